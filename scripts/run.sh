@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds mirte and starts the saver on the current X display. Extra arguments go to mirte
+# (for example /c for the settings dialog, or /p <window id> for a preview).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+cmake -S . -B build -DMIRTE_TESTS=OFF -DMIRTE_BENCH=OFF -DMIRTE_TOOLS=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target mirte
+if [ -z "${DISPLAY:-}" ]; then
+  echo "mirte: no X display (DISPLAY is not set); start it from a desktop session" >&2
+  exit 1
+fi
+exec ./build/mirte "${@:-/s}"

@@ -1,0 +1,34 @@
+#include "app/errors.h"
+
+#include <cstdio>
+
+#include "common/int_text.h"
+
+namespace mirte::app {
+
+AppError conversion_error(std::string_view text) {
+  return {"EConvertError", "'" + std::string(text) + "' は整数ではありません"};
+}
+
+HandleResult convert_handle(std::string_view text) {
+  if (auto value = parse_int32(text)) return {value, {}};
+  return {std::nullopt, conversion_error(text)};
+}
+
+AppError window_error(std::uint32_t code, std::string_view system_text) {
+  if (code == 0 || system_text.empty()) return {"EWin32Error", "Win32 API 呼び出しに失敗しました"};
+  return {"EWin32Error", "Win32 エラー。コード : " + std::to_string(code) + ".\n" + std::string(system_text)};
+}
+
+ErrorBox last_chance_box(const AppError& error, std::string_view module_name, std::uintptr_t address) {
+  char hex[2 * sizeof(std::uintptr_t) + 1];
+  std::snprintf(hex, sizeof hex, "%0*jX", static_cast<int>(2 * sizeof(std::uintptr_t)),
+                static_cast<std::uintmax_t>(address));
+  std::string text = error.class_name + "がモジュール " + std::string(module_name) + " の " + hex +
+                     " で発生しました。\n" + error.message;
+  // The full stop is added only when the message does not already end with one.
+  if (!error.message.ends_with('.')) text += ".";
+  return {"アプリケーション エラー", text};
+}
+
+}  // namespace mirte::app
