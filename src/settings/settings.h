@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace mirte::settings {
+
+inline constexpr std::string_view kFileName = "MIRTE03.INI";
+inline constexpr std::string_view kSection = "MIRTE03";
+
+// The three integers that tune the saver.
+struct Settings {
+  std::int32_t Speed = 0;     // frame period in milliseconds
+  std::int32_t Number = 0;    // chicks in the flock
+  std::int32_t BkGround = 0;  // 0 star sky, 1 black, 2 desktop snapshot
+  friend constexpr bool operator==(const Settings&, const Settings&) = default;
+};
+
+inline constexpr Settings kSaverDefaults{500, 20, 0};
+inline constexpr Settings kDialogDefaults{170, 15, 0};
+
+using KeyValue = std::pair<std::string_view, std::int32_t>;
+
+// The settings file as the program uses it: integer reads of single keys of the section, and one
+// write of several keys.
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // The key's value, or `default_value` when the file, section or key is missing or unreadable.
+  virtual std::int32_t read_integer(std::string_view key, std::int32_t default_value) = 0;
+  // Writes the keys in order. Returns the error message on failure ("MIRTE03.INI に書き込めません").
+  virtual std::optional<std::string> write_integers(std::span<const KeyValue> values) = 0;
+};
+
+// Reads Speed, Number and BkGround in that order with the given defaults.
+Settings read_settings(SettingsStore& store, const Settings& defaults);
+
+}  // namespace mirte::settings
