@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# End-to-end cases for the saver, the preview and start-up on a real X server. Run under
+# with_xvfb.sh: saver_cases.sh CASE BUILD_DIR. Each case drives the real binaries with xdotool
+# and reads screenshots back.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+case_name=$1
+build=$2
+mirte=$build/mirte
+probe=$build/mirte_x11_probe
+host=$build/mirte_x11_host
+work=$(mktemp -d)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done; rm -rf "$work"; }
+trap cleanup EXIT
+# Settings of our own, so the user's file is never read or written.
+export XDG_CONFIG_HOME=$work/config
+
+# Starts a host window of W x H (border B) and sets host_pid and host_id.
+start_host() {
+  "$host" "$@" >"$work/host.out" &
+  host_pid=$!
+  pids+=("$host_pid")
+  for _ in $(seq 1 200); do host_id=$(head -1 "$work/host.out"); [ -n "$host_id" ] && return 0; sleep 0.05; done
+  fail "host window did not appear"
+}
+
+# Starts the probe with arguments and waits for its "ready" line; sets probe_pid.
+start_probe() {
+  "$probe" "$@" >"$work/probe.out" 2>&1 &
+  probe_pid=$!
+  pids+=("$probe_pid")
+  for _ in $(seq 1 200); do grep -q '^ready' "$work/probe.out" && return 0; sleep 0.05; done
+  cat "$work/probe.out" >&2
+  fail "probe not ready"
+}
+
+case "$case_name" in
+  password)
+    # No window and exit 0, with a display and without one.
+    "$mirte" /a; expect_eq $? 0 "/a exit code"
+    no_window_of_class TSCRForm || fail "/a left a window"
+    (unset DISPLAY; "$mirte" /a); expect_eq $? 0 "/a without a display"
+    (unset DISPLAY; "$mirte" -abc); expect_eq $? 0 "-abc without a display"
+    ;;
+
+  no_display)
+    for args in /s /p /c ""; do
+      (unset DISPLAY; "$mirte" $args 2>"$work/err"); code=$?
+      expect_eq "$code" 1 "exit code of '$args' without a display"
+      expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of '$args' without a display"
+      grep -q '^X11: ' "$work/err" || fail "error line does not name the backend: $(cat "$work/err")"
+    done
+    ;;
+
+  present_changed_areas)
+    # Only the area named as changed reaches the screen: the white elsewhere in the second frame must
+    # not show. Also: the class, the hidden server blanking, and a key ending it.
+    xset s 600 600 s blank
+    start_probe
+    grep -q 'ready 640x480' "$work/probe.out" || fail "probe size: $(cat "$work/probe.out")"
+    grep -q 'shm=1' "$work/probe.out" || fail "MIT-SHM not used on a local Xvfb"
+    wait_for_class TSCRForm >/dev/null || fail "no TSCRForm window"
+    shot "$work/s.png"
+    expect_eq "$(pixel "$work/s.png" 20 20)" 00FF00 "changed square"
+    expect_eq "$(pixel "$work/s.png" 100 100)" FF0000 "unchanged area"
+    expect_eq "$(pixel "$work/s.png" 639 479)" FF0000 "bottom-right corner"
+    expect_eq "$(count_colour "$work/s.png" FFFFFF)" 0 "pixels sent outside the changed area"
+    xset q | grep -q 'prefer blanking:  no' || fail "server blanking still on while running: $(xset q | grep blank)"
+    xset q | grep -q 'timeout:  600' || fail "server saver timeout changed"
+    xdotool key a
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+    grep -q '^key_down' "$work/probe.out" || fail "no key event"
+    xset q | grep -q 'prefer blanking:  yes' || fail "server blanking not restored: $(xset q | grep blank)"
+    ;;
+
+  grab_button)
+    # Input is grabbed: a click anywhere reaches the window, and the grab is gone afterwards.
+    start_probe
+    xdotool mousemove 300 200 click 3
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+    grep -q '^mouse_down 3 300 200' "$work/probe.out" || fail "button event: $(cat "$work/probe.out")"
+    start_host 100 100
+    xdotool search --class '^MirteHost$' >/dev/null || fail "host missing"
+    # A new client can grab the pointer only when nobody holds it any more.
+    start_probe
+    xdotool key b
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "second probe after the first released its grabs"
+    ;;
+
+  window_id)
+    # Drawing into a window that a host lends, named by --window-id (hex) or by the variable with -root.
+    start_host 300 200
+    start_probe --window-id "$host_id"
+    grep -q 'ready 300x200' "$work/probe.out" || fail "host size not used: $(cat "$work/probe.out")"
+    no_window_of_class TSCRForm || fail "a window of its own was created"
+    shot "$work/h.png" "$host_id"
+    expect_eq "$(pixel "$work/h.png" 20 20)" 00FF00 "host window square"
+    expect_eq "$(pixel "$work/h.png" 200 150)" FF0000 "host window background"
+    kill "$host_pid"
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "exit code after the host went away"
+    grep -q '^host_gone' "$work/probe.out" || fail "no host_gone: $(cat "$work/probe.out")"
+
+    start_host 200 120
+    XSCREENSAVER_WINDOW=$(printf '%d' "$host_id") start_probe -root
+    grep -q 'ready 200x120' "$work/probe.out" || fail "XSCREENSAVER_WINDOW with -root: $(cat "$work/probe.out")"
+    kill -TERM "$probe_pid"
+    wait_exit "$probe_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    ;;
+
+  window_id_resize)
+    start_host 300 200
+    start_probe --window-id "$host_id"
+    xdotool windowsize "$host_id" 320 240
+    for _ in $(seq 1 100); do grep -q '^resize 320 240' "$work/probe.out" && break; sleep 0.05; done
+    grep -q '^resize 320 240' "$work/probe.out" || fail "no resize event: $(cat "$work/probe.out")"
+    kill -INT "$probe_pid"
+    wait_exit "$probe_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGINT"
+    ;;
+
+  bad_handle)
+    # A handle that is no number, a missing one, and a number naming no window: the box, then exit 1.
+    for args in "/p abc" "/p:123" "-p" "/p 123456789"; do
+      wait_no_class MirteError
+      "$mirte" $args &
+      pid=$!
+      pids+=("$pid")
+      box=$(wait_for_class MirteError) || fail "no error box for '$args'"
+      sleep 0.2
+      shot "$work/box.png" "$box"
+      [ "$(count_colour "$work/box.png" E02020)" -gt 100 ] || fail "no stop icon for '$args'"
+      [ "$(count_colour "$work/box.png" 000000)" -gt 50 ] || fail "no text for '$args'"
+      no_window_of_class TPrev || fail "a preview window exists for '$args'"
+      xdotool key Return
+      wait_exit "$pid"; expect_eq "$exit_code" 1 "exit code for '$args'"
+    done
+    ;;
+
+  *)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "PASS: $case_name"
