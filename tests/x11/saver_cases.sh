@@ -137,6 +137,27 @@ case "$case_name" in
     done
     ;;
 
+  lookup)
+    # The single-instance lookups see clients inside window-manager frames, but not windows inside
+    # another client. "/p abc" tells them apart: refused, it ends with 0 at once; let through, it
+    # shows the conversion error box.
+    for setup in "--framed TSCRForm:0" "--framed TPrev:0" "--child TSCRForm:1" "--child TPrev:1" "--framed Other:1"; do
+      start_host ${setup%:*}
+      "$mirte" /p abc &
+      pid=$!
+      pids+=("$pid")
+      if [ "${setup#*:}" = 1 ]; then
+        wait_for_class MirteError >/dev/null || fail "no error box with $setup"
+        xdotool key Return
+      fi
+      wait_exit "$pid"
+      expect_eq "$exit_code" "${setup#*:}" "exit code with $setup"
+      kill "$host_pid"
+      wait_no_class MirteError
+      : >"$work/host.out"
+    done
+    ;;
+
   *)
     fail "unknown case $case_name"
     ;;
