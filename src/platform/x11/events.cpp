@@ -81,10 +81,11 @@ void X11Platform::translate(const XEvent& event, platform::EventSink& sink) {
     sink.on_event({type, target, x, y, code});
   };
   if (event.type == DestroyNotify) {
-    // Our child or its host, or the window a host lent us, went away.
+    // A host's window, or one of ours destroyed by someone else (ours leave the map before we
+    // destroy them ourselves), went away.
     const Window gone = event.xdestroywindow.window;
     for (const auto& [ours, state] : m_windows) {
-      if (gone == state.watched_parent || (gone == ours && (!state.own || state.watched_parent))) {
+      if (gone == ours || gone == state.watched_parent) {
         emit(EventType::host_gone, ours);
         return;
       }
