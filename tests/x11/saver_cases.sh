@@ -36,6 +36,30 @@ start_probe() {
   fail "probe not ready"
 }
 
+
+# Writes the settings file the saver reads: Speed, Number, BkGround.
+settings() {
+  mkdir -p "$XDG_CONFIG_HOME/mirte"
+  printf '[MIRTE03]\r\nSpeed=%s\r\nNumber=%s\r\nBkGround=%s\r\n' "$1" "$2" "$3" >"$XDG_CONFIG_HOME/mirte/MIRTE03.INI"
+}
+
+# Starts the saver with arguments; sets saver_pid and saver_id once its window is mapped.
+start_saver() {
+  "$mirte" "$@" 2>"$work/saver.err" &
+  saver_pid=$!
+  pids+=("$saver_pid")
+  for _ in $(seq 1 200); do
+    saver_id=$(xdotool search --onlyvisible --class '^TSCRForm$' 2>/dev/null | head -1)
+    [ -n "$saver_id" ] && return 0
+    kill -0 "$saver_pid" 2>/dev/null || fail "saver ended at start: $(cat "$work/saver.err")"
+    sleep 0.05
+  done
+  fail "no mapped TSCRForm window"
+}
+
+# Yellow (the chicks' bodies) in an image or its area.
+chick_pixels() { count_colour "$1" FFFF00 "${2:-}"; }
+
 case "$case_name" in
   password)
     # No window and exit 0, with a display and without one.
@@ -135,6 +159,155 @@ case "$case_name" in
       xdotool key Return
       wait_exit "$pid"; expect_eq "$exit_code" 1 "exit code for '$args'"
     done
+    ;;
+
+  saver_frames)
+    # The saver's window covers the screen with frames: chicks and the stars' white and grey.
+    settings 50 15 0
+    start_saver /s
+    sleep 1
+    shot "$work/f.png"
+    expect_eq "$(xwininfo -id "$saver_id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 640x480 "window size"
+    [ "$(chick_pixels "$work/f.png")" -gt 200 ] || fail "no chicks on screen"
+    [ "$(count_colour "$work/f.png" FFFFFF)" -gt 0 ] || fail "no white stars"
+    [ "$(count_colour "$work/f.png" 999999)" -gt 0 ] || fail "no grey stars"
+    # Frames keep coming: the sky scrolls, so two shots differ.
+    sleep 0.3
+    shot "$work/g.png"
+    [ "$(compare -metric AE "$work/f.png" "$work/g.png" null: 2>&1 | cut -d' ' -f1)" -gt 0 ] || fail "the picture stands still"
+    xdotool key Escape
+    wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+    ;;
+
+  saver_input_closes)
+    # Any key or button closes it, even during the first frame; exit code 0 and the window gone.
+    settings 1000 5 1
+    for input in "key a" "key shift" "click 1" "click 3"; do
+      wait_no_class TSCRForm
+      start_saver /s
+      xdotool $input
+      wait_exit "$saver_pid" 5; expect_eq "$exit_code" 0 "exit code after $input"
+    done
+    wait_no_class TSCRForm
+    ;;
+
+  saver_movement)
+    # Frames of 1 s: the reference is taken during the first two, movements during ticks 2..4 are
+    # ignored, and from the fifth on only a movement changing both coordinates closes.
+    settings 1000 5 1
+    xdotool mousemove 10 10
+    start_saver /s
+    sleep 0.3
+    xdotool mousemove 100 200
+    sleep 2.7
+    xdotool mousemove 300 300  # ignored: neither closes nor moves the reference
+    sleep 0.3
+    still_running "$saver_pid" "saver (move during ticks 2..4)"
+    sleep 3
+    xdotool mousemove 150 200
+    sleep 0.3
+    xdotool mousemove 100 250
+    sleep 0.3
+    xdotool mousemove 100 200
+    sleep 0.3
+    still_running "$saver_pid" "saver (moves keeping one coordinate)"
+    xdotool mousemove 150 250
+    wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after a real movement"
+    ;;
+
+  saver_refuses_second)
+    # While a saver runs every start ends at once with 0 and shows nothing.
+    settings 100 5 0
+    start_saver /s
+    start_host 152 112
+    for args in /s /c /a "/p 0" "/p $host_id" "/p abc" ""; do
+      "$mirte" $args &
+      pid=$!
+      wait_exit "$pid" 5; expect_eq "$exit_code" 0 "exit code of '$args' while a saver runs"
+    done
+    expect_eq "$(xdotool search --class '^TSCRForm$' | wc -l)" 1 "saver windows"
+    no_window_of_class TPrev || fail "a preview started"
+    no_window_of_class MirteError || fail "an error box showed"
+    kill -TERM "$saver_pid"
+    wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    ;;
+
+  saver_sigterm)
+    # SIGTERM ends it promptly and puts back what it changed on the server.
+    settings 5000 5 0
+    xset s 600 600 s blank
+    start_saver /s
+    sleep 0.5
+    kill -TERM "$saver_pid"
+    wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    xset q | grep -q 'prefer blanking:  yes' || fail "server blanking not restored"
+    wait_no_class TSCRForm
+    start_probe
+    xdotool key a
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "the keyboard grab was released"
+    ;;
+
+  saver_window_id)
+    # Drawn into a given window, following its size; no window of its own.
+    settings 50 15 0
+    start_host 320 240
+    "$mirte" -window-id "$host_id" 2>"$work/saver.err" &
+    saver_pid=$!
+    pids+=("$saver_pid")
+    sleep 1
+    still_running "$saver_pid" "saver in a host window"
+    no_window_of_class TSCRForm || fail "a window of its own was created"
+    shot "$work/w.png" "$host_id"
+    [ "$(chick_pixels "$work/w.png")" -gt 100 ] || fail "no chicks in the host window"
+    [ "$(count_colour "$work/w.png" 336699)" -eq 0 ] || fail "host background still shows"
+    xdotool windowsize "$host_id" 480 360
+    sleep 1
+    shot "$work/w2.png" "$host_id"
+    [ "$(count_colour "$work/w2.png" 336699 160x360+320+0)" -eq 0 ] || fail "the grown area is not drawn"
+    kill -TERM "$saver_pid"
+    wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    ;;
+
+  preview_host)
+    # A host of 152 x 112: the picture at (44, 24), black around it; the preview ends with its host.
+    start_host 152 112
+    "$mirte" /p "$(printf '%d' "$host_id")" &
+    pid=$!
+    pids+=("$pid")
+    wait_for_class TPrev >/dev/null || fail "no TPrev window"
+    sleep 0.5
+    shot "$work/p.png" "$host_id"
+    inside=$(chick_pixels "$work/p.png" 64x64+44+24)
+    [ "$inside" -gt 200 ] || fail "no picture at (44, 24)"
+    expect_eq "$(chick_pixels "$work/p.png")" "$inside" "picture pixels outside 64x64+44+24"
+    for xy in "43 50" "108 50" "70 23" "70 88" "0 0" "151 111"; do
+      expect_eq "$(pixel "$work/p.png" $xy)" 000000 "black at $xy"
+    done
+    # A preview inside a host is no top-level window: a second one is let in.
+    "$mirte" /p "$host_id" &
+    second=$!
+    pids+=("$second")
+    sleep 0.5
+    still_running "$second" "second preview in a host"
+    kill "$host_pid"
+    wait_exit "$pid" 5; expect_eq "$exit_code" 0 "exit code after the host went away"
+    wait_exit "$second" 5; expect_eq "$exit_code" 0 "second preview's exit code"
+    ;;
+
+  preview_top_level)
+    # "/p 0": a top-level window of 1 x 1; a second preview is refused while it runs.
+    "$mirte" /p 0 &
+    pid=$!
+    pids+=("$pid")
+    id=$(wait_for_class TPrev) || fail "no TPrev window"
+    sleep 0.3
+    expect_eq "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 1x1 "size"
+    start_host 152 112
+    "$mirte" /p "$host_id"
+    expect_eq $? 0 "second preview's exit code"
+    expect_eq "$(xdotool search --class '^TPrev$' | wc -l)" 1 "preview windows"
+    kill -TERM "$pid"
+    wait_exit "$pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
     ;;
 
   lookup)
