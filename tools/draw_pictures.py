@@ -22,9 +22,9 @@ KEY_ORDER = ".ymrkc"
 
 
 def grid(text, width=SIZE):
-    """A picture part: rows of keys, '.' or ' ' transparent; rows shorter than the width are padded."""
-    rows = [r for r in text.strip("\n").split("\n")]
-    return [r.ljust(width, ".")[:width] for r in rows]
+    """A picture part: rows of keys, '.' transparent; padded with '.' to width x width."""
+    rows = [r.ljust(width, ".")[:width] for r in text.strip("\n").split("\n")]
+    return rows + ["." * width] * (width - len(rows))
 
 
 def blank(size=SIZE):
