@@ -83,10 +83,11 @@ std::set<Pixel> colours(const Bitmap& b) {
   return out;
 }
 
-int count(const Bitmap& b, Pixel colour) {
+// Pixels of one colour in columns left .. right - 1.
+int count(const Bitmap& b, Pixel colour, int left, int right) {
   int n = 0;
   for (int y = 0; y < b.height(); ++y) {
-    for (int x = 0; x < b.width(); ++x) n += b.at(x, y) == colour ? 1 : 0;
+    for (int x = left; x < right; ++x) n += b.at(x, y) == colour ? 1 : 0;
   }
   return n;
 }
@@ -221,17 +222,35 @@ TEST(SaverPictures, WingTipsReachTheEdgesInTheirRows) {
 TEST(SaverPictures, FaceDetails) {
   struct Case {
     int n;
-    int eye_pixels, tear_pixels;
+    int eye_left, eye_right, tear_left, tear_right;
   };
-  // Open eyes are strokes of 5 pixels, shut ones marks of 8; the tears grow from 2 + 2 to 6 + 5 and fall
-  // as drops of 2.
-  const std::vector<Case> cases = {{1, 10, 0},  {2, 10, 0}, {3, 10, 0}, {4, 16, 0}, {5, 16, 4},
-                                   {6, 16, 11}, {7, 16, 4}, {8, 10, 0}, {9, 10, 0}, {10, 10, 0}};
+  // Open eyes are strokes of 5 pixels, shut ones marks of 8; the tears grow from 2 a side to 6 and 5 and
+  // fall as drops of 2.
+  const std::vector<Case> cases = {
+      {1, 5, 5, 0, 0}, {2, 5, 5, 0, 0}, {3, 5, 5, 0, 0}, {4, 8, 8, 0, 0}, {5, 8, 8, 2, 2},
+      {6, 8, 8, 6, 5}, {7, 8, 8, 2, 2}, {8, 5, 5, 0, 0}, {9, 5, 5, 0, 0}, {10, 5, 5, 0, 0},
+  };
   for (const auto& c : cases) {
     const Bitmap b = saver_picture(c.n);
-    EXPECT_EQ(count(b, black), c.eye_pixels) << "Image" << c.n;
-    EXPECT_EQ(count(b, cyan), c.tear_pixels) << "Image" << c.n;
+    EXPECT_EQ(count(b, black, 0, 16), c.eye_left) << "Image" << c.n;
+    EXPECT_EQ(count(b, black, 16, 32), c.eye_right) << "Image" << c.n;
+    EXPECT_EQ(count(b, cyan, 0, 16), c.tear_left) << "Image" << c.n;
+    EXPECT_EQ(count(b, cyan, 16, 32), c.tear_right) << "Image" << c.n;
   }
+  // The drops of Image7 have left the face: further out and lower than the tears of Image5.
+  const Bitmap welling = saver_picture(5), falling = saver_picture(7);
+  EXPECT_GT(rows_where(falling, is(cyan)).first, rows_where(welling, is(cyan)).last);
+  const auto left_half = [](const Bitmap& b) {
+    Bitmap half(16, 32);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 16; ++x) half.at(x, y) = b.at(x, y);
+    }
+    return half;
+  };
+  EXPECT_LT(columns_where(left_half(falling), is(cyan)).last,
+            columns_where(left_half(welling), is(cyan)).first);
+  EXPECT_GT(columns_where(falling, is(cyan)).last, columns_where(welling, is(cyan)).last);
+
   for (int n = 1; n <= 3; ++n) {
     const Bitmap b = saver_picture(n);
     int widest = 0;
