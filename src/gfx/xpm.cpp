@@ -70,8 +70,8 @@ std::optional<Colour> parse_colour(std::string_view value) {
 
 // The value of the colour-visual key "c" in the rest of a colour line: pairs of "<key> <value>" where
 // the other XPM keys (m, g4, g, s) may appear too and are ignored. Each key at most once.
-std::optional<Colour> parse_colour_spec(std::string_view spec) {
-  const auto parts = tokens(spec);
+std::optional<Colour> parse_colour_entry(std::string_view entry) {
+  const auto parts = tokens(entry);
   if (parts.empty() || parts.size() % 2 != 0) return std::nullopt;
   std::optional<Colour> colour;
   std::array<bool, 5> seen{};
@@ -120,7 +120,7 @@ std::optional<XpmPicture> parse_xpm(std::span<const char* const> lines) {
     if (line.size() < 2 || !is_space(line[1])) return std::nullopt;
     auto& entry = table[static_cast<unsigned char>(line[0])];
     if (entry) return std::nullopt;  // the same key twice
-    entry = parse_colour_spec(line.substr(1));
+    entry = parse_colour_entry(line.substr(1));
     if (!entry) return std::nullopt;
   }
 
