@@ -317,9 +317,10 @@ STEP_STAND_RIGHT = grid("""
 """)
 # The lifted foot, held against the lower left of the body, top row at row 0 of the part.
 STEP_LIFTED_LEFT = grid("""
-.........r.r....................
-..........rrr...................
+............rr..................
 ...........rr...................
+.........rrrr...................
+........r.r.r...................
 """)
 STEP_FEET_BOTH = grid("""
 ............rr......rr..........
@@ -376,10 +377,10 @@ def step(lifted):
         paint(c, STEP_FEET_BOTH, 0, 28)
     elif lifted == "left":
         paint(c, STEP_STAND_RIGHT, 0, 28)
-        paint(c, STEP_LIFTED_LEFT, 0, 23)
+        paint(c, STEP_LIFTED_LEFT, 0, 21)
     else:
         paint(c, mirror_part(STEP_STAND_RIGHT), 0, 28)
-        paint(c, mirror_part(STEP_LIFTED_LEFT), 0, 23)
+        paint(c, mirror_part(STEP_LIFTED_LEFT), 0, 21)
     return c
 
 
@@ -494,14 +495,15 @@ def to_rows(canvas):
     return ["".join(row) for row in canvas]
 
 
-def write_xpm(name, rows, colours):
+def write_xpm(name, rows, colours, about):
     """Writes rows of keys as an XPM 3 C array; colours maps each key used to its XPM colour value."""
     used = [k for k in KEY_ORDER + " " if any(k in r for r in rows)]
     lines = [f"{len(rows[0])} {len(rows)} {len(used)} 1"]
     lines += [f"{k} c {colours[k]}" for k in used]
     lines += rows
     body = ",\n".join(f'    "{line}"' for line in lines)
-    text = f"/* XPM */\nstatic const char* const {name}_xpm[] = {{\n{body}}};\n"
+    text = (f"/* XPM */\n/* {about} Written by tools/draw_pictures.py. */\n"
+            f"static const char* const {name}_xpm[] = {{\n{body}}};\n")
     (OUT / f"{name}.xpm").write_text(text)
 
 
@@ -519,30 +521,35 @@ def doubled_on_black(rows):
 
 def main():
     pictures = {
-        "image1": front(WINGS_UP, 23),
-        "image2": front(WINGS_LEVEL, 22),
-        "image3": front(WINGS_DOWN, 21),
-        "image4": front(WINGS_UP, 23, up=2, eyes=SHUT_EYES, beak=CRY_BEAK),
-        "image5": front(WINGS_LEVEL, 22, up=2, eyes=SHUT_EYES, beak=CRY_BEAK, tears=TEARS_SHORT),
-        "image6": front(WINGS_DOWN, 21, up=2, eyes=SHUT_EYES, beak=CRY_BEAK, tears=TEARS_LONG),
-        "image7": front(WINGS_LEVEL, 22, up=2, eyes=SHUT_EYES, beak=CRY_BEAK, tears=TEARS_DROPS),
-        "image8": step("left"),
-        "image9": step(None),
-        "image11": [list(r) for r in SIDE_WALK],
-        "image12": [list(r) for r in SIDE_STRIDE],
+        "image1": (front(WINGS_UP, 23), "Front view, wings raised."),
+        "image2": (front(WINGS_LEVEL, 22), "Front view, wings level."),
+        "image3": (front(WINGS_DOWN, 21), "Front view, wings lowered."),
+        "image4": (front(WINGS_UP, 23, up=2, eyes=SHUT_EYES, beak=CRY_BEAK), "Crying, wings raised."),
+        "image5": (front(WINGS_LEVEL, 22, up=2, eyes=SHUT_EYES, beak=CRY_BEAK, tears=TEARS_SHORT),
+                   "Crying, wings level, tears welling up."),
+        "image6": (front(WINGS_DOWN, 21, up=2, eyes=SHUT_EYES, beak=CRY_BEAK, tears=TEARS_LONG),
+                   "Crying, wings lowered, tears streaming."),
+        "image7": (front(WINGS_LEVEL, 22, up=2, eyes=SHUT_EYES, beak=CRY_BEAK, tears=TEARS_DROPS),
+                   "Crying, wings level, tears falling."),
+        "image8": (step("left"), "Stepping, left foot lifted."),
+        "image9": (step(None), "Stepping, both feet down."),
+        "image10": (step("right"), "Stepping, right foot lifted."),
+        "image11": ([list(r) for r in SIDE_WALK], "Walking right, feet together."),
+        "image12": ([list(r) for r in SIDE_STRIDE], "Walking right, in stride."),
     }
-    pictures["image10"] = step("right")
-    pictures["image13"] = mirror(pictures["image11"])
-    pictures["image14"] = mirror(pictures["image12"])
+    pictures["image13"] = (mirror(pictures["image11"][0]), "Walking left: image11 mirrored.")
+    pictures["image14"] = (mirror(pictures["image12"][0]), "Walking left: image12 mirrored.")
 
     for n in range(1, 15):
         name = f"image{n}"
-        write_xpm(name, to_rows(pictures[name]), palette(RED_VGA if n <= 3 else RED_OWN))
-    write_xpm("preview", doubled_on_black(to_rows(pictures["image2"])), palette(RED_VGA))
+        canvas, about = pictures[name]
+        write_xpm(name, to_rows(canvas), palette(RED_VGA if n <= 3 else RED_OWN), about)
+    write_xpm("preview", doubled_on_black(to_rows(pictures["image2"][0])), palette(RED_VGA),
+              "The preview: image2 doubled, white turned black.")
     icon_colours = palette(RED_OWN)
     icon_colours["."] = "None"
-    write_xpm("icon32", to_rows(icon32()), icon_colours)
-    write_xpm("icon16", [r for r in ICON16], icon_colours)
+    write_xpm("icon32", to_rows(icon32()), icon_colours, "The settings dialog's icon, 32 x 32.")
+    write_xpm("icon16", [r for r in ICON16], icon_colours, "The settings dialog's icon, 16 x 16.")
 
 
 if __name__ == "__main__":
