@@ -1,0 +1,94 @@
+#include "platform/posix/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace mirte::posix {
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  int release() { return std::exchange(fd, -1); }
+};
+
+bool write_fully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The file a write must replace: the target of a symbolic link, else the path itself.
+std::filesystem::path replace_target(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
+  std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : target;
+}
+
+// Makes the rename itself survive a crash; a folder that refuses fsync costs nothing but that.
+void sync_folder(const std::filesystem::path& folder) {
+  Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
+}  // namespace
+
+FileAccess::ReadStatus FileAccess::read_all(std::string& into) {
+  into.clear();
+  if (!m_path) return ReadStatus::missing;
+  Descriptor file{::open(m_path->c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::missing : ReadStatus::failed;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    if (n == 0) return ReadStatus::ok;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      into.clear();
+      return ReadStatus::failed;
+    }
+    into.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool FileAccess::replace_all(std::string_view bytes) {
+  if (!m_path) return false;
+  const std::filesystem::path target = replace_target(*m_path);
+  const std::filesystem::path folder = target.parent_path();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return false;
+
+  std::string temp_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  Descriptor temp{::mkstemp(temp_name.data())};
+  if (temp.fd < 0) return false;
+  struct stat old_file {};
+  // mkstemp makes the file private; an existing file keeps its own permissions.
+  const bool kept_mode =
+      ::stat(target.c_str(), &old_file) != 0 || ::fchmod(temp.fd, old_file.st_mode & 07777) == 0;
+  const bool written = kept_mode && write_fully(temp.fd, bytes) && ::fsync(temp.fd) == 0;
+  const bool closed = ::close(temp.release()) == 0;
+  if (!written || !closed || ::rename(temp_name.c_str(), target.c_str()) != 0) {
+    ::unlink(temp_name.c_str());
+    return false;
+  }
+  sync_folder(folder);
+  return true;
+}
+
+}  // namespace mirte::posix

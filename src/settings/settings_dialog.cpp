@@ -1,0 +1,44 @@
+#include "settings/settings_dialog.h"
+
+#include <array>
+
+#include "common/int_text.h"
+
+namespace mirte::settings {
+
+TSCRSETF::TSCRSETF(SettingsStore& store, DialogHost& host) : m_store(store), m_host(host) {
+  NumSet.on_change([this] { NumSetChange(); });
+}
+
+void TSCRSETF::FormCreate() {
+  SpeedSet.set_position(m_store.read_integer("Speed", kDialogDefaults.Speed));
+  NumSet.set_position(m_store.read_integer("Number", kDialogDefaults.Number));
+  BkSet.set_item_index(m_store.read_integer("BkGround", kDialogDefaults.BkGround));
+  m_host.hide_application_window();
+}
+
+void TSCRSETF::FormActivate() {
+  m_host.hide_application_window();
+  Label12 = int32_to_text(NumSet.position());
+  m_host.label12_changed();
+}
+
+void TSCRSETF::NumSetChange() {
+  Label12 = int32_to_text(NumSet.position());
+  m_host.label12_changed();
+}
+
+void TSCRSETF::BitBtn1Click() {
+  const std::array<KeyValue, 3> values{{
+      {"Speed", SpeedSet.position()},
+      {"Number", NumSet.position()},
+      {"BkGround", BkSet.item_index()},
+  }};
+  if (auto error = m_store.write_integers(values)) {
+    m_host.show_error_box(*error);
+    return;
+  }
+  m_host.close_dialog();
+}
+
+}  // namespace mirte::settings

@@ -1,0 +1,209 @@
+#include "settings/settings_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace mirte::settings {
+namespace {
+
+// A settings file in memory that records every call, and can refuse writes.
+class FakeStore final : public SettingsStore {
+ public:
+  std::map<std::string, std::int32_t, std::less<>> values;
+  std::vector<std::string> calls;
+  bool fail_writes = false;
+
+  std::int32_t read_integer(std::string_view key, std::int32_t default_value) override {
+    calls.push_back("read " + std::string(key));
+    auto it = values.find(key);
+    return it == values.end() ? default_value : it->second;
+  }
+  std::optional<std::string> write_integers(std::span<const KeyValue> written) override {
+    std::string call = "write";
+    for (const auto& [key, value] : written) call += " " + std::string(key) + "=" + std::to_string(value);
+    calls.push_back(call);
+    if (fail_writes) return "MIRTE03.INI に書き込めません";
+    for (const auto& [key, value] : written) values[std::string(key)] = value;
+    return std::nullopt;
+  }
+};
+
+class FakeHost final : public DialogHost {
+ public:
+  std::vector<std::string> calls;
+  void hide_application_window() override { calls.push_back("hide"); }
+  void close_dialog() override { calls.push_back("close"); }
+  void show_error_box(std::string_view message) override { calls.push_back("error " + std::string(message)); }
+  void label12_changed() override { calls.push_back("label12"); }
+};
+
+struct Dialog {
+  FakeStore store;
+  FakeHost host;
+  TSCRSETF form{store, host};
+
+  void open() {
+    form.FormCreate();
+    form.FormActivate();
+  }
+};
+
+struct OpenCase {
+  const char* name;
+  std::map<std::string, std::int32_t, std::less<>> file;
+  std::int32_t speed, number, bk;
+};
+
+TEST(SettingsDialog, OpensWithTheFilesValuesClamped) {
+  const OpenCase cases[] = {
+      {"no file: the dialog's defaults", {}, 170, 15, 0},
+      {"in range", {{"Speed", 60}, {"Number", 3}, {"BkGround", 1}}, 60, 3, 1},
+      {"above the ranges", {{"Speed", 500}, {"Number", 80}, {"BkGround", 7}}, 300, 50, 2},
+      {"below the ranges", {{"Speed", 20}, {"Number", 0}, {"BkGround", -3}}, 50, 1, -1},
+      {"extremes", {{"Speed", INT32_MIN}, {"Number", INT32_MAX}, {"BkGround", INT32_MIN}}, 50, 50, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog d;
+    d.store.values = c.file;
+    d.open();
+    EXPECT_EQ(d.form.SpeedSet.position(), c.speed);
+    EXPECT_EQ(d.form.NumSet.position(), c.number);
+    EXPECT_EQ(d.form.BkSet.item_index(), c.bk);
+    EXPECT_EQ(d.form.Label12, std::to_string(c.number));
+    d.form.BitBtn1Click();
+    EXPECT_EQ(d.store.calls.back(), "write Speed=" + std::to_string(c.speed) + " Number=" +
+                                        std::to_string(c.number) + " BkGround=" + std::to_string(c.bk));
+    EXPECT_EQ(d.host.calls.back(), "close");
+  }
+}
+
+TEST(SettingsDialog, CreationPutsEachValueInItsControlStraightAfterItsRead) {
+  Dialog d;
+  d.store.values = {{"Number", 80}};
+  // NumSet's change fires during creation, after the Number read and before the BkGround read.
+  d.form.NumSet.on_change([&] {
+    d.store.calls.push_back("NumSet " + std::to_string(d.form.NumSet.position()));
+    d.form.NumSetChange();
+  });
+  d.form.FormCreate();
+  EXPECT_EQ(d.store.calls,
+            (std::vector<std::string>{"read Speed", "read Number", "NumSet 50", "read BkGround"}));
+  EXPECT_EQ(d.host.calls, (std::vector<std::string>{"label12", "hide"}));
+  EXPECT_EQ(d.form.Label12, "50");
+}
+
+TEST(SettingsDialog, UnchangedNumberLeavesLabel12EmptyUntilActivation) {
+  Dialog d;
+  d.form.FormCreate();
+  EXPECT_EQ(d.form.Label12, "");
+  EXPECT_EQ(d.host.calls, (std::vector<std::string>{"hide"}));
+  d.form.FormActivate();
+  EXPECT_EQ(d.form.Label12, "15");
+  EXPECT_EQ(d.host.calls, (std::vector<std::string>{"hide", "hide", "label12"}));
+}
+
+TEST(SettingsDialog, Label12FollowsEveryMoveOfNumSet) {
+  Dialog d;
+  d.open();
+  auto& num = d.form.NumSet;
+  num.line_step(+1);
+  EXPECT_EQ(d.form.Label12, "16");
+  num.page_step(-1);
+  num.page_step(-1);
+  EXPECT_EQ(d.form.Label12, "14");
+  for (int v : {20, 33, 49}) {
+    num.drag_to(v);
+    EXPECT_EQ(d.form.Label12, std::to_string(v));
+  }
+  num.jump_to_max();
+  EXPECT_EQ(d.form.Label12, "50");
+  num.jump_to_min();
+  EXPECT_EQ(d.form.Label12, "1");
+  d.form.BitBtn1Click();
+  EXPECT_EQ(d.store.calls.back(), "write Speed=170 Number=1 BkGround=0");
+}
+
+TEST(SettingsDialog, ClosingWithoutOkWritesNothing) {
+  Dialog d;
+  d.open();
+  d.form.SpeedSet.drag_to(290);
+  d.form.BkSet.click_item(2);
+  // The window simply goes away: no handler of the dialog writes.
+  EXPECT_EQ(d.store.calls, (std::vector<std::string>{"read Speed", "read Number", "read BkGround"}));
+}
+
+TEST(SettingsDialog, FailedOkKeepsTheDialogOpenWithTheUsersValues) {
+  Dialog d;
+  d.store.values = {{"BkGround", -3}};
+  d.open();
+  d.form.NumSet.drag_to(42);
+  d.form.SpeedSet.line_step(-1);
+  d.store.fail_writes = true;
+  d.form.BitBtn1Click();
+  EXPECT_EQ(d.host.calls.back(), "error MIRTE03.INI に書き込めません");
+  EXPECT_EQ(d.form.SpeedSet.position(), 169);
+  EXPECT_EQ(d.form.NumSet.position(), 42);
+  EXPECT_EQ(d.form.BkSet.item_index(), -1);
+  EXPECT_EQ(d.form.Label12, "42");
+
+  d.form.BkSet.click_item(1);
+  d.store.fail_writes = false;
+  d.form.BitBtn1Click();
+  EXPECT_EQ(d.store.calls.back(), "write Speed=169 Number=42 BkGround=1");
+  EXPECT_EQ(d.host.calls.back(), "close");
+}
+
+TEST(ScrollBarModel, NotifiesExactlyOnRealChanges) {
+  struct Move {
+    const char* name;
+    void (*apply)(ScrollBarModel&);
+    std::int32_t position;
+    bool notified;
+  };
+  const Move moves[] = {
+      {"set inside", [](ScrollBarModel& s) { s.set_position(100); }, 100, true},
+      {"set the same", [](ScrollBarModel& s) { s.set_position(100); }, 100, false},
+      {"line right", [](ScrollBarModel& s) { s.line_step(+1); }, 101, true},
+      {"page left", [](ScrollBarModel& s) { s.page_step(-1); }, 100, true},
+      {"jump to max", [](ScrollBarModel& s) { s.jump_to_max(); }, 300, true},
+      {"line right at max", [](ScrollBarModel& s) { s.line_step(+1); }, 300, false},
+      {"set above max", [](ScrollBarModel& s) { s.set_position(INT32_MAX); }, 300, false},
+      {"set below min", [](ScrollBarModel& s) { s.set_position(INT32_MIN); }, 50, true},
+      {"page left at min", [](ScrollBarModel& s) { s.page_step(-1); }, 50, false},
+      {"jump to min at min", [](ScrollBarModel& s) { s.jump_to_min(); }, 50, false},
+      {"drag", [](ScrollBarModel& s) { s.drag_to(51); }, 51, true},
+  };
+  ScrollBarModel bar(50, 300, 170);
+  int notified = 0;
+  bar.on_change([&] { ++notified; });
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.name);
+    notified = 0;
+    m.apply(bar);
+    EXPECT_EQ(bar.position(), m.position);
+    EXPECT_EQ(notified, m.notified ? 1 : 0);
+  }
+}
+
+TEST(RadioGroupModel, ClampsAndNeverReturnsToNoSelectionByClicks) {
+  RadioGroupModel group({"a", "b", "c"}, 0);
+  const std::pair<std::int32_t, std::int32_t> sets[] = {{2, 2},   {3, 2},          {INT32_MAX, 2}, {-1, -1},
+                                                        {-3, -1}, {INT32_MIN, -1}, {1, 1}};
+  for (auto [value, expected] : sets) {
+    group.set_item_index(value);
+    EXPECT_EQ(group.item_index(), expected) << value;
+  }
+  group.set_item_index(-1);
+  group.click_item(-1);
+  group.click_item(3);
+  EXPECT_EQ(group.item_index(), -1);
+  group.click_item(0);
+  EXPECT_EQ(group.item_index(), 0);
+}
+
+}  // namespace
+}  // namespace mirte::settings

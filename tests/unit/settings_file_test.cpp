@@ -1,0 +1,188 @@
+// The settings file on disk: reading with each reader's defaults, writing, and failed writes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/posix/file_access.h"
+#include "platform/posix/settings_location.h"
+#include "settings/ini_file_store.h"
+#include "settings/settings.h"
+
+namespace mirte {
+namespace {
+
+namespace fs = std::filesystem;
+using settings::KeyValue;
+using settings::Settings;
+
+class SettingsFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    m_folder = fs::path(MIRTE_TEST_TMP) / "settings_file" / info->name();
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder);
+    m_path = m_folder / "mirte" / "MIRTE03.INI";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(m_folder / "mirte", fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(m_folder, ec);
+  }
+
+  void put(const std::string& text) {
+    fs::create_directories(m_path.parent_path());
+    std::ofstream(m_path, std::ios::binary) << text;
+  }
+  std::string contents() const {
+    std::ifstream in(m_path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  Settings read(const Settings& defaults) {
+    posix::FileAccess file(m_path);
+    settings::IniFileStore store(file);
+    return settings::read_settings(store, defaults);
+  }
+  std::optional<std::string> write(Settings s) {
+    posix::FileAccess file(m_path);
+    settings::IniFileStore store(file);
+    const std::array<KeyValue, 3> values{
+        {{"Speed", s.Speed}, {"Number", s.Number}, {"BkGround", s.BkGround}}};
+    return store.write_integers(values);
+  }
+
+  fs::path m_folder, m_path;
+};
+
+TEST_F(SettingsFile, MissingFileGivesEachReadersDefaults) {
+  EXPECT_EQ(read(settings::kSaverDefaults), (Settings{500, 20, 0}));
+  EXPECT_EQ(read(settings::kDialogDefaults), (Settings{170, 15, 0}));
+  EXPECT_FALSE(fs::exists(m_path.parent_path()));  // reading creates nothing
+}
+
+struct ValueCase {
+  const char* line;
+  std::int32_t speed;  // with the saver's default 500
+};
+
+TEST_F(SettingsFile, ReadsTheAcceptedIntegerFormsAndDefaultsOnTheRest) {
+  const ValueCase cases[] = {
+      {"Speed=0x1E", 30},      {"Speed=$12C", 300},    {"Speed=x64", 100},
+      {"Speed=  7", 7},        {"speed=100", 100},     {"Speed=-2147483648", INT32_MIN},
+      {"Speed=$FFFFFFFF", -1}, {"Speed=\"250\"", 250}, {"Speed=-0x10", 500},
+      {"Speed=-$10", 500},     {"Speed=150ms", 500},   {"Speed=1 2", 500},
+      {"Speed=", 500},         {"Speed=0x", 500},      {"Speed=2147483648", 500},
+      {"Speed=\t7", 7},  // the tab is a blank around the value, dropped before conversion
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    put(std::string("[MIRTE03]\nNumber=3\n") + c.line + "\nBkGround=2\n");
+    EXPECT_EQ(read(settings::kSaverDefaults), (Settings{c.speed, 3, 2}));
+  }
+}
+
+TEST_F(SettingsFile, FirstWriteCreatesFolderAndFile) {
+  EXPECT_EQ(write(settings::kDialogDefaults), std::nullopt);
+  EXPECT_EQ(contents(), "[MIRTE03]\nSpeed=170\nNumber=15\nBkGround=0\n");
+  EXPECT_EQ(read(settings::kSaverDefaults), (Settings{170, 15, 0}));
+}
+
+TEST_F(SettingsFile, WriteKeepsEverythingElse) {
+  const std::string before =
+      "; my settings\r\n[Other]\r\nSpeed=1\r\n\r\n[MIRTE03]\r\nnumber = 80\r\nExtra=yes\r\n\r\n[Last]\r\nx=1";
+  put(before);
+  EXPECT_EQ(write({300, 50, -1}), std::nullopt);
+  EXPECT_EQ(contents(),
+            "; my settings\r\n[Other]\r\nSpeed=1\r\n\r\n[MIRTE03]\r\nnumber =50\r\nExtra=yes\r\nSpeed=300\r\n"
+            "BkGround=-1\r\n\r\n[Last]\r\nx=1");
+  EXPECT_EQ(read(settings::kSaverDefaults), (Settings{300, 50, -1}));
+}
+
+TEST_F(SettingsFile, WriteKeepsTheFilesPermissionsAndLeavesNoTemporaryFile) {
+  put("[MIRTE03]\n");
+  fs::permissions(m_path, fs::perms(0640));
+  EXPECT_EQ(write({60, 2, 1}), std::nullopt);
+  EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all, fs::perms(0640));
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_path.parent_path()), fs::directory_iterator{}), 1);
+}
+
+TEST_F(SettingsFile, WriteThroughASymbolicLinkReplacesTheLinkedFile) {
+  const fs::path real = m_folder / "dotfiles" / "MIRTE03.INI";
+  fs::create_directories(real.parent_path());
+  std::ofstream(real) << "[MIRTE03]\nSpeed=1\n";
+  fs::create_directories(m_path.parent_path());
+  fs::create_symlink(real, m_path);
+  EXPECT_EQ(write({60, 2, 1}), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(m_path));
+  EXPECT_EQ(contents(), "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=1\n");
+}
+
+// A folder that cannot be made: a plain file stands where it should be.
+TEST_F(SettingsFile, FailedWriteReportsTheMessage) {
+  fs::create_directories(m_folder / "blocked");
+  std::ofstream(m_folder / "blocked" / "mirte") << "a file, not a folder";
+  {
+    posix::FileAccess file(m_folder / "blocked" / "mirte" / "MIRTE03.INI");
+    settings::IniFileStore store(file);
+    const std::array<KeyValue, 1> values{{{"Speed", 60}}};
+    EXPECT_EQ(store.write_integers(values), "MIRTE03.INI に書き込めません");
+  }
+}
+
+// A read-only folder (root may write anywhere, so only for other users): the old file stays whole.
+TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  const std::string old = "[MIRTE03]\nSpeed=120\n; keep me\n";
+  put(old);
+  fs::permissions(m_path.parent_path(), fs::perms(0555));
+  EXPECT_EQ(write({60, 2, 1}), "MIRTE03.INI に書き込めません");
+  EXPECT_EQ(contents(), old);
+}
+
+TEST_F(SettingsFile, UnreadableExistingFileIsNotOverwritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  put("[MIRTE03]\nSpeed=120\n");
+  fs::permissions(m_path, fs::perms(0200));
+  EXPECT_EQ(read(settings::kSaverDefaults), settings::kSaverDefaults);
+  EXPECT_EQ(write({60, 2, 1}), "MIRTE03.INI に書き込めません");
+  fs::permissions(m_path, fs::perms(0600));
+  EXPECT_EQ(contents(), "[MIRTE03]\nSpeed=120\n");
+}
+
+TEST(SettingsLocation, FollowsTheConfigFolderVariables) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::optional<fs::path> path;
+  };
+  const Case cases[] = {
+      {"/x/cfg", "/home/u", fs::path("/x/cfg/mirte/MIRTE03.INI")},
+      {nullptr, "/home/u", fs::path("/home/u/.config/mirte/MIRTE03.INI")},
+      {"", "/home/u", fs::path("/home/u/.config/mirte/MIRTE03.INI")},
+      {"relative/cfg", "/home/u", fs::path("/home/u/.config/mirte/MIRTE03.INI")},
+      {nullptr, nullptr, std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(posix::settings_file_path(c.xdg, c.home), c.path);
+  }
+}
+
+TEST(SettingsLocation, NoPathReadsDefaultsAndFailsWrites) {
+  posix::FileAccess file(std::nullopt);
+  settings::IniFileStore store(file);
+  EXPECT_EQ(store.read_integer("Speed", 170), 170);
+  const std::array<KeyValue, 1> values{{{"Speed", 60}}};
+  EXPECT_EQ(store.write_integers(values), "MIRTE03.INI に書き込めません");
+}
+
+}  // namespace
+}  // namespace mirte
