@@ -7,8 +7,14 @@
 #include "app/command_line.h"
 #include "app/saver_target.h"
 #include "app/startup.h"
+#include "platform/posix/file_access.h"
+#include "platform/posix/settings_location.h"
 #include "platform/x11/dialog/settings_dialog.h"
 #include "platform/x11/x11_platform.h"
+#include "preview/prev.h"
+#include "saver/random.h"
+#include "saver/run_saver.h"
+#include "settings/ini_file_store.h"
 
 int main(int argc, char** argv) {
   using namespace mirte;
@@ -31,6 +37,16 @@ int main(int argc, char** argv) {
   }
   app::StartupHooks hooks;
   hooks.run_settings = [&] { return x11::run_settings_dialog(argc, argv); };
+  hooks.run_saver = [&] {
+    posix::FileAccess file(posix::settings_file_path_from_environment());
+    settings::IniFileStore store(file);
+    saver::Random random = saver::Random::from_clock();
+    return saver::run_saver(*platform, store, random);
+  };
+  hooks.run_preview = [&](platform::WindowHandle window, platform::WindowHandle host, std::int32_t width,
+                          std::int32_t height) {
+    return preview::run_preview_window(*platform, window, width, height, host != 0);
+  };
   hooks.window_error = [](const platform::PlatformError& e) {
     return app::x11_window_error(e.code, e.message.starts_with("X11: ") ? e.message.substr(5) : e.message);
   };

@@ -6,7 +6,10 @@ add_executable(mirte_x11_probe ${CMAKE_CURRENT_LIST_DIR}/tools/x11_probe.cpp)
 target_link_libraries(mirte_x11_probe PRIVATE mirte_app mirte_x11)
 set_target_properties(mirte_x11_host mirte_x11_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-set(x11_cases password no_display lookup present_changed_areas grab_button window_id window_id_resize bad_handle)
+set(x11_cases
+  password no_display lookup present_changed_areas grab_button window_id window_id_resize bad_handle
+  saver_frames saver_input_closes saver_movement saver_refuses_second saver_sigterm saver_window_id
+  preview_host preview_top_level)
 foreach(case IN LISTS x11_cases)
   add_test(NAME x11_${case}
            COMMAND ${MIRTE_WITH_XVFB} -s 640x480 bash ${CMAKE_CURRENT_LIST_DIR}/saver_cases.sh ${case} ${CMAKE_BINARY_DIR})
