@@ -15,7 +15,7 @@ run() {
   mkdir -p "$config/mirte"
   printf '[MIRTE03]\r\nSpeed=170\r\nNumber=15\r\nBkGround=0\r\n' >"$config/mirte/MIRTE03.INI"
   XDG_CONFIG_HOME=$config "$build/mirte" /s &
-  local pid=$! ticks start_ticks
+  local pid=$! ticks
   ticks=$(getconf CLK_TCK)
   # Start-up (the star sky, the sprite sheet) counts too: measure from the process's start.
   sleep "$seconds"

@@ -39,7 +39,7 @@ void TSCRForm::FormOnCreate(settings::SettingsStore& store) {
   MouseY0 = 0;
   IdleCount = 0;
 
-  WorkBmp = gfx::Bitmap(m_width, m_height);
+  WorkBmp = m_platform.frame_bitmap(m_window, m_width, m_height);
   gfx::fill_black(WorkBmp, WorkBmp.bounds());
 
   ImageList1 = build_sprite_sheet();
@@ -161,7 +161,7 @@ void TSCRForm::apply_resize() {
   build_background();
   if (BkGround == 2) gfx::copy_rect(old_background, BgBmp, BgBmp.bounds());
 
-  WorkBmp = gfx::Bitmap(m_width, m_height);
+  WorkBmp = m_platform.frame_bitmap(m_window, m_width, m_height);
   gfx::fill_black(WorkBmp, WorkBmp.bounds());
   if (ScrollX > m_width) ScrollX = 0;
   const std::int32_t max_x = std::max(m_width - kSpriteSize, 0), max_y = std::max(m_height - kSpriteSize, 0);

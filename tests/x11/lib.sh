@@ -42,6 +42,15 @@ count_colour() {
   convert "${input[@]}" -depth 8 -format %c histogram:info:- | grep -i "#$colour " | awk -F: '{s+=$1} END {print s+0}'
 }
 
+# How many pixels have the colour RRGGBB in both images $1 and $2 at the same place.
+count_colour_in_both() {
+  local a=$1 b=$2 colour=$3
+  convert "$a" -fill black +opaque "#$colour" -fill white -opaque "#$colour" "$a.mask.png"
+  convert "$b" -fill black +opaque "#$colour" -fill white -opaque "#$colour" "$b.mask.png"
+  convert "$a.mask.png" "$b.mask.png" -compose multiply -composite "$a.both.png"
+  count_colour "$a.both.png" FFFFFF
+}
+
 # Waits up to $2 seconds (default 10) for our child $1 to end and sets exit_code; fails on a timeout.
 # (Not in a $(...) subshell: only the shell that started a process can read its exit code.)
 wait_exit() {

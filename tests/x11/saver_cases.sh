@@ -179,6 +179,35 @@ case "$case_name" in
     wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
     ;;
 
+  saver_backgrounds)
+    # Black and the desktop snapshot send only the chicks' areas each frame; no trails may stay
+    # behind (at most 15 chicks' worth of yellow), and the snapshot shows what was on screen before.
+    start_host 300 200
+    for background in 1 2; do
+      settings 30 15 "$background"
+      start_saver /s
+      sleep 1.5
+      shot "$work/b$background.png"
+      yellow=$(chick_pixels "$work/b$background.png")
+      [ "$yellow" -gt 200 ] && [ "$yellow" -le $((15 * 32 * 32)) ] || fail "BkGround $background: $yellow yellow pixels"
+      # Every chick moves at least a pixel a tick on both axes: a second later little of the yellow
+      # may sit where it was, unless changed areas went unsent and chicks froze on screen.
+      sleep 1
+      shot "$work/c$background.png"
+      still=$(count_colour_in_both "$work/b$background.png" "$work/c$background.png" FFFF00)
+      [ "$still" -lt $((yellow / 2)) ] || fail "BkGround $background: $still of $yellow yellow pixels did not move"
+      host_pixels=$(count_colour "$work/b$background.png" 336699)
+      if [ "$background" = 1 ]; then
+        expect_eq "$host_pixels" 0 "desktop pixels on the black background"
+      else
+        [ "$host_pixels" -gt 40000 ] || fail "the desktop snapshot lacks the host window: $host_pixels"
+      fi
+      xdotool key Escape
+      wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+      wait_no_class TSCRForm
+    done
+    ;;
+
   saver_input_closes)
     # Any key or button closes it, even during the first frame; exit code 0 and the window gone.
     settings 1000 5 1

@@ -102,6 +102,14 @@ bool Presenter::ensure_image(int width, int height) {
   return true;
 }
 
+gfx::Bitmap Presenter::frame_memory(int width, int height) {
+  if (width <= 0 || height <= 0 || !ensure_image(width, height) || !m_direct_pixels) {
+    return gfx::Bitmap(width, height);
+  }
+  return gfx::Bitmap::wrap(reinterpret_cast<gfx::Pixel*>(m_image->data), width, height,
+                           m_image->bytes_per_line / 4);
+}
+
 void Presenter::copy_area(const gfx::Bitmap& frame, const gfx::Rect& area) {
   const int width = area.width();
   for (int y = area.top; y < area.bottom; ++y) {
@@ -140,6 +148,8 @@ void Presenter::put_area(const gfx::Rect& area) {
 
 void Presenter::present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) {
   if (frame.empty() || !ensure_image(frame.width(), frame.height())) return;
+  // A frame composed in the image's own memory is there already.
+  const bool in_place = frame.row(0) == reinterpret_cast<const gfx::Pixel*>(m_image->data);
   const gfx::Rect whole = frame.bounds();
   const bool all = changed.empty() || m_whole_next;
   m_whole_next = false;
@@ -147,7 +157,7 @@ void Presenter::present(const gfx::Bitmap& frame, std::span<const gfx::Rect> cha
   for (const gfx::Rect& r : areas) {
     const gfx::Rect area = clip(r, frame.width(), frame.height());
     if (area.empty()) continue;
-    copy_area(frame, area);
+    if (!in_place) copy_area(frame, area);
     put_area(area);
   }
   // The server reads shared memory after the request arrives; wait so the next frame cannot tear

@@ -22,6 +22,9 @@ class Presenter {
 
   // Sends the listed areas of `frame` (all of it when `changed` is empty) to the window at (0, 0).
   void present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed);
+  // Pixels the image itself uses, for composing frames in place (nothing to copy when presenting them);
+  // a plain bitmap when the image's pixel layout is not ours.
+  gfx::Bitmap frame_memory(int width, int height);
   // The next present sends the whole frame: the window lost its contents (exposed, resized).
   void invalidate() { m_whole_next = true; }
   bool uses_shm() const { return m_shm_ok; }

@@ -74,6 +74,16 @@ void X11Platform::present(platform::WindowHandle window, const gfx::Bitmap& fram
   state.presenter->present(frame, changed);
 }
 
+// Frames composed straight into the shared image cost no copy when presented.
+gfx::Bitmap X11Platform::frame_bitmap(platform::WindowHandle window, std::int32_t width,
+                                      std::int32_t height) {
+  auto found = m_windows.find(static_cast<Window>(window));
+  if (found == m_windows.end()) return gfx::Bitmap(width, height);
+  WindowState& state = found->second;
+  if (!state.presenter) state.presenter = std::make_unique<Presenter>(m_display, found->first);
+  return state.presenter->frame_memory(width, height);
+}
+
 bool X11Platform::uses_shm(platform::WindowHandle window) const {
   auto found = m_windows.find(static_cast<Window>(window));
   return found != m_windows.end() && found->second.presenter && found->second.presenter->uses_shm();

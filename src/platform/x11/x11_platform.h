@@ -43,6 +43,7 @@ class X11Platform final : public platform::Platform {
   void destroy_window(platform::WindowHandle window) override;
   void present(platform::WindowHandle window, const gfx::Bitmap& frame,
                std::span<const gfx::Rect> changed) override;
+  gfx::Bitmap frame_bitmap(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
   bool capture_screen(gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void close_input_method_status(platform::WindowHandle window) override;
