@@ -14,7 +14,8 @@ TEST(Flock, StoredFrameForEachDraw) {
   // r = Random(24) -> stored frame, one row per r.
   const std::array<std::int32_t, 24> expected = {-1, -1, -1, -1, 0, 0, 0, 0, 1, 1, 1, 1,
                                                  2,  2,  2,  2,  3, 4, 5, 6, 7, 8, 9, 10};
-  for (std::int32_t r = 0; r < 24; ++r) EXPECT_EQ(frame_for_draw(r), expected[static_cast<std::size_t>(r)]) << r;
+  for (std::int32_t r = 0; r < 24; ++r)
+    EXPECT_EQ(frame_for_draw(r), expected[static_cast<std::size_t>(r)]) << r;
   // The first frames shown: r 16 starts at 0, r 20 at 4, no chick starts at frame 8.
   EXPECT_EQ(advance_frame(frame_for_draw(16)), 0);
   EXPECT_EQ(advance_frame(frame_for_draw(20)), 4);
@@ -25,8 +26,8 @@ TEST(Flock, FrameAdvanceWrapsEachCycle) {
   struct Case {
     std::int32_t from, to;
   };
-  for (const Case c : {Case{3, 0}, Case{7, 4}, Case{11, 8}, Case{15, 12}, Case{19, 16}, Case{-1, 0}, Case{13, 14},
-                       Case{0, 1}, Case{16, 17}, Case{9, 10}}) {
+  for (const Case c : {Case{3, 0}, Case{7, 4}, Case{11, 8}, Case{15, 12}, Case{19, 16}, Case{-1, 0},
+                       Case{13, 14}, Case{0, 1}, Case{16, 17}, Case{9, 10}}) {
     EXPECT_EQ(advance_frame(c.from), c.to) << c.from;
   }
 }
@@ -38,22 +39,22 @@ TEST(Flock, MovesAndBounces) {
     TChick out;
   };
   const Case cases[] = {
-      {{0, 766, 100, 2, 1}, {1, 768, 101, 2, 1}},     // reaches the right bound, no bounce
-      {{0, 767, 100, 2, 1}, {1, 766, 101, -2, 1}},    // 769: back by 3, turned round
-      {{0, 1, 100, -2, 1}, {1, 2, 101, 2, 1}},        // -1: forward by 3
-      {{0, 2, 100, -2, 1}, {1, 0, 101, -2, 1}},       // reaches 0, no bounce
-      {{0, 100, 566, 1, 2}, {1, 101, 568, 1, 2}},     // the same against the bottom
-      {{0, 100, 567, 1, 2}, {1, 101, 566, 1, -2}},    //
-      {{0, 100, 1, 1, -2}, {1, 101, 2, 1, 2}},        // and the top
-      {{0, 100, 2, 1, -2}, {1, 101, 0, 1, -2}},       //
-      {{11, 100, 100, 3, -3}, {8, 103, 97, 3, -3}},   // no move changes the cycle
+      {{0, 766, 100, 2, 1}, {1, 768, 101, 2, 1}},    // reaches the right bound, no bounce
+      {{0, 767, 100, 2, 1}, {1, 766, 101, -2, 1}},   // 769: back by 3, turned round
+      {{0, 1, 100, -2, 1}, {1, 2, 101, 2, 1}},       // -1: forward by 3
+      {{0, 2, 100, -2, 1}, {1, 0, 101, -2, 1}},      // reaches 0, no bounce
+      {{0, 100, 566, 1, 2}, {1, 101, 568, 1, 2}},    // the same against the bottom
+      {{0, 100, 567, 1, 2}, {1, 101, 566, 1, -2}},   //
+      {{0, 100, 1, 1, -2}, {1, 101, 2, 1, 2}},       // and the top
+      {{0, 100, 2, 1, -2}, {1, 101, 0, 1, -2}},      //
+      {{11, 100, 100, 3, -3}, {8, 103, 97, 3, -3}},  // no move changes the cycle
       // Walkers: right edge turns walk-right to walk-left's first frame, left edge the other way.
       {{13, 767, 100, 3, -1}, {16, 767, 99, -3, -1}},
       {{10, 767, 100, 3, -1}, {11, 767, 99, -3, -1}},  // a step chick keeps its frame
       {{19, 1, 100, -2, 1}, {12, 2, 101, 2, 1}},
-      {{15, 1, 100, -2, 1}, {12, 2, 101, 2, 1}},      // walk-right at the left edge stays walk-right
-      {{3, 1, 100, -2, 1}, {0, 2, 101, 2, 1}},        // others keep their frame
-      {{17, 767, 1, 3, -3}, {18, 767, 1, -3, 3}},     // walk-left at the right edge stays walk-left
+      {{15, 1, 100, -2, 1}, {12, 2, 101, 2, 1}},   // walk-right at the left edge stays walk-right
+      {{3, 1, 100, -2, 1}, {0, 2, 101, 2, 1}},     // others keep their frame
+      {{17, 767, 1, 3, -3}, {18, 767, 1, -3, 3}},  // walk-left at the right edge stays walk-left
       {{-1, 100, 100, 1, 1}, {0, 101, 101, 1, 1}},
   };
   for (const Case& c : cases) {
@@ -85,12 +86,20 @@ TEST(Flock, ChicksStayInsideTheScreen) {
 TEST(Flock, WalkersAndUntouchedPlacesByNumber) {
   struct Case {
     std::int32_t number;
-    std::int32_t set_up;  // places set up: 1 .. set_up
+    std::int32_t set_up;                       // places set up: 1 .. set_up
     std::int32_t first_walker, second_walker;  // 0: none
   };
   const Case cases[] = {
-      {-1, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 0, 0},   {5, 5, 0, 0},      {6, 6, 6, 0},
-      {10, 10, 10, 0}, {11, 11, 11, 10}, {20, 20, 20, 19}, {100, 100, 100, 99}, {150, 100, 100, 99},
+      {-1, 0, 0, 0},
+      {0, 0, 0, 0},
+      {1, 1, 0, 0},
+      {5, 5, 0, 0},
+      {6, 6, 6, 0},
+      {10, 10, 10, 0},
+      {11, 11, 11, 10},
+      {20, 20, 20, 19},
+      {100, 100, 100, 99},
+      {150, 100, 100, 99},
       {2147483647, 100, 100, 99},
   };
   for (const Case& c : cases) {

@@ -78,8 +78,8 @@ TEST(Random, TruncationTowardsZero) {
     double in;
     std::int32_t out;
   };
-  for (const Case c : {Case{0.0, 0}, Case{767.9999, 767}, Case{-0.5, 0}, Case{-2.7, -2}, Case{1e12, 2147483647},
-                       Case{-1e12, -2147483647 - 1}}) {
+  for (const Case c : {Case{0.0, 0}, Case{767.9999, 767}, Case{-0.5, 0}, Case{-2.7, -2},
+                       Case{1e12, 2147483647}, Case{-1e12, -2147483647 - 1}}) {
     EXPECT_EQ(trunc_to_int(c.in), c.out) << c.in;
   }
 }

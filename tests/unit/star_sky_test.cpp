@@ -51,7 +51,9 @@ TEST(StarSky, AnchorsShapesAndColours) {
     ASSERT_GE(s.y, 0);
     ASSERT_LT(s.y, 300);
     if (s.x == 1023) ++anchors_near_right;
-    const StarShape want = s.pass <= 4 ? StarShape::pixel : s.pass <= 6 ? StarShape::block : StarShape::sparkle;
+    const StarShape want = s.pass <= 4   ? StarShape::pixel
+                           : s.pass <= 6 ? StarShape::block
+                                         : StarShape::sparkle;
     ASSERT_EQ(s.shape, want);
     switch (s.pass) {
       case 1:
@@ -112,8 +114,15 @@ TEST(StarSky, ShapesAndWhatFallsOffTheBottom) {
         {{3, 7}, g},
         {{3, 8}, g}}},
       {{7, StarShape::sparkle, 4, 11, g}, {{{6, 11}, g}}},  // last row: the top of the vertical arm only
-      {{7, StarShape::sparkle, 0, 8, g}, {{{2, 8}, g}, {{2, 9}, g}, {{2, 10}, g}, {{0, 11}, g}, {{1, 11}, g},
-                                          {{2, 11}, w}, {{3, 11}, g}, {{4, 11}, g}}},
+      {{7, StarShape::sparkle, 0, 8, g},
+       {{{2, 8}, g},
+        {{2, 9}, g},
+        {{2, 10}, g},
+        {{0, 11}, g},
+        {{1, 11}, g},
+        {{2, 11}, w},
+        {{3, 11}, g},
+        {{4, 11}, g}}},
   };
   for (const Case& c : cases) EXPECT_EQ(painted(c.star), c.expected) << c.star.x << "," << c.star.y;
 }
