@@ -28,8 +28,8 @@ void set_pixel(Bitmap& dst, std::int32_t x, std::int32_t y, Pixel colour);
 // Copies `src_rect` of `src` onto `dst_rect` of `dst`, scaled to the destination's size, each pixel copied
 // unchanged. Resampling is nearest-neighbour from the centre of each destination pixel: destination column
 // j (0-based within dst_rect) takes source column src_rect.left + floor((2j + 1) * sw / (2 * dw)), and rows
-// alike. Squeezing W columns into W - 1 therefore drops exactly one column, the middle one. Equal sizes copy
-// pixel for pixel. `src` and `dst` may be the same bitmap, also with overlapping rectangles.
+// alike. Squeezing W columns into W - 1 therefore drops exactly one column, the middle one, (W - 1) / 2.
+// Equal sizes copy pixel for pixel. `src` and `dst` may be the same bitmap, also with overlapping rectangles.
 void stretch_copy(const Bitmap& src, const Rect& src_rect, Bitmap& dst, const Rect& dst_rect);
 
 // Copies the same-sized rectangle `r` from `src` to `dst` (two different bitmaps of any sizes).

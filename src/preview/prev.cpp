@@ -40,6 +40,8 @@ void TPrev::FormPaint() {
 }
 
 bool TPrev::on_event(const platform::Event& event) {
+  // Once closed, events still queued behind the close find no window to draw in.
+  if (m_closed) return true;
   switch (event.type) {
     case platform::EventType::paint:
       FormPaint();
