@@ -208,6 +208,40 @@ case "$case_name" in
     done
     ;;
 
+  host_screenshot)
+    # Inside a host that left a screenshot, the desktop background is that screenshot.
+    settings 50 5 2
+    MIRTE_HOST_SCREENSHOT=12AB34 start_host 320 240
+    "$mirte" -window-id "$host_id" &
+    saver_pid=$!
+    pids+=("$saver_pid")
+    sleep 1
+    shot "$work/hs.png" "$host_id"
+    [ "$(count_colour "$work/hs.png" 12AB34)" -gt 50000 ] || fail "the host's screenshot is not the background"
+    kill -TERM "$saver_pid"
+    wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code"
+    ;;
+
+  without_shm)
+    # A server without MIT-SHM gets ordinary images: the same pixels, changed areas only, and frames
+    # from the saver. (Registered with MIRTE_XVFB_ARGS="-extension MIT-SHM".)
+    start_probe
+    grep -q 'shm=0' "$work/probe.out" || fail "shared memory used on a server without it"
+    shot "$work/n.png"
+    expect_eq "$(pixel "$work/n.png" 20 20)" 00FF00 "changed square"
+    expect_eq "$(pixel "$work/n.png" 100 100)" FF0000 "unchanged area"
+    expect_eq "$(count_colour "$work/n.png" FFFFFF)" 0 "pixels sent outside the changed area"
+    xdotool key a
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+    settings 50 15 1
+    start_saver /s
+    sleep 1
+    shot "$work/n2.png"
+    [ "$(chick_pixels "$work/n2.png")" -gt 200 ] || fail "no chicks without shared memory"
+    xdotool key a
+    wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+    ;;
+
   saver_input_closes)
     # Any key or button closes it, even during the first frame; exit code 0 and the window gone.
     settings 1000 5 1

@@ -52,6 +52,14 @@ bool capture_drawable(Display* display, Drawable source, gfx::Bitmap& into) {
     if (image) XDestroyImage(image);
     return false;
   }
+  // An image of a pixmap carries no visual, so no colour masks: a pixmap of the screen's depth uses
+  // the screen's visual.
+  if (image->red_mask == 0 && image->green_mask == 0 && image->blue_mask == 0) {
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    image->red_mask = visual->red_mask;
+    image->green_mask = visual->green_mask;
+    image->blue_mask = visual->blue_mask;
+  }
   const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
                       image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
   for (int row = 0; row < h; ++row) {

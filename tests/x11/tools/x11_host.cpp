@@ -3,6 +3,9 @@
 //   mirte_x11_host W H [BORDER]   a top-level window of W x H with that border width
 //   mirte_x11_host --framed CLASS a frame without a class holding a managed client (WM_STATE) of CLASS
 //   mirte_x11_host --child CLASS  a top-level client holding an inner window of CLASS
+// With MIRTE_HOST_SCREENSHOT=RRGGBB in the environment the window also carries a screenshot, as saver
+// hosts leave one for their hacks: a screen-sized pixmap of that colour named by _SCREENSAVER_SCREENSHOT.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -46,8 +49,22 @@ int main(int argc, char** argv) {
     const unsigned width = static_cast<unsigned>(std::atoi(argv[1]));
     const unsigned height = static_cast<unsigned>(std::atoi(argv[2]));
     const unsigned border = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 0;
-    top = XCreateSimpleWindow(display, root, 20, 30, width, height, border, WhitePixel(display, screen), 0x336699);
+    top = XCreateSimpleWindow(display, root, 20, 30, width, height, border, WhitePixel(display, screen),
+                              0x336699);
     set_class(display, top, "MirteHost");
+  }
+  if (const char* colour = std::getenv("MIRTE_HOST_SCREENSHOT")) {
+    const unsigned w = static_cast<unsigned>(DisplayWidth(display, screen));
+    const unsigned h = static_cast<unsigned>(DisplayHeight(display, screen));
+    const Pixmap shot =
+        XCreatePixmap(display, root, w, h, static_cast<unsigned>(DefaultDepth(display, screen)));
+    const GC gc = XCreateGC(display, shot, 0, nullptr);
+    XSetForeground(display, gc, std::strtoul(colour, nullptr, 16));
+    XFillRectangle(display, shot, gc, 0, 0, w, h);
+    XFreeGC(display, gc);
+    const Atom property = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", False);
+    XChangeProperty(display, top, property, XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&shot), 1);
   }
   XStoreName(display, top, "mirte test host");
   XSelectInput(display, top, StructureNotifyMask);
