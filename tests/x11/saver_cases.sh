@@ -295,6 +295,21 @@ case "$case_name" in
     wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
     ;;
 
+  saver_screen_resize)
+    # The screen shrinks while the saver runs: its window follows and the frames fill the new size.
+    settings 50 15 0
+    start_saver /s
+    xrandr --fb 600x400 >/dev/null 2>&1  # Xvfb resizes, then complains about its one output
+    sleep 1
+    expect_eq "$(xwininfo -id "$saver_id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 600x400 "window size"
+    still_running "$saver_pid" "saver after the screen changed"
+    shot "$work/r.png"
+    expect_eq "$(convert "$work/r.png" -format %wx%h info:)" 600x400 "screen size"
+    [ "$(chick_pixels "$work/r.png")" -gt 200 ] || fail "no chicks after the screen changed"
+    xdotool key a
+    wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+    ;;
+
   saver_sigterm)
     # SIGTERM ends it promptly and puts back what it changed on the server.
     settings 5000 5 0

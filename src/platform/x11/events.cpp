@@ -92,6 +92,16 @@ void X11Platform::translate(const XEvent& event, platform::EventSink& sink) {
     }
     return;
   }
+  if (event.type == ConfigureNotify && window == DefaultRootWindow(m_display)) {
+    // The screen changed size: our full-screen windows follow, and report it when the server has.
+    for (const auto& [ours, state] : m_windows) {
+      if (state.own && state.covers_screen) {
+        XMoveResizeWindow(m_display, ours, 0, 0, static_cast<unsigned>(event.xconfigure.width),
+                          static_cast<unsigned>(event.xconfigure.height));
+      }
+    }
+    return;
+  }
   auto found = m_windows.find(window);
   if (found == m_windows.end()) return;
   WindowState& state = found->second;

@@ -123,6 +123,8 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   state.width = width;
   state.height = height;
   if (spec.covers_screen && !m_guard) m_guard = std::make_unique<ScreenSaverGuard>(m_display);
+  // Monitors may come and go while the saver runs; the root's size tells.
+  if (spec.covers_screen) XSelectInput(m_display, root, StructureNotifyMask);
   apply_cursor();
   XFlush(m_display);
   return window;
@@ -216,6 +218,7 @@ void X11Platform::destroy_window(platform::WindowHandle handle) {
     XUngrabPointer(m_display, CurrentTime);
   }
   if (state.watched_parent) XSelectInput(m_display, state.watched_parent, NoEventMask);
+  if (state.own && state.covers_screen) XSelectInput(m_display, DefaultRootWindow(m_display), NoEventMask);
   if (state.own) {
     XDestroyWindow(m_display, window);
   } else {

@@ -48,8 +48,10 @@ gfx::Rect X11Platform::screen_rect() {
       return {0, 0, attributes.width, attributes.height};
     }
   }
-  const int screen = DefaultScreen(m_display);
-  return {0, 0, DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)};
+  // The root's size now (the display's cached size does not follow screen changes).
+  XWindowAttributes root{};
+  XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
+  return {0, 0, root.width, root.height};
 }
 
 std::uint32_t X11Platform::tick_count() {
