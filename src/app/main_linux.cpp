@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/linux_target.h"
 #include "app/saver_target.h"
 #include "app/startup.h"
 #include "platform/posix/file_access.h"
@@ -27,8 +28,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  auto platform = x11::X11Platform::open(
-      {static_cast<x11::DrawTarget::Kind>(target->kind), static_cast<Window>(target->window)}, error);
+  auto platform = x11::X11Platform::open(app::draw_target(*target), error);
   if (!platform) {
     // The password request shows nothing and needs no display.
     if (app::mode_for_argument(app::argument(args, 1)) == app::Mode::password) return 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/saver_target.h"
+#include "app/linux_target.h"
 #include "platform/x11/x11_platform.h"
 
 namespace {
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       app::saver_target(std::vector<std::string>(argv, argv + argc),
                         variable ? std::optional<std::string_view>(variable) : std::nullopt, error);
   if (!target) return 2;
-  auto x = x11::X11Platform::open({static_cast<x11::DrawTarget::Kind>(target->kind), target->window}, error);
+  auto x = x11::X11Platform::open(app::draw_target(*target), error);
   if (!x) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
