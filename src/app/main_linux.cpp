@@ -20,18 +20,20 @@
 int main(int argc, char** argv) {
   using namespace mirte;
   const std::vector<std::string> args(argv, argv + argc);
+  const app::Mode mode = app::mode_for_argument(app::argument(args, 1));
   std::string error;
   const char* host_window = std::getenv("XSCREENSAVER_WINDOW");
-  const auto target = app::saver_target(
+  auto target = app::saver_target(
       args, host_window ? std::optional<std::string_view>(host_window) : std::nullopt, error);
-  if (!target) {
+  // A bad window id only matters to the saver, which is the mode that would use it.
+  if (!target && mode == app::Mode::saver) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  auto platform = x11::X11Platform::open(app::draw_target(*target), error);
+  auto platform = x11::X11Platform::open(app::draw_target(target.value_or(app::SaverTarget{})), error);
   if (!platform) {
     // The password request shows nothing and needs no display.
-    if (app::mode_for_argument(app::argument(args, 1)) == app::Mode::password) return 0;
+    if (mode == app::Mode::password) return 0;
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

@@ -67,6 +67,18 @@ case "$case_name" in
     no_window_of_class TSCRForm || fail "/a left a window"
     (unset DISPLAY; "$mirte" /a); expect_eq $? 0 "/a without a display"
     (unset DISPLAY; "$mirte" -abc); expect_eq $? 0 "-abc without a display"
+    "$mirte" /a --window-id; expect_eq $? 0 "/a ignores a bad window id"
+    ;;
+
+  bad_window_id)
+    # A window id flag without a usable id: one line on stderr and exit 1, no window.
+    for args in "--window-id" "-window-id zz" "/s --window-id 0"; do
+      "$mirte" $args 2>"$work/err"; code=$?
+      expect_eq "$code" 1 "exit code of '$args'"
+      expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of '$args'"
+      grep -q 'window id' "$work/err" || fail "message of '$args': $(cat "$work/err")"
+    done
+    no_window_of_class TSCRForm || fail "a saver window was left"
     ;;
 
   no_display)
