@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/x11/dialog/settings_dialog.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     case mirte::app::Mode::password:
       return 0;
     case mirte::app::Mode::settings:
+      return mirte::x11::run_settings_dialog(argc, argv);
     case mirte::app::Mode::saver:
     case mirte::app::Mode::preview:
       std::fprintf(stderr, "mirte: this mode has no window on this platform yet\n");
