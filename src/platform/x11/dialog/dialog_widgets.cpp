@@ -4,8 +4,6 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
-#include <string>
-
 namespace mirte::x11 {
 
 BoundScrollbar::BoundScrollbar(int x, int y, int w, int h, settings::ScrollBarModel& model)
@@ -30,18 +28,45 @@ void BoundScrollbar::changed(Fl_Widget* widget, void*) {
 int BoundScrollbar::handle(int event) {
   if (event == FL_KEYBOARD && !Fl::event_state(FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) {
     switch (Fl::event_key()) {
-      case FL_Left: case FL_Up: m_model.line_step(-1); break;
-      case FL_Right: case FL_Down: m_model.line_step(+1); break;
-      case FL_Page_Up: m_model.page_step(-1); break;
-      case FL_Page_Down: m_model.page_step(+1); break;
-      case FL_Home: m_model.jump_to_min(); break;
-      case FL_End: m_model.jump_to_max(); break;
-      default: return Fl_Scrollbar::handle(event);
+      case FL_Left:
+      case FL_Up:
+        m_model.line_step(-1);
+        break;
+      case FL_Right:
+      case FL_Down:
+        m_model.line_step(+1);
+        break;
+      case FL_Page_Up:
+        m_model.page_step(-1);
+        break;
+      case FL_Page_Down:
+        m_model.page_step(+1);
+        break;
+      case FL_Home:
+        m_model.jump_to_min();
+        break;
+      case FL_End:
+        m_model.jump_to_max();
+        break;
+      default:
+        return Fl_Scrollbar::handle(event);
     }
     sync();
     return 1;
   }
+  if (event == FL_FOCUS || event == FL_UNFOCUS) {
+    // Scroll bars take part in the tab order, so the keyboard reaches them.
+    if (!Fl::visible_focus()) return 0;
+    redraw();
+    return 1;
+  }
   return Fl_Scrollbar::handle(event);
+}
+
+void BoundScrollbar::draw() {
+  Fl_Scrollbar::draw();
+  // The focus mark runs around the trough, between the arrows.
+  if (Fl::focus() == this) draw_focus(FL_FLAT_BOX, x() + h(), y() + 1, w() - 2 * h(), h() - 2);
 }
 
 GroupBox::GroupBox(int x, int y, int w, int h, const char* caption) : Fl_Group(x, y, w, h) {
@@ -63,13 +88,25 @@ void GroupBox::draw() {
   draw_children();
 }
 
-LinkLabel::LinkLabel(int x, int y, int w, int h, settings::THTLabel& link) : Fl_Box(x, y, w, h), m_link(link) {
-  box(FL_NO_BOX);
-  align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
-  labelcolor(fl_rgb_color(0, 0, 128));  // navy
-  std::string text;  // '@' starts a symbol in FLTK labels unless doubled
-  for (char c : link.Caption) text.append(c == '@' ? 2 : 1, c);
-  copy_label(text.c_str());
+TextLabel::TextLabel(Fl_Boxtype box, int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour)
+    : Fl_Box(box, x, y, w, h, nullptr) {
+  labelfont(font);
+  labelsize(size);
+  labelcolor(colour);
+}
+
+void TextLabel::draw() {
+  draw_box();
+  if (label() == nullptr) return;
+  fl_font(labelfont(), labelsize());
+  fl_color(labelcolor());
+  fl_draw(label(), x(), y(), w(), h(), FL_ALIGN_LEFT | FL_ALIGN_TOP, nullptr, 0);
+}
+
+LinkLabel::LinkLabel(int x, int y, int w, int h, Fl_Font font, int size, settings::THTLabel& link)
+    : TextLabel(FL_NO_BOX, x, y, w, h, font, size, fl_rgb_color(0, 0, 128)),  // navy
+      m_link(link) {
+  copy_label(link.Caption.c_str());
 }
 
 int LinkLabel::handle(int event) {
@@ -92,7 +129,7 @@ int LinkLabel::handle(int event) {
 }
 
 void LinkLabel::draw() {
-  Fl_Box::draw();
+  TextLabel::draw();
   fl_font(labelfont(), labelsize());
   int text_w = 0, text_h = 0;
   fl_measure(m_link.Caption.c_str(), text_w, text_h, 0);

@@ -18,6 +18,7 @@ class BoundScrollbar final : public Fl_Scrollbar {
  public:
   BoundScrollbar(int x, int y, int w, int h, settings::ScrollBarModel& model);
   int handle(int event) override;
+  void draw() override;
   // Shows the model's position.
   void sync() { value(m_model.position()); }
 
@@ -35,11 +36,21 @@ class GroupBox final : public Fl_Group {
   void draw() override;
 };
 
+// A label whose text starts exactly at its top-left corner (FLTK insets left-aligned labels by a
+// few pixels) and is drawn as written ('@' is no symbol here).
+class TextLabel : public Fl_Box {
+ public:
+  TextLabel(Fl_Boxtype box, int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour);
+
+ protected:
+  void draw() override;
+};
+
 // The hyperlink label: navy, underlined, a hand cursor; a click with the primary button opens
 // its caption through THTLabel.
-class LinkLabel final : public Fl_Box {
+class LinkLabel final : public TextLabel {
  public:
-  LinkLabel(int x, int y, int w, int h, settings::THTLabel& link);
+  LinkLabel(int x, int y, int w, int h, Fl_Font font, int size, settings::THTLabel& link);
   int handle(int event) override;
 
  protected:

@@ -39,16 +39,6 @@ std::vector<unsigned char> rgba_of(const gfx::XpmPicture& picture) {
   return rgba;
 }
 
-// A label text as FLTK must be given it: '@' starts a symbol there unless doubled.
-std::string literal_label(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '@') out += '@';
-  }
-  return out;
-}
-
 // Asks the window manager for a title bar with a close button only (no maximise, no minimise).
 void close_button_only(Fl_Window* window) {
   Window xid = fl_xid(window);
@@ -59,7 +49,8 @@ void close_button_only(Fl_Window* window) {
     unsigned long status;
   } hints{1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};  // functions: move, close; decorations: border, title, menu
   const Atom atom = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(fl_display, xid, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints), 5);
+  XChangeProperty(fl_display, xid, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints),
+                  5);
 }
 
 }  // namespace
@@ -83,7 +74,8 @@ SettingsWindow::SettingsWindow(settings::SettingsStore& store, settings::LinkOpe
   m_ok->labelfont(kDialogFont);
   m_ok->labelsize(17);
   m_ok->labelcolor(FL_BLACK);
-  m_ok->callback([](Fl_Widget*, void* self) { static_cast<SettingsWindow*>(self)->m_form.BitBtn1Click(); }, this);
+  m_ok->callback([](Fl_Widget*, void* self) { static_cast<SettingsWindow*>(self)->m_form.BitBtn1Click(); },
+                 this);
 
   m_speed = new BoundScrollbar(19, 83, 166, 15, m_form.SpeedSet);
   m_number = new BoundScrollbar(19, 139, 166, 15, m_form.NumSet);
@@ -123,35 +115,26 @@ SettingsWindow::SettingsWindow(settings::SettingsStore& store, settings::LinkOpe
   add_label(70, 116, "ひよこの数", 15);
   add_label(19, 116, "1", 16);
   add_label(171, 116, "50", 16);
-  m_label12 = new Fl_Box(FL_FLAT_BOX, 195, 139, 24, 16, nullptr);
-  m_label12->labelfont(kDialogFont);
-  m_label12->labelsize(16);
-  m_label12->labelcolor(FL_BLACK);
-  m_label12->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+  // Label12 changes while the dialog is open: a filled box wide enough for "50" wipes the old number.
+  m_label12 = new TextLabel(FL_FLAT_BOX, 195, 139, 24, 16, kDialogFont, 16, FL_BLACK);
   add_label(32, 176, kOtherSavers, 12);
   add_label(76, 192, kHomePageInvitation, 12);
   m_link.Caption = kHomePage;
-  auto* link = new LinkLabel(72, 208, 160, 12, m_link);
-  link->labelfont(kDialogFont);
-  link->labelsize(12);
+  new LinkLabel(72, 208, 160, 12, kDialogFont, 12, m_link);
   add_label(80, 230, kMaintainers, 12);
   end();
 
   size_range(kWidth, kHeight, kWidth, kHeight);
 }
 
-Fl_Box* SettingsWindow::add_label(int x, int y, const char* text, int size, bool bold) {
+TextLabel* SettingsWindow::add_label(int x, int y, const char* text, int size, bool bold) {
   // Labels take the size of their text.
   const Fl_Font font = bold ? kDialogBoldFont : kDialogFont;
   fl_font(font, size);
   int w = 0, h = 0;
   fl_measure(text, w, h, 0);
-  auto* label = new Fl_Box(FL_NO_BOX, x, y, w, h, nullptr);
-  label->copy_label(literal_label(text).c_str());
-  label->labelfont(font);
-  label->labelsize(size);
-  label->labelcolor(FL_BLACK);
-  label->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+  auto* label = new TextLabel(FL_NO_BOX, x, y, w, h, font, size, FL_BLACK);
+  label->copy_label(text);
   return label;
 }
 

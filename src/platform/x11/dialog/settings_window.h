@@ -35,7 +35,7 @@ class SettingsWindow final : public Fl_Double_Window, public settings::DialogHos
   void label12_changed() override;
 
  private:
-  Fl_Box* add_label(int x, int y, const char* text, int size, bool bold = false);
+  TextLabel* add_label(int x, int y, const char* text, int size, bool bold = false);
   void sync_bk_set();
   static void window_closing(Fl_Widget* widget, void*);
 
@@ -49,7 +49,7 @@ class SettingsWindow final : public Fl_Double_Window, public settings::DialogHos
   BoundScrollbar* m_number = nullptr;
   GroupBox* m_bk_set = nullptr;
   std::array<Fl_Round_Button*, 3> m_bk_items{};
-  Fl_Box* m_label12 = nullptr;
+  TextLabel* m_label12 = nullptr;
 };
 
 }  // namespace mirte::x11
