@@ -199,6 +199,20 @@ case $case_name in
     [ "$number" -gt 15 ] && [ "$number" -lt 50 ] || fail "Number=$number after the drag"
     ;;
 
+  clicks)
+    start_dialog
+    click 178 146 # NumSet's right arrow: 16
+    click 178 146 # 17
+    click 160 146 # beside the thumb, on its right: one page of 1, 18
+    click 26 146  # the left arrow: 17
+    x=$(thumb_x 139)
+    click $((x - 12)) 146 # beside the thumb, on its left: 16
+    click 178 90  # SpeedSet's right arrow: 171
+    press_ok
+    expect_exit_0
+    expect_file '[MIRTE03]\nSpeed=171\nNumber=16\nBkGround=0'
+    ;;
+
   close)
     write_ini '; mine\r\n[MIRTE03]\r\nspeed = "90"\r\n'
     cp "$ini" "$work/before"
