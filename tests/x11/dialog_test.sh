@@ -296,6 +296,14 @@ case $case_name in
     start_dialog
     shot "$output/dialog.png"
     [ "$(identify -format '%wx%h' "$output/dialog.png")" = 351x248 ] || fail "client area is not 351x248"
+    # Caption, fixed size, centred on the 1024x768 screen, close button only, icons of both sizes.
+    props=$(xprop -id "$win" _NET_WM_NAME WM_NORMAL_HINTS _MOTIF_WM_HINTS _NET_WM_ICON)
+    for expected in '_NET_WM_NAME(UTF8_STRING) = "ミルテの設定"' 'minimum size: 351 by 248' \
+      'maximum size: 351 by 248' '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a' 'Icon (32 x 32)' \
+      'Icon (16 x 16)'; do
+      grep -qF "$expected" <<<"$props" || fail "window property missing: $expected"
+    done
+    xdotool getwindowgeometry "$win" | grep -q 'Position: 336,260' || fail "not centred"
     # Every text of the layout has ink at its place: name x y w h.
     while read -r name x y w h; do
       [ "$(ink "$output/dialog.png" "$x" "$y" "$w" "$h")" -gt 8 ] || fail "$name shows no text"
