@@ -20,6 +20,10 @@ AppError window_error(std::uint32_t code, std::string_view system_text) {
   return {"EWin32Error", "Win32 エラー。コード : " + std::to_string(code) + ".\n" + std::string(system_text)};
 }
 
+AppError x11_window_error(std::uint32_t code, std::string_view description) {
+  return {"EX11Error", "X11 エラー。コード : " + std::to_string(code) + ".\n" + std::string(description)};
+}
+
 ErrorBox last_chance_box(const AppError& error, std::string_view module_name, std::uintptr_t address) {
   char hex[2 * sizeof(std::uintptr_t) + 1];
   std::snprintf(hex, sizeof hex, "%0*jX", static_cast<int>(2 * sizeof(std::uintptr_t)),

@@ -26,6 +26,10 @@ AppError conversion_error(std::string_view text);
 // The window error for a failed window creation; `system_text` empty when the system gave no code.
 AppError window_error(std::uint32_t code, std::string_view system_text);
 
+// The window error on X11, where no Win32 code exists: "X11 エラー。コード : %d." (the X error code), a line
+// feed and the backend's description.
+AppError x11_window_error(std::uint32_t code, std::string_view description);
+
 // What the last-chance box shows.
 struct ErrorBox {
   std::string title;

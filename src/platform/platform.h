@@ -49,7 +49,7 @@ class EventSink {
 struct WindowSpec {
   std::string class_name;  // "TSCRForm", "TPrev": the name the single-instance lookups search for
   std::string caption;
-  WindowHandle parent = 0;  // 0: top-level
+  WindowHandle parent = 0;     // 0: top-level
   bool covers_screen = false;  // borderless, above all others, the whole screen, input grabbed
 };
 
@@ -85,6 +85,13 @@ class Platform {
   // Shows `frame` on the window at (0, 0). `changed` lists the only areas that differ from the last
   // frame presented; empty means the whole frame.
   virtual void present(WindowHandle window, const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) = 0;
+  // A bitmap of width x height to compose the window's frames in before presenting them. A backend
+  // may hand out memory the display reads directly, so presenting it copies nothing; such memory stays
+  // valid until the next call for the window or the window's destruction. By default: a plain bitmap.
+  virtual gfx::Bitmap frame_bitmap(WindowHandle window, std::int32_t width, std::int32_t height) {
+    (void)window;
+    return gfx::Bitmap(width, height);
+  }
   // Copies the screen's top-left pixels into `into` at (0, 0), as many as it holds.
   virtual bool capture_screen(gfx::Bitmap& into) = 0;
   // Raises (true) or lowers (false) the cursor display count; the cursor shows while it is >= 0.

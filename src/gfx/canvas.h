@@ -1,0 +1,41 @@
+#pragma once
+
+// The drawing operations every window draws through. All of them clip: a rectangle or point that lies
+// partly or wholly outside a bitmap touches only the pixels inside it, and never reads outside its source.
+
+#include <cstdint>
+
+#include "gfx/bitmap.h"
+
+namespace mirte::gfx {
+
+inline constexpr Pixel kBlack = 0x000000;
+inline constexpr Pixel kWhite = 0xFFFFFF;
+
+// The part of `r` that lies inside `bounds` (empty when they do not meet).
+Rect intersect(const Rect& r, const Rect& bounds);
+// The smallest rectangle holding both; an empty rectangle adds nothing.
+Rect unite(const Rect& a, const Rect& b);
+
+// Fills `r` with black.
+void fill_black(Bitmap& dst, const Rect& r);
+// Fills `r` with one colour.
+void fill(Bitmap& dst, const Rect& r, Pixel colour);
+
+// Sets one pixel; a pixel outside the bitmap is ignored.
+void set_pixel(Bitmap& dst, std::int32_t x, std::int32_t y, Pixel colour);
+
+// Copies `src_rect` of `src` onto `dst_rect` of `dst`, scaled to the destination's size, each pixel copied
+// unchanged. Resampling is nearest-neighbour from the centre of each destination pixel: destination column
+// j (0-based within dst_rect) takes source column src_rect.left + floor((2j + 1) * sw / (2 * dw)), and rows
+// alike. Squeezing W columns into W - 1 therefore drops exactly one column, the middle one, (W - 1) / 2.
+// Equal sizes copy pixel for pixel. `src` and `dst` may be the same bitmap, also with overlapping rectangles.
+void stretch_copy(const Bitmap& src, const Rect& src_rect, Bitmap& dst, const Rect& dst_rect);
+
+// Copies the same-sized rectangle `r` from `src` to `dst` (two different bitmaps of any sizes).
+void copy_rect(const Bitmap& src, Bitmap& dst, const Rect& r);
+
+// Draws the whole of `src` with its top-left corner at (x, y), opaque, cut off at the edges of `dst`.
+void draw(Bitmap& dst, const Bitmap& src, std::int32_t x, std::int32_t y);
+
+}  // namespace mirte::gfx

@@ -1,0 +1,120 @@
+#pragma once
+
+// A platform that keeps everything in memory, for tests, tools and benchmarks: a screen of a given size
+// holding a desktop picture, a scripted millisecond clock that moves only when waited on (or when told),
+// a scripted event queue whose events become available at given clock times, a Bitmap per window that
+// `present` updates (only the changed rectangles, so a wrong change list shows as wrong pixels), and
+// counters of everything else.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace mirte::platform::headless {
+
+struct HeadlessWindow {
+  WindowSpec spec;
+  bool shown = false;
+  bool destroyed = false;
+  gfx::Rect bounds;
+  gfx::Bitmap frame;       // what the window shows
+  int presents = 0;        // calls of present
+  int whole_presents = 0;  // of them, with no change list
+  std::vector<gfx::Rect> last_changed;
+};
+
+struct DispatchedEvent {
+  std::uint64_t at = 0;  // clock time, milliseconds since the fake's start
+  Event event;
+  bool handled = false;  // what the sink answered
+};
+
+struct ErrorBoxRecord {
+  std::string title;
+  std::string text;
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  // A screen of width x height (a black desktop) whose clock reads `clock_start` at first.
+  HeadlessPlatform(std::int32_t width, std::int32_t height, std::uint32_t clock_start = 0);
+
+  // --- Scripting ---
+  // The event becomes available once the clock reaches `at` milliseconds after the fake's start.
+  void post_at(std::uint64_t at, const Event& event);
+  // The event becomes available `delay` milliseconds from now.
+  void post_after(std::uint64_t delay, const Event& event) { post_at(m_elapsed + delay, event); }
+  // Moves the clock on (as work would take time).
+  void advance(std::uint64_t ms) { m_elapsed += ms; }
+  // Every present moves the clock on by this much: a frame's work that takes time.
+  void set_present_cost(std::uint64_t ms) { m_present_cost = ms; }
+  // The desktop that capture_screen reads.
+  gfx::Bitmap& desktop() { return m_desktop; }
+  // A top-level window of another process.
+  void add_foreign_window(const std::string& class_name) { m_foreign_classes.push_back(class_name); }
+  // The next create_window fails with this message.
+  void fail_next_window(const std::string& message) { m_fail_message = message; }
+
+  // --- What happened ---
+  std::uint64_t elapsed() const { return m_elapsed; }
+  std::size_t pending_events() const { return m_queue.size(); }
+  const std::vector<DispatchedEvent>& dispatched() const { return m_dispatched; }
+  HeadlessWindow* window(WindowHandle handle);
+  const std::map<WindowHandle, HeadlessWindow>& windows() const { return m_windows; }
+  int cursor_count() const { return m_cursor_count; }
+  int waits() const { return m_waits; }
+  int dispatch_calls() const { return m_dispatch_calls; }
+  int input_method_closes() const { return m_input_method_closes; }
+  int application_window_hides() const { return m_application_window_hides; }
+  const std::vector<ErrorBoxRecord>& error_boxes() const { return m_error_boxes; }
+
+  // --- Platform ---
+  gfx::Rect screen_rect() override;
+  std::uint32_t tick_count() override;
+  bool find_top_level_window(std::string_view class_name) override;
+  void show_error_box(std::string_view title, std::string_view text) override;
+  std::optional<WindowHandle> create_window(const WindowSpec& spec, PlatformError& error) override;
+  void show_window(WindowHandle window, bool show) override;
+  std::optional<gfx::Rect> window_rect(WindowHandle window) override;
+  void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) override;
+  void destroy_window(WindowHandle window) override;
+  void present(WindowHandle window, const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) override;
+  bool capture_screen(gfx::Bitmap& into) override;
+  void show_cursor(bool show) override;
+  void close_input_method_status(WindowHandle window) override;
+  void hide_application_window() override;
+  void dispatch_events(EventSink& sink) override;
+  void wait_for_event(std::uint32_t timeout_ms) override;
+
+ private:
+  struct Scheduled {
+    std::uint64_t at;
+    std::uint64_t order;  // events due together keep the order they were posted in
+    Event event;
+  };
+  bool event_ready() const;
+
+  std::int32_t m_width, m_height;
+  std::uint32_t m_clock_start;
+  std::uint64_t m_elapsed = 0;
+  std::uint64_t m_present_cost = 0;
+  std::uint64_t m_posted = 0;
+  std::vector<Scheduled> m_queue;  // sorted by (at, order)
+  std::vector<DispatchedEvent> m_dispatched;
+  gfx::Bitmap m_desktop;
+  std::map<WindowHandle, HeadlessWindow> m_windows;
+  WindowHandle m_next_handle = 1;
+  std::vector<std::string> m_foreign_classes;
+  std::string m_fail_message;
+  std::vector<ErrorBoxRecord> m_error_boxes;
+  int m_cursor_count = 0;
+  int m_waits = 0;
+  int m_dispatch_calls = 0;
+  int m_input_method_closes = 0;
+  int m_application_window_hides = 0;
+};
+
+}  // namespace mirte::platform::headless

@@ -1,0 +1,69 @@
+#include "platform/x11/connection.h"
+
+#include <X11/Xutil.h>
+
+namespace mirte::x11 {
+namespace {
+
+// Xlib's error handler is process-wide and takes no user data, so the innermost trap has to be
+// reachable from it. The backend runs on one thread; thread_local keeps other threads apart.
+thread_local ErrorTrap* current_trap = nullptr;
+
+}  // namespace
+
+Display* open_display(std::string& error) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    const char* name = XDisplayName(nullptr);
+    error = std::string("X11: cannot open display \"") + (name ? name : "") + "\"";
+  }
+  return display;
+}
+
+ErrorTrap::ErrorTrap(Display* display) : m_display(display), m_outer(current_trap) {
+  XSync(m_display, False);  // errors of earlier requests belong to whoever made them
+  current_trap = this;
+  m_old_handler = XSetErrorHandler(&ErrorTrap::on_error);
+}
+
+ErrorTrap::~ErrorTrap() {
+  XSync(m_display, False);
+  XSetErrorHandler(m_old_handler);
+  current_trap = m_outer;
+}
+
+int ErrorTrap::check() {
+  XSync(m_display, False);
+  return m_code;
+}
+
+std::string ErrorTrap::describe(int code) const {
+  char text[256] = {};
+  XGetErrorText(m_display, code, text, sizeof text);
+  return text;
+}
+
+int ErrorTrap::on_error(Display*, XErrorEvent* event) {
+  if (current_trap && current_trap->m_code == 0) current_trap->m_code = event->error_code;
+  return 0;
+}
+
+std::optional<std::string> window_class(Display* display, Window window) {
+  XClassHint hint{};
+  if (!XGetClassHint(display, window, &hint)) return std::nullopt;
+  std::optional<std::string> result;
+  if (hint.res_class) result = hint.res_class;
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return result;
+}
+
+bool window_exists(Display* display, Window window) {
+  if (window == 0) return false;
+  ErrorTrap trap(display);
+  XWindowAttributes attributes;
+  const Status ok = XGetWindowAttributes(display, window, &attributes);
+  return trap.check() == 0 && ok != 0;
+}
+
+}  // namespace mirte::x11

@@ -1,0 +1,44 @@
+#pragma once
+
+// The X connection and the small helpers every part of the backend shares.
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+
+namespace mirte::x11 {
+
+// Opens the display named by DISPLAY; on failure returns nullptr and fills `error`.
+Display* open_display(std::string& error);
+
+// Catches X protocol errors raised between its construction and `check()`, instead of letting
+// Xlib's default handler end the process. Traps nest; only the innermost one records.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display);
+  ~ErrorTrap();
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  // Waits for the server to answer every request so far; returns the first error code (0: none).
+  int check();
+  // The server's own words for an error code.
+  std::string describe(int code) const;
+
+ private:
+  static int on_error(Display* display, XErrorEvent* event);
+
+  Display* m_display;
+  int m_code = 0;
+  ErrorTrap* m_outer;
+  int (*m_old_handler)(Display*, XErrorEvent*);
+};
+
+// The WM_CLASS class part of a window, if it has one.
+std::optional<std::string> window_class(Display* display, Window window);
+
+// True when the window exists (its attributes can be read).
+bool window_exists(Display* display, Window window);
+
+}  // namespace mirte::x11

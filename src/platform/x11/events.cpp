@@ -1,0 +1,144 @@
+// Events of the X11 platform: X events turned into portable ones, the blocking wait, and the
+// termination signals that saver hosts send.
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/x11/x11_platform.h"
+
+namespace mirte::x11 {
+namespace {
+
+// How long a window may take to close after SIGTERM or SIGINT before the process ends without it.
+constexpr std::uint32_t kSignalGraceMs = 1000;
+
+}  // namespace
+
+// From the first window on, SIGTERM and SIGINT arrive through a descriptor the wait watches, so
+// they wake the wait at once and end the program by the ordinary close path.
+void X11Platform::watch_signals() {
+  if (m_signal_fd >= 0) return;
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigprocmask(SIG_BLOCK, &set, &m_old_mask);
+  m_signal_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+void X11Platform::read_signals() {
+  if (m_signal_fd < 0) return;
+  signalfd_siginfo info;
+  bool any = false;
+  while (read(m_signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
+  if (!any) return;
+  if (!m_signal_tick) m_signal_tick = tick_count();
+  for (const auto& [window, state] : m_windows) {
+    m_pending.push_back({platform::EventType::close_request, window, 0, 0, 0});
+  }
+}
+
+// Restores what we changed on the server and ends the process: for a window that did not close in
+// time after a termination signal (a very long frame period, say).
+void X11Platform::end_now() {
+  if (m_guard) m_guard->restore();
+  XUngrabKeyboard(m_display, CurrentTime);
+  XUngrabPointer(m_display, CurrentTime);
+  XSync(m_display, False);
+  std::_Exit(0);
+}
+
+void X11Platform::dispatch_events(platform::EventSink& sink) {
+  read_signals();
+  while (!m_pending.empty()) {
+    const platform::Event event = m_pending.front();
+    m_pending.pop_front();
+    sink.on_event(event);
+  }
+  while (XPending(m_display) > 0) {
+    XEvent event;
+    XNextEvent(m_display, &event);
+    translate(event, sink);
+  }
+}
+
+void X11Platform::wait_for_event(std::uint32_t timeout_ms) {
+  if (m_signal_tick && tick_count() - *m_signal_tick >= kSignalGraceMs) end_now();
+  if (!m_pending.empty() || XPending(m_display) > 0) return;
+  if (m_signal_tick) timeout_ms = std::min(timeout_ms, kSignalGraceMs);
+  pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_signal_fd, POLLIN, 0}};
+  poll(fds, m_signal_fd >= 0 ? 2 : 1, timeout_ms > 0x7FFFFFFFu ? -1 : static_cast<int>(timeout_ms));
+}
+
+// Turns one X event into the portable event of the window it concerns, if any.
+void X11Platform::translate(const XEvent& event, platform::EventSink& sink) {
+  using platform::EventType;
+  const Window window = event.xany.window;
+  auto emit = [&](EventType type, Window target, std::int32_t x = 0, std::int32_t y = 0,
+                  std::uint32_t code = 0) {
+    sink.on_event({type, target, x, y, code});
+  };
+  if (event.type == DestroyNotify) {
+    // A host's window, or one of ours destroyed by someone else (ours leave the map before we
+    // destroy them ourselves), went away.
+    const Window gone = event.xdestroywindow.window;
+    for (const auto& [ours, state] : m_windows) {
+      if (gone == ours || gone == state.watched_parent) {
+        emit(EventType::host_gone, ours);
+        return;
+      }
+    }
+    return;
+  }
+  if (event.type == ConfigureNotify && window == DefaultRootWindow(m_display)) {
+    // The screen changed size: our full-screen windows follow, and report it when the server has.
+    for (const auto& [ours, state] : m_windows) {
+      if (state.own && state.covers_screen) {
+        XMoveResizeWindow(m_display, ours, 0, 0, static_cast<unsigned>(event.xconfigure.width),
+                          static_cast<unsigned>(event.xconfigure.height));
+      }
+    }
+    return;
+  }
+  auto found = m_windows.find(window);
+  if (found == m_windows.end()) return;
+  WindowState& state = found->second;
+  switch (event.type) {
+    case KeyPress:
+      emit(EventType::key_down, window, 0, 0, event.xkey.keycode);
+      break;
+    case ButtonPress:
+      emit(EventType::mouse_down, window, event.xbutton.x, event.xbutton.y, event.xbutton.button);
+      break;
+    case MotionNotify:
+      emit(EventType::mouse_move, window, event.xmotion.x, event.xmotion.y);
+      break;
+    case Expose:
+      if (state.presenter) state.presenter->invalidate();
+      if (event.xexpose.count == 0) emit(EventType::paint, window);
+      break;
+    case ConfigureNotify:
+      if (event.xconfigure.width != state.width || event.xconfigure.height != state.height) {
+        state.width = event.xconfigure.width;
+        state.height = event.xconfigure.height;
+        if (state.presenter) state.presenter->invalidate();
+        emit(EventType::resize, window, state.width, state.height);
+      }
+      break;
+    case FocusIn:
+      emit(EventType::activate, window);
+      break;
+    case ClientMessage:
+      if (event.xclient.message_type == m_wm_protocols &&
+          static_cast<Atom>(event.xclient.data.l[0]) == m_wm_delete) {
+        emit(EventType::close_request, window);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace mirte::x11

@@ -1,0 +1,172 @@
+#include "platform/x11/presenter.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/x11/connection.h"
+
+namespace mirte::x11 {
+namespace {
+
+gfx::Rect clip(const gfx::Rect& r, int width, int height) {
+  return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
+}
+
+}  // namespace
+
+Presenter::Presenter(Display* display, Window window)
+    : m_display(display), m_window(window), m_gc(XCreateGC(display, window, 0, nullptr)) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  m_visual = attributes.visual;
+  m_depth = attributes.depth;
+  m_shm_ok = XShmQueryExtension(display) != False;
+}
+
+Presenter::~Presenter() {
+  release_image();
+  XFreeGC(m_display, m_gc);
+}
+
+void Presenter::release_image() {
+  if (!m_image) return;
+  if (m_shm_attached) {
+    XShmDetach(m_display, &m_shm);
+    XSync(m_display, False);
+    m_shm_attached = false;
+  }
+  if (m_shm.shmaddr) {
+    shmdt(m_shm.shmaddr);
+    m_shm.shmaddr = nullptr;
+    m_image->data = nullptr;
+  }
+  XDestroyImage(m_image);  // frees data when it came from malloc
+  m_image = nullptr;
+}
+
+// Makes an image of the frame's size, shared with the server when possible.
+bool Presenter::ensure_image(int width, int height) {
+  if (m_image && m_image->width == width && m_image->height == height) return true;
+  release_image();
+  m_whole_next = true;
+  if (m_shm_ok) {
+    m_image = XShmCreateImage(m_display, m_visual, m_depth, ZPixmap, nullptr, &m_shm, width, height);
+    if (m_image) {
+      m_shm.shmid =
+          shmget(IPC_PRIVATE, static_cast<size_t>(m_image->bytes_per_line) * height, IPC_CREAT | 0600);
+      if (m_shm.shmid >= 0) {
+        m_shm.shmaddr = m_image->data = static_cast<char*>(shmat(m_shm.shmid, nullptr, 0));
+        if (m_shm.shmaddr == reinterpret_cast<char*>(-1)) m_shm.shmaddr = m_image->data = nullptr;
+      }
+      if (m_shm.shmaddr) {
+        m_shm.readOnly = False;
+        // A remote server, or one that may not reach our memory, refuses the attach.
+        ErrorTrap trap(m_display);
+        XShmAttach(m_display, &m_shm);
+        m_shm_attached = trap.check() == 0;
+      }
+      // Marked for removal now: it goes away with the last detach, even if we crash.
+      if (m_shm.shmid >= 0) shmctl(m_shm.shmid, IPC_RMID, nullptr);
+      if (!m_shm_attached) {
+        if (m_shm.shmaddr) shmdt(m_shm.shmaddr);
+        m_shm.shmaddr = nullptr;
+        m_image->data = nullptr;
+        XDestroyImage(m_image);
+        m_image = nullptr;
+        m_shm_ok = false;
+      }
+    } else {
+      m_shm_ok = false;
+    }
+  }
+  if (!m_image) {
+    m_image = XCreateImage(m_display, m_visual, m_depth, ZPixmap, 0, nullptr, width, height, 32, 0);
+    if (!m_image) return false;
+    m_image->data = static_cast<char*>(std::calloc(static_cast<size_t>(m_image->bytes_per_line), height));
+    if (!m_image->data) {
+      XDestroyImage(m_image);
+      m_image = nullptr;
+      return false;
+    }
+  }
+  // Our words are in host order; the image's must be too for rows to be copied as they are.
+  const int probe = 1;
+  const bool host_lsb = *reinterpret_cast<const char*>(&probe) == 1;
+  m_direct_pixels = m_image->bits_per_pixel == 32 && m_image->red_mask == 0xFF0000 &&
+                    m_image->green_mask == 0xFF00 && m_image->blue_mask == 0xFF &&
+                    (m_image->byte_order == LSBFirst) == host_lsb;
+  return true;
+}
+
+gfx::Bitmap Presenter::frame_memory(int width, int height) {
+  if (width <= 0 || height <= 0 || !ensure_image(width, height) || !m_direct_pixels) {
+    return gfx::Bitmap(width, height);
+  }
+  return gfx::Bitmap::wrap(reinterpret_cast<gfx::Pixel*>(m_image->data), width, height,
+                           m_image->bytes_per_line / 4);
+}
+
+void Presenter::copy_area(const gfx::Bitmap& frame, const gfx::Rect& area) {
+  const int width = area.width();
+  for (int y = area.top; y < area.bottom; ++y) {
+    const gfx::Pixel* source = frame.row(y) + area.left;
+    if (m_direct_pixels) {
+      std::memcpy(m_image->data + static_cast<size_t>(y) * m_image->bytes_per_line + area.left * 4, source,
+                  static_cast<size_t>(width) * 4);
+    } else {
+      // Any other visual: let Xlib place each pixel (slow, but only odd servers need it).
+      for (int x = 0; x < width; ++x) {
+        const gfx::Pixel p = source[x];
+        const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        auto scale = [](unsigned long value, unsigned long mask) {
+          if (!mask) return 0ul;
+          int shift = 0;
+          while (!((mask >> shift) & 1)) ++shift;
+          const unsigned long max = mask >> shift;
+          return ((value * max + 127) / 255) << shift;
+        };
+        XPutPixel(m_image, area.left + x, y,
+                  scale(r, m_image->red_mask) | scale(g, m_image->green_mask) | scale(b, m_image->blue_mask));
+      }
+    }
+  }
+}
+
+void Presenter::put_area(const gfx::Rect& area) {
+  if (m_shm_attached) {
+    XShmPutImage(m_display, m_window, m_gc, m_image, area.left, area.top, area.left, area.top,
+                 static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), False);
+  } else {
+    XPutImage(m_display, m_window, m_gc, m_image, area.left, area.top, area.left, area.top,
+              static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()));
+  }
+}
+
+void Presenter::present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) {
+  if (frame.empty() || !ensure_image(frame.width(), frame.height())) return;
+  // A frame composed in the image's own memory is there already.
+  const bool in_place = frame.row(0) == reinterpret_cast<const gfx::Pixel*>(m_image->data);
+  const gfx::Rect whole = frame.bounds();
+  const bool all = changed.empty() || m_whole_next;
+  m_whole_next = false;
+  const std::span<const gfx::Rect> areas = all ? std::span<const gfx::Rect>(&whole, 1) : changed;
+  for (const gfx::Rect& r : areas) {
+    const gfx::Rect area = clip(r, frame.width(), frame.height());
+    if (area.empty()) continue;
+    if (!in_place) copy_area(frame, area);
+    put_area(area);
+  }
+  // The server reads shared memory after the request arrives; wait so the next frame cannot tear
+  // this one. Without shared memory a flush is enough.
+  if (m_shm_attached) {
+    XSync(m_display, False);
+  } else {
+    XFlush(m_display);
+  }
+}
+
+}  // namespace mirte::x11

@@ -1,0 +1,257 @@
+// Windows of the X11 platform: the saver's full-screen window or a host's, and the preview's.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/x11/connection.h"
+#include "platform/x11/window_lookup.h"
+#include "platform/x11/x11_platform.h"
+
+namespace mirte::x11 {
+namespace {
+
+std::string hex_id(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
+}
+
+void set_class_and_name(Display* display, Window window, const platform::WindowSpec& spec) {
+  std::string instance = "mirte";
+  XClassHint hint{instance.data(), const_cast<char*>(spec.class_name.c_str())};
+  XSetClassHint(display, window, &hint);
+  XStoreName(display, window, spec.caption.c_str());
+}
+
+// Asks a window manager for no frame, the way most toolkits do.
+void ask_for_no_frame(Display* display, Window window) {
+  struct {
+    unsigned long flags, functions, decorations;
+    long input_mode;
+    unsigned long status;
+  } hints{2, 0, 0, 0, 0};  // flags: decorations given; decorations: none
+  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&hints), 5);
+}
+
+}  // namespace
+
+std::optional<platform::WindowHandle> X11Platform::create_window(const platform::WindowSpec& spec,
+                                                                 platform::PlatformError& error) {
+  watch_signals();
+  if (spec.covers_screen && m_target.kind != DrawTarget::Kind::own_window) return adopt_host_window(error);
+  return create_own_window(spec, error);
+}
+
+// Draws into a window a saver host lends: only key presses and structure changes are selected, and
+// button presses when no other client has claimed them (only one may).
+std::optional<platform::WindowHandle> X11Platform::adopt_host_window(platform::PlatformError& error) {
+  const Window host = m_target.kind == DrawTarget::Kind::window ? m_target.window : virtual_root(m_display);
+  ErrorTrap trap(m_display);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(m_display, host, &attributes) || trap.check() != 0) {
+    error = {BadWindow, "X11: window " + hex_id(host) + " does not exist"};
+    return std::nullopt;
+  }
+  long mask = KeyPressMask | StructureNotifyMask;
+  XSelectInput(m_display, host, mask);
+  if ((attributes.all_event_masks & ButtonPressMask) == 0) {
+    ErrorTrap button_trap(m_display);
+    XSelectInput(m_display, host, mask | ButtonPressMask);
+    if (button_trap.check() != 0) XSelectInput(m_display, host, mask);
+  }
+  WindowState& state = m_windows[host];
+  state.own = false;
+  state.covers_screen = true;
+  state.width = attributes.width;
+  state.height = attributes.height;
+  return host;
+}
+
+std::optional<platform::WindowHandle> X11Platform::create_own_window(const platform::WindowSpec& spec,
+                                                                     platform::PlatformError& error) {
+  const Window root = DefaultRootWindow(m_display);
+  Window parent = root;
+  int width = DisplayWidth(m_display, DefaultScreen(m_display));
+  int height = DisplayHeight(m_display, DefaultScreen(m_display));
+  if (spec.parent != 0) {
+    // A child of another process's window, sized to fill it like a maximised child.
+    parent = static_cast<Window>(spec.parent);
+    ErrorTrap trap(m_display);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, parent, &attributes) || trap.check() != 0) {
+      error = {BadWindow, "X11: window " + hex_id(parent) + " does not exist"};
+      return std::nullopt;
+    }
+    width = attributes.width;
+    height = attributes.height;
+  }
+
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = BlackPixel(m_display, DefaultScreen(m_display));
+  attributes.border_pixel = attributes.background_pixel;
+  attributes.override_redirect = spec.covers_screen ? True : False;
+  attributes.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask;
+  if (spec.covers_screen) attributes.event_mask |= KeyPressMask | ButtonPressMask | PointerMotionMask;
+  ErrorTrap trap(m_display);
+  const Window window =
+      XCreateWindow(m_display, parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                    CopyFromParent, InputOutput, CopyFromParent,
+                    CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask, &attributes);
+  if (const int code = trap.check(); code != 0 || window == 0) {
+    error = {static_cast<std::uint32_t>(code), "X11: cannot create a window: " + trap.describe(code)};
+    return std::nullopt;
+  }
+  set_class_and_name(m_display, window, spec);
+  if (parent == root) {
+    ask_for_no_frame(m_display, window);
+    XSetWMProtocols(m_display, window, &m_wm_delete, 1);
+    const Atom above = XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
+    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
+  } else {
+    // Our window dies with the host's; watching the host tells us even before that.
+    XSelectInput(m_display, parent, StructureNotifyMask);
+  }
+  WindowState& state = m_windows[window];
+  state.own = true;
+  state.covers_screen = spec.covers_screen;
+  state.watched_parent = parent == root ? 0 : parent;
+  state.width = width;
+  state.height = height;
+  if (spec.covers_screen && !m_guard) m_guard = std::make_unique<ScreenSaverGuard>(m_display);
+  // Monitors may come and go while the saver runs; the root's size tells.
+  if (spec.covers_screen) XSelectInput(m_display, root, StructureNotifyMask);
+  apply_cursor();
+  XFlush(m_display);
+  return window;
+}
+
+void X11Platform::show_window(platform::WindowHandle handle, bool show) {
+  const Window window = static_cast<Window>(handle);
+  auto found = m_windows.find(window);
+  if (found == m_windows.end()) {
+    // Someone else's window (a preview host): show or hide it as asked, if it exists at all.
+    if (!window_exists(m_display, window)) return;
+    show ? XMapWindow(m_display, window) : XUnmapWindow(m_display, window);
+    XFlush(m_display);
+    return;
+  }
+  WindowState& state = found->second;
+  if (!state.own) return;
+  if (!show) {
+    XUnmapWindow(m_display, window);
+    XFlush(m_display);
+    return;
+  }
+  XMapRaised(m_display, window);
+  if (state.covers_screen) grab_input(window, state);
+  XFlush(m_display);
+}
+
+// Takes the keyboard and pointer the way a screen locker does: another client may hold them for a
+// moment (a menu, a drag), so try for about a second before going on without.
+void X11Platform::grab_input(Window window, WindowState& state) {
+  XSync(m_display, False);
+  bool keyboard = false, pointer = false;
+  for (int attempt = 0; attempt < 50 && !(keyboard && pointer); ++attempt) {
+    if (attempt) usleep(20'000);
+    if (!keyboard) {
+      keyboard =
+          XGrabKeyboard(m_display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    }
+    if (!pointer) {
+      pointer = XGrabPointer(m_display, window, False, ButtonPressMask | PointerMotionMask, GrabModeAsync,
+                             GrabModeAsync, None, m_cursor_count < 0 ? m_invisible : None,
+                             CurrentTime) == GrabSuccess;
+    }
+  }
+  if (!keyboard) std::fprintf(stderr, "X11: could not grab the keyboard\n");
+  if (!pointer) std::fprintf(stderr, "X11: could not grab the pointer\n");
+  if (keyboard) XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+  state.grabbed = keyboard || pointer;
+}
+
+std::optional<gfx::Rect> X11Platform::window_rect(platform::WindowHandle handle) {
+  const Window window = static_cast<Window>(handle);
+  if (window == 0) return std::nullopt;
+  ErrorTrap trap(m_display);
+  XWindowAttributes attributes{};
+  Window child = 0;
+  int x = 0, y = 0;
+  if (!XGetWindowAttributes(m_display, window, &attributes) ||
+      !XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child) ||
+      trap.check() != 0) {
+    return std::nullopt;
+  }
+  const int border = attributes.border_width;
+  return gfx::Rect{x - border, y - border, x + attributes.width + border, y + attributes.height + border};
+}
+
+// X has no window of zero width or height, so a size below 1 becomes 1.
+void X11Platform::set_window_bounds(platform::WindowHandle handle, const gfx::Rect& bounds) {
+  const Window window = static_cast<Window>(handle);
+  auto found = m_windows.find(window);
+  if (found == m_windows.end() || !found->second.own) return;
+  const int width = bounds.width() < 1 ? 1 : bounds.width();
+  const int height = bounds.height() < 1 ? 1 : bounds.height();
+  XMoveResizeWindow(m_display, window, bounds.left, bounds.top, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  // The recorded size follows when the server confirms it, which also reports the resize.
+  if (found->second.presenter) found->second.presenter->invalidate();
+  XFlush(m_display);
+}
+
+void X11Platform::destroy_window(platform::WindowHandle handle) {
+  const Window window = static_cast<Window>(handle);
+  auto found = m_windows.find(window);
+  if (found == m_windows.end()) return;
+  WindowState& state = found->second;
+  state.presenter.reset();
+  // The window may be gone already (its host destroyed it); that is no error here.
+  ErrorTrap trap(m_display);
+  if (state.grabbed) {
+    XUngrabKeyboard(m_display, CurrentTime);
+    XUngrabPointer(m_display, CurrentTime);
+  }
+  if (state.watched_parent) XSelectInput(m_display, state.watched_parent, NoEventMask);
+  if (state.own && state.covers_screen) XSelectInput(m_display, DefaultRootWindow(m_display), NoEventMask);
+  if (state.own) {
+    XDestroyWindow(m_display, window);
+  } else {
+    XSelectInput(m_display, window, NoEventMask);
+  }
+  const bool was_saver = state.covers_screen;
+  m_windows.erase(found);
+  if (was_saver && m_guard) m_guard->restore();
+  trap.check();
+}
+
+// Applies the cursor display count to our own windows: hidden below 0, as on the other platform.
+void X11Platform::apply_cursor() {
+  if (m_cursor_count < 0 && m_invisible == None) {
+    const char empty[1] = {0};
+    const Pixmap blank = XCreateBitmapFromData(m_display, DefaultRootWindow(m_display), empty, 1, 1);
+    XColor black{};
+    m_invisible = XCreatePixmapCursor(m_display, blank, blank, &black, &black, 0, 0);
+    XFreePixmap(m_display, blank);
+  }
+  for (auto& [window, state] : m_windows) {
+    if (!state.own) continue;  // a host's window keeps its own cursor
+    if (m_cursor_count < 0) {
+      XDefineCursor(m_display, window, m_invisible);
+    } else {
+      XUndefineCursor(m_display, window);
+    }
+    if (state.grabbed) {
+      XChangeActivePointerGrab(m_display, ButtonPressMask | PointerMotionMask,
+                               m_cursor_count < 0 ? m_invisible : None, CurrentTime);
+    }
+  }
+  XFlush(m_display);
+}
+
+}  // namespace mirte::x11

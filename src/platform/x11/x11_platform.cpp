@@ -1,0 +1,118 @@
+#include "platform/x11/x11_platform.h"
+
+#include <unistd.h>
+
+#include "platform/x11/capture.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/error_box.h"
+#include "platform/x11/window_lookup.h"
+
+namespace mirte::x11 {
+
+std::unique_ptr<X11Platform> X11Platform::open(const DrawTarget& target, std::string& error) {
+  Display* display = open_display(error);
+  if (!display) return nullptr;
+  return std::unique_ptr<X11Platform>(new X11Platform(display, target));
+}
+
+X11Platform::X11Platform(Display* display, const DrawTarget& target)
+    : m_display(display),
+      m_target(target),
+      m_start(std::chrono::steady_clock::now()),
+      m_wm_protocols(XInternAtom(display, "WM_PROTOCOLS", False)),
+      m_wm_delete(XInternAtom(display, "WM_DELETE_WINDOW", False)) {}
+
+X11Platform::~X11Platform() {
+  while (!m_windows.empty()) destroy_window(m_windows.begin()->first);
+  m_guard.reset();
+  if (m_invisible != None) XFreeCursor(m_display, m_invisible);
+  XCloseDisplay(m_display);
+  if (m_signal_fd >= 0) {
+    read_signals();  // a signal already taken in must not strike again when unblocked
+    close(m_signal_fd);
+    sigprocmask(SIG_SETMASK, &m_old_mask, nullptr);
+  }
+}
+
+// The root's size, which spans every monitor; inside a host's window, that window's size.
+gfx::Rect X11Platform::screen_rect() {
+  if (m_target.kind != DrawTarget::Kind::own_window) {
+    for (const auto& [window, state] : m_windows) {
+      if (!state.own) return {0, 0, state.width, state.height};
+    }
+    const Window target =
+        m_target.kind == DrawTarget::Kind::window ? m_target.window : virtual_root(m_display);
+    ErrorTrap trap(m_display);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(m_display, target, &attributes) && trap.check() == 0) {
+      return {0, 0, attributes.width, attributes.height};
+    }
+  }
+  // The root's size now (the display's cached size does not follow screen changes).
+  XWindowAttributes root{};
+  XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
+  return {0, 0, root.width, root.height};
+}
+
+std::uint32_t X11Platform::tick_count() {
+  const auto elapsed = std::chrono::steady_clock::now() - m_start;
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+bool X11Platform::find_top_level_window(std::string_view class_name) {
+  return x11::find_top_level_window(m_display, class_name);
+}
+
+void X11Platform::show_error_box(std::string_view title, std::string_view text) {
+  x11::show_error_box(m_display, title, text);
+}
+
+void X11Platform::present(platform::WindowHandle window, const gfx::Bitmap& frame,
+                          std::span<const gfx::Rect> changed) {
+  auto found = m_windows.find(static_cast<Window>(window));
+  if (found == m_windows.end()) return;
+  WindowState& state = found->second;
+  if (!state.presenter) state.presenter = std::make_unique<Presenter>(m_display, found->first);
+  state.presenter->present(frame, changed);
+}
+
+// Frames composed straight into the shared image cost no copy when presented.
+gfx::Bitmap X11Platform::frame_bitmap(platform::WindowHandle window, std::int32_t width,
+                                      std::int32_t height) {
+  auto found = m_windows.find(static_cast<Window>(window));
+  if (found == m_windows.end()) return gfx::Bitmap(width, height);
+  WindowState& state = found->second;
+  if (!state.presenter) state.presenter = std::make_unique<Presenter>(m_display, found->first);
+  return state.presenter->frame_memory(width, height);
+}
+
+bool X11Platform::uses_shm(platform::WindowHandle window) const {
+  auto found = m_windows.find(static_cast<Window>(window));
+  return found != m_windows.end() && found->second.presenter && found->second.presenter->uses_shm();
+}
+
+// Inside a host, the host's screenshot when it left one; otherwise what the root shows now. The
+// saver calls this before its own window maps, so the snapshot never holds the saver.
+bool X11Platform::capture_screen(gfx::Bitmap& into) {
+  if (m_target.kind != DrawTarget::Kind::own_window) {
+    const Window host = m_target.kind == DrawTarget::Kind::window ? m_target.window : virtual_root(m_display);
+    if (const Pixmap shot = host_screenshot(m_display, host); shot != None) {
+      if (capture_drawable(m_display, shot, into)) return true;
+    }
+  }
+  return capture_drawable(m_display, DefaultRootWindow(m_display), into);
+}
+
+void X11Platform::show_cursor(bool show) {
+  m_cursor_count += show ? 1 : -1;
+  apply_cursor();
+}
+
+// X has no input-method status window of the saver's to close.
+void X11Platform::close_input_method_status(platform::WindowHandle) {}
+
+// X has no hidden application window carrying a taskbar entry: each window is its own entry, and
+// the saver's and preview's windows ask for none.
+void X11Platform::hide_application_window() {}
+
+}  // namespace mirte::x11

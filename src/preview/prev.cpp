@@ -1,0 +1,84 @@
+#include "preview/prev.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gfx/canvas.h"
+#include "pictures.h"
+
+namespace mirte::preview {
+
+std::int32_t picture_offset(std::int32_t size) {
+  // The factor is a single-precision 0.5, so the product is exact for every int32 size.
+  return static_cast<std::int32_t>(std::trunc(static_cast<double>(size) * 0.5f)) - TPrev::kPictureSize / 2;
+}
+
+TPrev::TPrev(platform::Platform& platform, platform::WindowHandle window, bool has_host)
+    : m_platform(platform), m_window(window), m_has_host(has_host), m_picture(resources::preview_picture()) {}
+
+void TPrev::FormCreate() {
+  if (!m_has_host) m_platform.show_cursor(false);
+}
+
+void TPrev::FormActivate() {
+  m_platform.hide_application_window();
+}
+
+void TPrev::set_size(std::int32_t width, std::int32_t height) {
+  m_width = std::max(width, 0);
+  m_height = std::max(height, 0);
+}
+
+void TPrev::FormPaint() {
+  PicX = picture_offset(m_width);
+  PicY = picture_offset(m_height);
+  if (m_frame.width() != m_width || m_frame.height() != m_height) m_frame = gfx::Bitmap(m_width, m_height);
+  gfx::fill_black(m_frame, m_frame.bounds());
+  gfx::draw(m_frame, m_picture, PicX, PicY);
+  m_platform.present(m_window, m_frame, {});
+}
+
+bool TPrev::on_event(const platform::Event& event) {
+  // Once closed, events still queued behind the close find no window to draw in.
+  if (m_closed) return true;
+  switch (event.type) {
+    case platform::EventType::paint:
+      FormPaint();
+      return true;
+    case platform::EventType::resize:
+      set_size(event.x, event.y);
+      FormPaint();
+      return true;
+    case platform::EventType::activate:
+      FormActivate();
+      return true;
+    case platform::EventType::close_request:
+    case platform::EventType::host_gone:
+      m_closed = true;
+      return true;
+    case platform::EventType::key_down:
+    case platform::EventType::mouse_down:
+    case platform::EventType::mouse_move:
+      return true;
+    case platform::EventType::sys_command:
+      return false;
+  }
+  return false;
+}
+
+int run_preview_window(platform::Platform& platform, platform::WindowHandle window, std::int32_t width,
+                       std::int32_t height, bool has_host) {
+  TPrev prev(platform, window, has_host);
+  prev.FormCreate();
+  prev.set_size(width, height);
+  prev.FormPaint();
+  for (;;) {
+    platform.dispatch_events(prev);
+    if (prev.closed()) break;
+    platform.wait_for_event(std::numeric_limits<std::uint32_t>::max());
+  }
+  return 0;
+}
+
+}  // namespace mirte::preview

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/bitmap.h"
+#include "platform/platform.h"
+
+namespace mirte::preview {
+
+// The preview window: the whole window black with the 64 x 64 chick centred in it, painted on request.
+class TPrev : public platform::EventSink {
+ public:
+  static constexpr std::int32_t kPictureSize = 64;
+
+  // `has_host`: the window is a child of the saver host's window (false: a top-level window).
+  TPrev(platform::Platform& platform, platform::WindowHandle window, bool has_host);
+
+  // Creation: hides the cursor once when there is no host.
+  void FormCreate();
+  // Activation: hides the application's taskbar entry.
+  void FormActivate();
+  // Paints the window: black, with the picture at (PicX, PicY), into a bitmap of the window's size, and
+  // presents it whole.
+  void FormPaint();
+
+  // Paint and resize repaint; close requests and a vanished host end the preview; input does nothing.
+  bool on_event(const platform::Event& event) override;
+
+  void set_size(std::int32_t width, std::int32_t height);
+  std::int32_t width() const { return m_width; }
+  std::int32_t height() const { return m_height; }
+  bool closed() const { return m_closed; }
+
+  std::int32_t PicX = 0;
+  std::int32_t PicY = 0;
+
+ private:
+  platform::Platform& m_platform;
+  platform::WindowHandle m_window;
+  bool m_has_host;
+  std::int32_t m_width = 0;
+  std::int32_t m_height = 0;
+  bool m_closed = false;
+  gfx::Bitmap m_picture;
+  gfx::Bitmap m_frame;
+};
+
+// Where the picture's left (or top) edge goes in a window `size` pixels wide (or high): half the size,
+// an odd pixel dropped, minus half the picture.
+std::int32_t picture_offset(std::int32_t size);
+
+// The preview's whole life once start-up has created and placed its window (width x height, the window's
+// current size): creation, a first paint, then events until a close request or the host's window is gone.
+// The window is not destroyed here. Returns the exit code, 0.
+int run_preview_window(platform::Platform& platform, platform::WindowHandle window, std::int32_t width,
+                       std::int32_t height, bool has_host);
+
+}  // namespace mirte::preview

@@ -1,0 +1,243 @@
+#include "saver/scr_form.h"
+
+#include <algorithm>
+
+#include "gfx/canvas.h"
+#include "saver/flock.h"
+#include "saver/sprite_sheet.h"
+#include "saver/star_sky.h"
+
+namespace mirte::saver {
+
+namespace {
+
+gfx::Rect sprite_rect(const TChick& chick) {
+  return {chick.X, chick.Y, chick.X + kSpriteSize, chick.Y + kSpriteSize};
+}
+
+}  // namespace
+
+TSCRForm::TSCRForm(platform::Platform& platform, platform::WindowHandle window, Random& random)
+    : m_platform(platform), m_window(window), m_random(random) {}
+
+void TSCRForm::FormOnCreate(settings::SettingsStore& store) {
+  // The window covers the screen from the origin.
+  const gfx::Rect screen = m_platform.screen_rect();
+  m_width = std::max(screen.width(), 0);
+  m_height = std::max(screen.height(), 0);
+
+  m_platform.show_cursor(false);
+  m_cursor_hidden = true;
+
+  Speed = store.read_integer("Speed", settings::kSaverDefaults.Speed);
+  Number = flock_size(store.read_integer("Number", settings::kSaverDefaults.Number));
+  BkGround = store.read_integer("BkGround", settings::kSaverDefaults.BkGround);
+
+  build_background();
+
+  MouseX0 = 0;
+  MouseY0 = 0;
+  IdleCount = 0;
+
+  WorkBmp = m_platform.frame_bitmap(m_window, m_width, m_height);
+  gfx::fill_black(WorkBmp, WorkBmp.bounds());
+
+  ImageList1 = build_sprite_sheet();
+  setup_flock(Chicks, Number, m_width, m_height, m_random);
+  ScrollX = 0;
+}
+
+// The background picture for BkGround at the current size; nothing for values outside 0 .. 2.
+void TSCRForm::build_background() {
+  const std::int32_t w = m_width, h = m_height;
+  switch (BkGround) {
+    case 0:
+      BgBmp = build_star_sky(w, h, m_random);
+      WrapRect = {w + 1, 0, 2 * w, h};
+      ScreenRect = {0, 0, w, h};
+      break;
+    case 1:
+      BgBmp = gfx::Bitmap(w, h);
+      gfx::fill_black(BgBmp, BgBmp.bounds());
+      break;
+    case 2:
+      BgBmp = gfx::Bitmap(w, h);
+      m_platform.capture_screen(BgBmp);
+      break;
+    default:
+      BgBmp = gfx::Bitmap();
+      break;
+  }
+}
+
+void TSCRForm::FormKeyDown() {
+  close();
+}
+
+void TSCRForm::FormMouseDown() {
+  close();
+}
+
+void TSCRForm::FormMouseMove(std::int32_t X, std::int32_t Y) {
+  if (IdleCount < 2) {
+    MouseX0 = X;
+    MouseY0 = Y;
+  }
+  if (IdleCount == 5 && X != MouseX0 && Y != MouseY0) close();
+}
+
+void TSCRForm::FormCloseQuery(bool& CanClose) {
+  CanClose = true;
+}
+
+void TSCRForm::FormActivate() {
+  m_platform.close_input_method_status(m_window);
+  m_platform.hide_application_window();
+}
+
+void TSCRForm::FormDestroy() {
+  if (m_cursor_hidden) {
+    m_platform.show_cursor(true);
+    m_cursor_hidden = false;
+  }
+  BgBmp = gfx::Bitmap();
+}
+
+bool TSCRForm::WMSysCommand(std::uint32_t command, std::int32_t& result) {
+  if ((command & 0xFFF0u) != kScScreenSave) return false;
+  result = 0;
+  return true;
+}
+
+void TSCRForm::close() {
+  bool can_close = false;
+  FormCloseQuery(can_close);
+  if (can_close) m_close_requested = true;
+}
+
+bool TSCRForm::on_event(const platform::Event& event) {
+  switch (event.type) {
+    case platform::EventType::key_down:
+      FormKeyDown();
+      return true;
+    case platform::EventType::mouse_down:
+      FormMouseDown();
+      return true;
+    case platform::EventType::mouse_move:
+      FormMouseMove(event.x, event.y);
+      return true;
+    case platform::EventType::close_request:
+    case platform::EventType::host_gone:
+      close();
+      return true;
+    case platform::EventType::paint:
+      // The window lost what it showed; the next tick presents all of it.
+      m_present_whole = true;
+      return true;
+    case platform::EventType::resize:
+      m_pending_size = gfx::Rect{0, 0, std::max(event.x, 0), std::max(event.y, 0)};
+      return true;
+    case platform::EventType::activate:
+      FormActivate();
+      return true;
+    case platform::EventType::sys_command: {
+      std::int32_t result = 1;
+      return WMSysCommand(event.code, result);
+    }
+  }
+  return false;
+}
+
+// Rebuilds the bitmaps for a new window size, keeping every chick inside it.
+void TSCRForm::apply_resize() {
+  const gfx::Rect size = *m_pending_size;
+  m_pending_size.reset();
+  if (size.width() == m_width && size.height() == m_height) return;
+
+  // The desktop picture is not taken again (the saver covers the desktop now): keep what overlaps.
+  const gfx::Bitmap old_background = std::move(BgBmp);
+  m_width = size.width();
+  m_height = size.height();
+  build_background();
+  if (BkGround == 2) gfx::copy_rect(old_background, BgBmp, BgBmp.bounds());
+
+  WorkBmp = m_platform.frame_bitmap(m_window, m_width, m_height);
+  gfx::fill_black(WorkBmp, WorkBmp.bounds());
+  if (ScrollX > m_width) ScrollX = 0;
+  const std::int32_t max_x = std::max(m_width - kSpriteSize, 0), max_y = std::max(m_height - kSpriteSize, 0);
+  for (std::int32_t i = 1; i <= Number; ++i) {
+    Chicks[i].X = std::clamp(Chicks[i].X, 0, max_x);
+    Chicks[i].Y = std::clamp(Chicks[i].Y, 0, max_y);
+  }
+  m_recompose_whole = true;
+  m_present_whole = true;
+}
+
+void TSCRForm::compose() {
+  if (m_pending_size) apply_resize();
+  m_changed.clear();
+  const gfx::Rect screen{0, 0, m_width, m_height};
+  const bool incremental = !m_recompose_whole && BkGround != 0;
+
+  // Move the flock; for an incremental frame note where each chick was and where it goes.
+  for (std::int32_t i = 1; i <= Number; ++i) {
+    const gfx::Rect before = sprite_rect(Chicks[i]);
+    move_chick(Chicks[i], m_width, m_height);
+    if (incremental) {
+      // Only the previous frame's sprites differ from the background: put it back under them.
+      if (BkGround == 1 || BkGround == 2) gfx::copy_rect(BgBmp, WorkBmp, before);
+      const gfx::Rect changed = gfx::intersect(gfx::unite(before, sprite_rect(Chicks[i])), screen);
+      if (!changed.empty()) m_changed.push_back(changed);
+    }
+  }
+
+  // Lay the background.
+  switch (BkGround) {
+    case 0:
+      ViewRect = {ScrollX, 0, m_width + ScrollX, m_height};
+      gfx::stretch_copy(BgBmp, ViewRect, WorkBmp, ScreenRect);
+      ++ScrollX;
+      if (ScrollX > m_width) ScrollX = 0;
+      break;
+    case 1:
+    case 2:
+      if (!incremental) gfx::draw(WorkBmp, BgBmp, 0, 0);
+      break;
+    default:
+      break;
+  }
+
+  // The sprites, higher places on top.
+  for (std::int32_t i = 1; i <= Number; ++i)
+    ImageList1.draw(WorkBmp, Chicks[i].Frame, Chicks[i].X, Chicks[i].Y);
+
+  m_recompose_whole = false;
+  if (!incremental || m_present_whole) m_changed.clear();
+  m_present_whole = false;
+}
+
+// Waits until Speed milliseconds have passed since t0, handling events in between. The clock wraps at
+// 2^32, so the elapsed time is an unsigned difference. The wait blocks in the platform, never spins.
+void TSCRForm::wait_frame(std::uint32_t t0) {
+  if (Speed <= 0) return;
+  const auto period = static_cast<std::uint32_t>(Speed);
+  for (;;) {
+    std::uint32_t elapsed = m_platform.tick_count() - t0;
+    if (elapsed >= period) return;
+    m_platform.dispatch_events(*this);
+    elapsed = m_platform.tick_count() - t0;
+    if (elapsed >= period) return;
+    m_platform.wait_for_event(period - elapsed);
+  }
+}
+
+void TSCRForm::AppIdle(bool& done) {
+  const std::uint32_t t0 = m_platform.tick_count();
+  compose();
+  m_platform.present(m_window, WorkBmp, m_changed);
+  wait_frame(t0);
+  if (IdleCount < 5) ++IdleCount;
+  done = false;
+}
+
+}  // namespace mirte::saver

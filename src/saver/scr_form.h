@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/image_list.h"
+#include "platform/platform.h"
+#include "saver/chick.h"
+#include "saver/random.h"
+#include "settings/settings.h"
+
+namespace mirte::saver {
+
+// The system command that asks for a screen saver to start; its low four bits are the system's own.
+inline constexpr std::uint32_t kScScreenSave = 0xF140;
+
+// The saver window's state, with the window's handlers as methods. One object per saver: it owns its
+// bitmaps and flock, and draws its random numbers from the generator it is given.
+class TSCRForm : public platform::EventSink {
+ public:
+  TSCRForm(platform::Platform& platform, platform::WindowHandle window, Random& random);
+
+  // Creation, before the window shows: size, hidden cursor, settings, background, exit-rule fields, work
+  // bitmap, sprite sheet, flock, scroll offset, then the tick is ready to run.
+  void FormOnCreate(settings::SettingsStore& store);
+  // Any key closes the saver.
+  void FormKeyDown();
+  // Any mouse button closes the saver.
+  void FormMouseDown();
+  // Records the reference position during the first two ticks; from the fifth tick on, a movement that
+  // changes both coordinates closes the saver.
+  void FormMouseMove(std::int32_t X, std::int32_t Y);
+  // Closing is never refused.
+  void FormCloseQuery(bool& CanClose);
+  // Activation housekeeping: input-method status window closed, taskbar entry hidden.
+  void FormActivate();
+  // Shows the cursor again (once, and only if creation hid it) and releases the background.
+  void FormDestroy();
+  // The system command handler: refuses the request to start a screen saver with result 0 and returns
+  // true; returns false for every other command, which goes to the platform's default handling.
+  bool WMSysCommand(std::uint32_t command, std::int32_t& result);
+  // One animation tick: move, compose, present, wait out the frame period while handling events, count.
+  void AppIdle(bool& done);
+
+  // Routes a backend's event to its handler.
+  bool on_event(const platform::Event& event) override;
+
+  // Asks the close query and, when it allows, requests the end of the message loop.
+  void close();
+  bool close_requested() const { return m_close_requested; }
+
+  // Steps 2 to 4 of a tick: moves the flock and composes the frame in WorkBmp. After it, changed_rects()
+  // lists what differs from the frame presented last (empty: present the whole frame).
+  void compose();
+  const std::vector<gfx::Rect>& changed_rects() const { return m_changed; }
+
+  // The size the saver draws for: the screen, or the host window's size after a resize.
+  std::int32_t width() const { return m_width; }
+  std::int32_t height() const { return m_height; }
+  platform::WindowHandle window() const { return m_window; }
+
+  // The window's fields, as the rest of the saver names them.
+  gfx::ImageList ImageList1;
+  Flock Chicks;
+  std::int32_t MouseX0 = 0;
+  std::int32_t MouseY0 = 0;
+  std::int32_t IdleCount = 0;
+  std::int32_t ScrollX = 0;
+  gfx::Rect WrapRect;
+  gfx::Rect ScreenRect;
+  gfx::Rect ViewRect;
+  std::int32_t Speed = 0;
+  std::int32_t Number = 0;  // held to the flock's hundred places
+  std::int32_t BkGround = 0;
+  gfx::Bitmap BgBmp;    // none (empty) when BkGround is not 0, 1 or 2
+  gfx::Bitmap WorkBmp;  // the frame under construction
+
+ private:
+  void build_background();
+  void apply_resize();
+  void wait_frame(std::uint32_t t0);
+
+  platform::Platform& m_platform;
+  platform::WindowHandle m_window;
+  Random& m_random;
+  std::int32_t m_width = 0;
+  std::int32_t m_height = 0;
+  bool m_cursor_hidden = false;
+  bool m_close_requested = false;
+  bool m_recompose_whole = true;  // WorkBmp does not hold background plus chicks yet
+  bool m_present_whole = true;    // the window does not show WorkBmp's last frame
+  std::optional<gfx::Rect> m_pending_size;
+  std::vector<gfx::Rect> m_changed;
+};
+
+}  // namespace mirte::saver

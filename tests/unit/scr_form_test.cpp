@@ -1,0 +1,446 @@
+#include "saver/scr_form.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "fake_settings_store.h"
+#include "gfx/canvas.h"
+#include "platform/headless/headless_platform.h"
+
+namespace mirte::saver {
+namespace {
+
+using platform::Event;
+using platform::EventType;
+using platform::headless::HeadlessPlatform;
+
+// A saver window on a headless screen, created with the given settings.
+struct Saver {
+  Saver(std::int32_t w, std::int32_t h, std::int32_t speed, std::int32_t number, std::int32_t background,
+        std::uint32_t clock_start = 1000, std::uint64_t seed = 1)
+      : platform(w, h, clock_start), store(speed, number, background), random(Random::fixed(seed)) {
+    platform::PlatformError error;
+    window = *platform.create_window({"TSCRForm", "SCRForm", 0, true}, error);
+    form = std::make_unique<TSCRForm>(platform, window, random);
+    form->FormOnCreate(store);
+  }
+  void tick() {
+    bool done = true;
+    form->AppIdle(done);
+    EXPECT_FALSE(done);
+  }
+  const gfx::Bitmap& shown() { return platform.window(window)->frame; }
+
+  HeadlessPlatform platform;
+  testing::FakeSettingsStore store;
+  Random random;
+  platform::WindowHandle window = 0;
+  std::unique_ptr<TSCRForm> form;
+};
+
+// The frame recomposed from scratch: the background the tick laid, then every chick in order.
+gfx::Bitmap full_recomposition(const TSCRForm& f) {
+  gfx::Bitmap b(f.width(), f.height());
+  if (f.BkGround == 0) gfx::stretch_copy(f.BgBmp, f.ViewRect, b, b.bounds());
+  if (f.BkGround == 1 || f.BkGround == 2) gfx::draw(b, f.BgBmp, 0, 0);
+  for (std::int32_t i = 1; i <= f.Number; ++i)
+    f.ImageList1.draw(b, f.Chicks[i].Frame, f.Chicks[i].X, f.Chicks[i].Y);
+  return b;
+}
+
+bool all_black(const gfx::Bitmap& b) {
+  for (std::int32_t y = 0; y < b.height(); ++y)
+    for (std::int32_t x = 0; x < b.width(); ++x)
+      if (b.at(x, y) != 0) return false;
+  return true;
+}
+
+TEST(SaverCreation, BuildsEverythingInOrderForEachBackground) {
+  struct Case {
+    std::int32_t background;
+    gfx::Rect bg_size;  // empty: no background bitmap
+    bool star_rects;
+  };
+  const Case cases[] = {
+      {0, {0, 0, 160, 90}, true},
+      {1, {0, 0, 80, 90}, false},
+      {2, {0, 0, 80, 90}, false},
+      {3, {}, false},
+      {-1, {}, false},
+  };
+  for (const Case& c : cases) {
+    Saver s(80, 90, 100, 7, c.background);
+    const TSCRForm& f = *s.form;
+    SCOPED_TRACE(c.background);
+    EXPECT_EQ(s.platform.cursor_count(), -1) << "cursor hidden once";
+    EXPECT_EQ(s.store.reads, (std::vector<std::string>{"Speed", "Number", "BkGround"}));
+    EXPECT_EQ(f.Speed, 100);
+    EXPECT_EQ(f.Number, 7);
+    EXPECT_EQ(f.BgBmp.bounds(), c.bg_size);
+    const gfx::Rect wrap = c.star_rects ? gfx::Rect{81, 0, 160, 90} : gfx::Rect{};
+    const gfx::Rect screen = c.star_rects ? gfx::Rect{0, 0, 80, 90} : gfx::Rect{};
+    EXPECT_EQ(f.WrapRect, wrap);
+    EXPECT_EQ(f.ScreenRect, screen);
+    EXPECT_EQ(f.WorkBmp.bounds(), (gfx::Rect{0, 0, 80, 90}));
+    EXPECT_TRUE(all_black(f.WorkBmp));
+    EXPECT_EQ(f.ImageList1.count(), 20);
+    EXPECT_EQ(f.ScrollX, 0);
+    EXPECT_EQ(f.IdleCount, 0);
+    EXPECT_EQ(f.MouseX0, 0);
+    EXPECT_EQ(f.MouseY0, 0);
+    EXPECT_EQ(f.Chicks[7].Frame, 13) << "the walking chick";
+    if (c.background == 1) {
+      EXPECT_TRUE(all_black(f.BgBmp));
+    }
+  }
+}
+
+TEST(SaverCreation, MissingSettingsGiveTheSaverDefaults) {
+  HeadlessPlatform p(200, 100);
+  testing::FakeSettingsStore empty;
+  Random random = Random::fixed(2);
+  TSCRForm f(p, 1, random);
+  f.FormOnCreate(empty);
+  EXPECT_EQ(f.Speed, 500);
+  EXPECT_EQ(f.Number, 20);
+  EXPECT_EQ(f.BkGround, 0);
+}
+
+TEST(SaverCreation, DesktopIsTakenOnceAtCreation) {
+  HeadlessPlatform p(64, 48);
+  gfx::fill(p.desktop(), {0, 0, 64, 48}, 0x336699);
+  testing::FakeSettingsStore store(0, 0, 2);
+  Random random = Random::fixed(3);
+  platform::PlatformError error;
+  const auto w = *p.create_window({"TSCRForm", "SCRForm", 0, true}, error);
+  TSCRForm f(p, w, random);
+  f.FormOnCreate(store);
+  gfx::fill(p.desktop(), {0, 0, 64, 48}, 0xFF0000);  // the desktop changes later
+  bool done = true;
+  for (int i = 0; i < 3; ++i) f.AppIdle(done);
+  EXPECT_EQ(f.WorkBmp.at(10, 10), 0x336699u);
+  EXPECT_EQ(p.window(w)->frame.at(63, 47), 0x336699u);
+}
+
+TEST(SaverCreation, NumberAboveTheFlockIsHeldToAHundred) {
+  for (const std::int32_t number : {101, 150, 2147483647}) {
+    Saver s(400, 300, 0, number, 1);
+    EXPECT_EQ(s.form->Number, 100);
+    for (int i = 0; i < 5; ++i) s.tick();
+    for (std::int32_t i = 99; i <= 100; ++i) EXPECT_NE(s.form->Chicks[i].DX, 0);
+    EXPECT_EQ(s.form->WorkBmp, full_recomposition(*s.form));
+  }
+}
+
+TEST(SaverInput, KeysAndButtonsCloseAtAnyTime) {
+  for (const EventType type :
+       {EventType::key_down, EventType::mouse_down, EventType::close_request, EventType::host_gone}) {
+    Saver s(100, 100, 10, 3, 1);
+    EXPECT_FALSE(s.form->close_requested());
+    EXPECT_TRUE(s.form->on_event({type, s.window, 5, 5, 1}));
+    EXPECT_TRUE(s.form->close_requested()) << static_cast<int>(type);
+  }
+}
+
+TEST(SaverInput, MouseMovementRules) {
+  struct Move {
+    std::int32_t idle_count, x, y;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Move> moves;
+    std::int32_t ref_x, ref_y;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"before tick two the last movement sets the reference", {{0, 5, 6}, {1, 100, 200}}, 100, 200, false},
+      {"ticks 2 to 4 ignore movement", {{1, 100, 200}, {2, 7, 8}, {3, 9, 9}, {4, 300, 300}}, 100, 200, false},
+      {"armed: only X differs", {{0, 100, 200}, {5, 150, 200}}, 100, 200, false},
+      {"armed: only Y differs", {{0, 100, 200}, {5, 100, 250}}, 100, 200, false},
+      {"armed: both differ", {{0, 100, 200}, {5, 150, 250}}, 100, 200, true},
+      {"no reference recorded: (0, 0)", {{5, 1, 1}}, 0, 0, true},
+      {"no reference recorded, on an axis", {{5, 0, 9}}, 0, 0, false},
+      {"at the reference itself", {{0, 40, 40}, {5, 40, 40}}, 40, 40, false},
+  };
+  for (const Case& c : cases) {
+    Saver s(400, 400, 10, 1, 1);
+    for (const Move& m : c.moves) {
+      s.form->IdleCount = m.idle_count;
+      s.form->on_event({EventType::mouse_move, s.window, m.x, m.y, 0});
+    }
+    EXPECT_EQ(s.form->MouseX0, c.ref_x) << c.name;
+    EXPECT_EQ(s.form->MouseY0, c.ref_y) << c.name;
+    EXPECT_EQ(s.form->close_requested(), c.closes) << c.name;
+  }
+}
+
+TEST(SaverInput, MovementThroughRealTicksArmsAfterTheFifth) {
+  // Speed 100 from clock 0: tick k waits from 100k to 100(k + 1).
+  Saver s(300, 300, 100, 2, 1, 0);
+  s.platform.post_at(50, {EventType::mouse_move, s.window, 10, 20, 0});   // tick 1: reference
+  s.platform.post_at(150, {EventType::mouse_move, s.window, 11, 21, 0});  // tick 2: IdleCount 1, reference
+  s.platform.post_at(250, {EventType::mouse_move, s.window, 60, 60, 0});  // tick 3: ignored
+  s.platform.post_at(480, {EventType::mouse_move, s.window, 90, 90, 0});  // tick 5: IdleCount 4, ignored
+  s.platform.post_at(520, {EventType::mouse_move, s.window, 99, 21, 0});  // armed, Y unchanged
+  s.platform.post_at(530, {EventType::mouse_move, s.window, 12, 22, 0});  // armed, both changed
+  for (int i = 0; i < 5; ++i) s.tick();
+  EXPECT_EQ(s.form->IdleCount, 5);
+  EXPECT_EQ(s.form->MouseX0, 11);
+  EXPECT_EQ(s.form->MouseY0, 21);
+  EXPECT_FALSE(s.form->close_requested());
+  s.tick();
+  EXPECT_TRUE(s.form->close_requested());
+  EXPECT_EQ(s.platform.dispatched().back().at, 530u);
+}
+
+TEST(SaverInput, CloseQueryAlwaysAllows) {
+  Saver s(100, 100, 10, 1, 1);
+  for (bool in : {false, true}) {
+    bool can_close = in;
+    s.form->FormCloseQuery(can_close);
+    EXPECT_TRUE(can_close);
+  }
+}
+
+TEST(SaverInput, ScreenSaveCommandIsRefused) {
+  struct Case {
+    std::uint32_t command;
+    bool refused;
+  };
+  const Case cases[] = {
+      {0xF140, true},  {0xF141, true},  {0xF14F, true},
+      {0xF148, true},  {0xF060, false},  // close
+      {0xF130, false}, {0xF150, false}, {0x0140, false},
+      {0xF170, false}, {0x1F140, true},  // only the low 16 bits' top twelve count
+  };
+  Saver s(100, 100, 10, 1, 1);
+  for (const Case& c : cases) {
+    std::int32_t result = 77;
+    EXPECT_EQ(s.form->WMSysCommand(c.command, result), c.refused) << std::hex << c.command;
+    EXPECT_EQ(result, c.refused ? 0 : 77) << std::hex << c.command;
+    EXPECT_EQ(s.form->on_event({EventType::sys_command, s.window, 0, 0, c.command}), c.refused);
+  }
+  EXPECT_FALSE(s.form->close_requested());
+}
+
+TEST(SaverLifecycle, ActivationAndDestruction) {
+  Saver s(100, 100, 10, 1, 0);
+  for (int i = 1; i <= 3; ++i) {
+    s.form->on_event({EventType::activate, s.window, 0, 0, 0});
+    EXPECT_EQ(s.platform.input_method_closes(), i);
+    EXPECT_EQ(s.platform.application_window_hides(), i);
+  }
+  EXPECT_EQ(s.platform.cursor_count(), -1);
+  s.form->FormDestroy();
+  EXPECT_EQ(s.platform.cursor_count(), 0);
+  EXPECT_TRUE(s.form->BgBmp.empty());
+  s.form->FormDestroy();
+  EXPECT_EQ(s.platform.cursor_count(), 0) << "the cursor is shown once only";
+
+  // Destroyed without ever being created: nothing to balance.
+  HeadlessPlatform p(10, 10);
+  Random random = Random::fixed(1);
+  TSCRForm never_created(p, 1, random);
+  never_created.FormDestroy();
+  EXPECT_EQ(p.cursor_count(), 0);
+}
+
+TEST(SaverTick, IdleCountScrollAndView) {
+  Saver s(40, 36, 0, 0, 0);
+  std::vector<std::int32_t> idle;
+  for (std::int32_t t = 0; t <= 40; ++t) {
+    EXPECT_EQ(s.form->ScrollX, t);
+    s.tick();
+    EXPECT_EQ(s.form->ViewRect, (gfx::Rect{t, 0, 40 + t, 36}));
+    // Number 0: the frame is the view of the panorama alone.
+    gfx::Bitmap view(40, 36);
+    gfx::stretch_copy(s.form->BgBmp, s.form->ViewRect, view, view.bounds());
+    ASSERT_EQ(s.form->WorkBmp, view) << t;
+    ASSERT_EQ(s.shown(), view) << t;
+    if (idle.size() < 7) idle.push_back(s.form->IdleCount);
+  }
+  EXPECT_EQ(s.form->ScrollX, 0) << "after W comes 0";
+  EXPECT_EQ(idle, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 5, 5}));
+  EXPECT_EQ(s.platform.window(s.window)->presents, 41);
+  EXPECT_EQ(s.platform.window(s.window)->whole_presents, 41) << "the star sky presents whole frames";
+}
+
+TEST(SaverTick, EveryFrameEqualsTheFullRecomposition) {
+  for (const std::int32_t background : {0, 1, 2}) {
+    Saver s(200, 150, 0, 30, background);
+    for (std::int32_t y = 0; y < 150; ++y)
+      for (std::int32_t x = 0; x < 200; ++x)
+        s.platform.desktop().at(x, y) = static_cast<gfx::Pixel>(x * 1000 + y);
+    s.form->FormOnCreate(s.store);  // again, now that the desktop has a picture
+    for (int t = 0; t < 120; ++t) {
+      if (t == 40) s.form->on_event({EventType::paint, s.window, 0, 0, 0});
+      s.tick();
+      ASSERT_EQ(s.form->WorkBmp, full_recomposition(*s.form)) << "background " << background << " tick " << t;
+      ASSERT_EQ(s.shown(), s.form->WorkBmp) << "background " << background << " tick " << t;
+    }
+  }
+}
+
+TEST(SaverTick, BlackAndDesktopPresentOnlyAroundTheChicks) {
+  Saver s(1000, 800, 0, 15, 1);
+  s.tick();
+  EXPECT_TRUE(s.platform.window(s.window)->last_changed.empty()) << "the first frame is whole";
+  for (int t = 0; t < 20; ++t) {
+    s.tick();
+    const auto& changed = s.platform.window(s.window)->last_changed;
+    ASSERT_EQ(changed.size(), 15u);
+    std::int64_t area = 0;
+    for (const gfx::Rect& r : changed) area += static_cast<std::int64_t>(r.width()) * r.height();
+    EXPECT_LE(area, 15 * 35 * 35) << "a chick moves at most 3 pixels a tick";
+  }
+  // A paint request makes the next present whole again.
+  s.form->on_event({EventType::paint, s.window, 0, 0, 0});
+  s.tick();
+  EXPECT_TRUE(s.platform.window(s.window)->last_changed.empty());
+}
+
+TEST(SaverTick, OtherBackgroundsLeaveTrails) {
+  for (const std::int32_t background : {3, -1}) {
+    Saver s(120, 100, 0, 1, background);
+    s.form->Chicks[1] = {0, 10, 10, 3, 2};
+    gfx::Bitmap previous = s.form->WorkBmp;
+    for (int t = 0; t < 10; ++t) {
+      s.tick();
+      // Nothing is cleared: outside the chick's new place the frame is the previous one.
+      const TChick& c = s.form->Chicks[1];
+      for (std::int32_t y = 0; y < 100; ++y) {
+        for (std::int32_t x = 0; x < 120; ++x) {
+          const bool under = x >= c.X && x < c.X + 32 && y >= c.Y && y < c.Y + 32;
+          if (!under) {
+            ASSERT_EQ(s.form->WorkBmp.at(x, y), previous.at(x, y)) << x << "," << y;
+          }
+        }
+      }
+      previous = s.form->WorkBmp;
+      ASSERT_EQ(s.shown(), s.form->WorkBmp);
+    }
+    // The chick moved 30 pixels right: its first position's left columns still show it.
+    int trail = 0;
+    for (std::int32_t y = 0; y < 100; ++y)
+      for (std::int32_t x = 0; x < s.form->Chicks[1].X; ++x) trail += s.form->WorkBmp.at(x, y) != 0;
+    EXPECT_GT(trail, 50) << background;
+  }
+}
+
+TEST(SaverTick, NumberZeroStillShowsAndCounts) {
+  for (const std::int32_t number : {0, -3}) {
+    Saver s(100, 80, 0, number, 1);
+    for (int t = 0; t < 6; ++t) s.tick();
+    EXPECT_EQ(s.form->IdleCount, 5);
+    EXPECT_EQ(s.platform.window(s.window)->presents, 6);
+    EXPECT_TRUE(all_black(s.shown()));
+    EXPECT_EQ(s.form->Chicks, Flock{});
+  }
+}
+
+TEST(SaverWait, FramePeriodFromTheTickStart) {
+  struct Case {
+    std::int32_t speed;
+    std::uint32_t clock_start;
+    std::uint64_t present_cost;
+    std::uint64_t tick_length;  // clock time one tick takes
+    bool dispatches;            // events handled inside the tick
+  };
+  const Case cases[] = {
+      {100, 1000, 0, 100, true},    {100, 0xFFFFFFD0u, 0, 100, true},  // the clock wraps during the wait
+      {100, 1000, 30, 100, true},    // the frame's work counts toward the period
+      {100, 1000, 100, 100, false},  // work already took the period: no events handled
+      {100, 1000, 150, 150, false}, {0, 1000, 0, 0, false},
+      {-5, 1000, 0, 0, false},      {-5, 1000, 20, 20, false},
+  };
+  for (const Case& c : cases) {
+    Saver s(100, 100, c.speed, 2, 1, c.clock_start);
+    s.platform.set_present_cost(c.present_cost);
+    s.platform.post_after(1, {EventType::activate, s.window, 0, 0, 0});
+    const int dispatch_calls = s.platform.dispatch_calls();
+    const std::uint64_t before = s.platform.elapsed();
+    s.tick();
+    EXPECT_EQ(s.platform.elapsed() - before, c.tick_length) << "Speed " << c.speed;
+    EXPECT_EQ(s.platform.dispatch_calls() > dispatch_calls, c.dispatches) << "Speed " << c.speed;
+    EXPECT_EQ(s.platform.pending_events(), c.dispatches ? 0u : 1u);
+    EXPECT_EQ(s.form->IdleCount, 1);
+  }
+}
+
+TEST(SaverWait, BlocksInsteadOfSpinning) {
+  Saver s(100, 100, 500, 2, 1);
+  for (int t = 0; t < 10; ++t) s.tick();
+  EXPECT_EQ(s.platform.elapsed(), 5000u);
+  EXPECT_LE(s.platform.waits(), 10) << "one blocking wait per quiet tick";
+  // Events spread over a tick wake it, are handled at their times, and the tick still ends on time.
+  for (std::uint64_t at : {5100u, 5230u, 5499u})
+    s.platform.post_at(at, {EventType::activate, s.window, 0, 0, 0});
+  s.tick();
+  EXPECT_EQ(s.platform.elapsed(), 5500u);
+  ASSERT_EQ(s.platform.dispatched().size(), 3u);
+  EXPECT_EQ(s.platform.dispatched()[1].at, 5230u);
+}
+
+TEST(SaverWait, CloseDuringTheWaitLetsTheTickFinish) {
+  Saver s(100, 100, 100, 2, 1, 0);
+  s.platform.post_at(30, {EventType::key_down, s.window, 0, 0, 13});
+  s.tick();
+  EXPECT_TRUE(s.form->close_requested());
+  EXPECT_EQ(s.platform.elapsed(), 100u) << "the wait runs to its end";
+  EXPECT_EQ(s.form->IdleCount, 1);
+}
+
+TEST(SaverResize, RebuildsForTheNewSizeAtTheNextTick) {
+  for (const std::int32_t background : {0, 1, 2, 3}) {
+    SCOPED_TRACE(background);
+    Saver s(300, 200, 0, 40, background);
+    gfx::fill(s.platform.desktop(), {0, 0, 300, 200}, 0x445566);
+    s.form->FormOnCreate(s.store);
+    for (int t = 0; t < 3; ++t) s.tick();
+    s.form->ScrollX = 250;
+    s.form->on_event({EventType::resize, s.window, 120, 90, 0});
+    EXPECT_EQ(s.form->width(), 300) << "nothing changes before the tick";
+    s.tick();
+    EXPECT_EQ(s.form->width(), 120);
+    EXPECT_EQ(s.form->height(), 90);
+    EXPECT_EQ(s.form->WorkBmp.bounds(), (gfx::Rect{0, 0, 120, 90}));
+    EXPECT_EQ(s.shown().bounds(), (gfx::Rect{0, 0, 120, 90}));
+    if (background == 0) {
+      EXPECT_EQ(s.form->BgBmp.bounds(), (gfx::Rect{0, 0, 240, 90}));
+      EXPECT_EQ(s.form->ScreenRect, (gfx::Rect{0, 0, 120, 90}));
+      EXPECT_EQ(s.form->WrapRect, (gfx::Rect{121, 0, 240, 90}));
+      EXPECT_EQ(s.form->ViewRect, (gfx::Rect{0, 0, 120, 90})) << "an offset past the new width starts again";
+    }
+    if (background == 2) {
+      EXPECT_EQ(s.form->BgBmp.at(119, 89), 0x445566u) << "the snapshot is kept, cut";
+    }
+    for (int t = 0; t < 200; ++t) {
+      s.tick();
+      for (std::int32_t i = 1; i <= 40; ++i) {
+        ASSERT_GE(s.form->Chicks[i].X, 0);
+        ASSERT_LE(s.form->Chicks[i].X, 120 - 32);
+        ASSERT_GE(s.form->Chicks[i].Y, 0);
+        ASSERT_LE(s.form->Chicks[i].Y, 90 - 32);
+      }
+      if (background != 3) {
+        ASSERT_EQ(s.form->WorkBmp, full_recomposition(*s.form));
+      }
+      ASSERT_EQ(s.shown(), s.form->WorkBmp);
+    }
+  }
+}
+
+TEST(SaverTick, TwoSaversInOneProcessDoNotDisturbEachOther) {
+  Saver a(160, 120, 0, 25, 0, 1000, 9), b(160, 120, 0, 25, 0, 1000, 9), lone(160, 120, 0, 25, 0, 1000, 9);
+  for (int t = 0; t < 30; ++t) {
+    a.tick();
+    if (t % 2 == 0) b.tick();  // b runs at another pace in between
+    lone.tick();
+    ASSERT_EQ(a.form->WorkBmp, lone.form->WorkBmp) << t;
+  }
+}
+
+}  // namespace
+}  // namespace mirte::saver

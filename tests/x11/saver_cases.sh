@@ -1,0 +1,416 @@
+#!/usr/bin/env bash
+# End-to-end cases for the saver, the preview and start-up on a real X server. Run under
+# with_xvfb.sh: saver_cases.sh CASE BUILD_DIR. Each case drives the real binaries with xdotool
+# and reads screenshots back.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+case_name=$1
+build=$2
+mirte=$build/mirte
+probe=$build/mirte_x11_probe
+host=$build/mirte_x11_host
+work=$(mktemp -d)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done; rm -rf "$work"; }
+trap cleanup EXIT
+# Settings of our own, so the user's file is never read or written.
+export XDG_CONFIG_HOME=$work/config
+
+# Starts a host window of W x H (border B) and sets host_pid and host_id.
+start_host() {
+  "$host" "$@" >"$work/host.out" &
+  host_pid=$!
+  pids+=("$host_pid")
+  for _ in $(seq 1 200); do host_id=$(head -1 "$work/host.out"); [ -n "$host_id" ] && return 0; sleep 0.05; done
+  fail "host window did not appear"
+}
+
+# Starts the probe with arguments and waits for its "ready" line; sets probe_pid.
+start_probe() {
+  "$probe" "$@" >"$work/probe.out" 2>&1 &
+  probe_pid=$!
+  pids+=("$probe_pid")
+  for _ in $(seq 1 200); do grep -q '^ready' "$work/probe.out" && return 0; sleep 0.05; done
+  cat "$work/probe.out" >&2
+  fail "probe not ready"
+}
+
+
+# Writes the settings file the saver reads: Speed, Number, BkGround.
+settings() {
+  mkdir -p "$XDG_CONFIG_HOME/mirte"
+  printf '[MIRTE03]\r\nSpeed=%s\r\nNumber=%s\r\nBkGround=%s\r\n' "$1" "$2" "$3" >"$XDG_CONFIG_HOME/mirte/MIRTE03.INI"
+}
+
+# Starts the saver with arguments; sets saver_pid and saver_id once its window is mapped.
+start_saver() {
+  "$mirte" "$@" 2>"$work/saver.err" &
+  saver_pid=$!
+  pids+=("$saver_pid")
+  for _ in $(seq 1 200); do
+    saver_id=$(xdotool search --onlyvisible --class '^TSCRForm$' 2>/dev/null | head -1)
+    [ -n "$saver_id" ] && return 0
+    kill -0 "$saver_pid" 2>/dev/null || fail "saver ended at start: $(cat "$work/saver.err")"
+    sleep 0.05
+  done
+  fail "no mapped TSCRForm window"
+}
+
+# Yellow (the chicks' bodies) in an image or its area.
+chick_pixels() { count_colour "$1" FFFF00 "${2:-}"; }
+
+case "$case_name" in
+  password)
+    # No window and exit 0, with a display and without one.
+    "$mirte" /a; expect_eq $? 0 "/a exit code"
+    no_window_of_class TSCRForm || fail "/a left a window"
+    (unset DISPLAY; "$mirte" /a); expect_eq $? 0 "/a without a display"
+    (unset DISPLAY; "$mirte" -abc); expect_eq $? 0 "-abc without a display"
+    ;;
+
+  no_display)
+    for args in /s /p /c ""; do
+      (unset DISPLAY; "$mirte" $args 2>"$work/err"); code=$?
+      expect_eq "$code" 1 "exit code of '$args' without a display"
+      expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of '$args' without a display"
+      grep -q '^X11: ' "$work/err" || fail "error line does not name the backend: $(cat "$work/err")"
+    done
+    ;;
+
+  present_changed_areas)
+    # Only the area named as changed reaches the screen: the white elsewhere in the second frame must
+    # not show. Also: the class, the hidden server blanking, and a key ending it.
+    xset s 600 600 s blank
+    start_probe
+    grep -q 'ready 640x480' "$work/probe.out" || fail "probe size: $(cat "$work/probe.out")"
+    grep -q 'shm=1' "$work/probe.out" || fail "MIT-SHM not used on a local Xvfb"
+    wait_for_class TSCRForm >/dev/null || fail "no TSCRForm window"
+    shot "$work/s.png"
+    expect_eq "$(pixel "$work/s.png" 20 20)" 00FF00 "changed square"
+    expect_eq "$(pixel "$work/s.png" 100 100)" FF0000 "unchanged area"
+    expect_eq "$(pixel "$work/s.png" 639 479)" FF0000 "bottom-right corner"
+    expect_eq "$(count_colour "$work/s.png" FFFFFF)" 0 "pixels sent outside the changed area"
+    xset q | grep -q 'prefer blanking:  no' || fail "server blanking still on while running: $(xset q | grep blank)"
+    xset q | grep -q 'timeout:  600' || fail "server saver timeout changed"
+    xdotool key a
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+    grep -q '^key_down' "$work/probe.out" || fail "no key event"
+    xset q | grep -q 'prefer blanking:  yes' || fail "server blanking not restored: $(xset q | grep blank)"
+    ;;
+
+  grab_button)
+    # Input is grabbed: a click anywhere reaches the window, and the grab is gone afterwards.
+    start_probe
+    xdotool mousemove 300 200 click 3
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+    grep -q '^mouse_down 3 300 200' "$work/probe.out" || fail "button event: $(cat "$work/probe.out")"
+    start_host 100 100
+    xdotool search --class '^MirteHost$' >/dev/null || fail "host missing"
+    # A new client can grab the pointer only when nobody holds it any more.
+    start_probe
+    xdotool key b
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "second probe after the first released its grabs"
+    ;;
+
+  window_id)
+    # Drawing into a window that a host lends, named by --window-id (hex) or by the variable with -root.
+    start_host 300 200
+    start_probe --window-id "$host_id"
+    grep -q 'ready 300x200' "$work/probe.out" || fail "host size not used: $(cat "$work/probe.out")"
+    no_window_of_class TSCRForm || fail "a window of its own was created"
+    shot "$work/h.png" "$host_id"
+    expect_eq "$(pixel "$work/h.png" 20 20)" 00FF00 "host window square"
+    expect_eq "$(pixel "$work/h.png" 200 150)" FF0000 "host window background"
+    kill "$host_pid"
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "exit code after the host went away"
+    grep -q '^host_gone' "$work/probe.out" || fail "no host_gone: $(cat "$work/probe.out")"
+
+    start_host 200 120
+    XSCREENSAVER_WINDOW=$(printf '%d' "$host_id") start_probe -root
+    grep -q 'ready 200x120' "$work/probe.out" || fail "XSCREENSAVER_WINDOW with -root: $(cat "$work/probe.out")"
+    kill -TERM "$probe_pid"
+    wait_exit "$probe_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    ;;
+
+  window_id_resize)
+    start_host 300 200
+    start_probe --window-id "$host_id"
+    xdotool windowsize "$host_id" 320 240
+    for _ in $(seq 1 100); do grep -q '^resize 320 240' "$work/probe.out" && break; sleep 0.05; done
+    grep -q '^resize 320 240' "$work/probe.out" || fail "no resize event: $(cat "$work/probe.out")"
+    kill -INT "$probe_pid"
+    wait_exit "$probe_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGINT"
+    ;;
+
+  bad_handle)
+    # A handle that is no number, a missing one, and a number naming no window: the box, then exit 1.
+    for args in "/p abc" "/p:123" "-p" "/p 123456789"; do
+      wait_no_class MirteError
+      "$mirte" $args &
+      pid=$!
+      pids+=("$pid")
+      box=$(wait_for_class MirteError) || fail "no error box for '$args'"
+      sleep 0.2
+      shot "$work/box.png" "$box"
+      [ "$(count_colour "$work/box.png" E02020)" -gt 100 ] || fail "no stop icon for '$args'"
+      [ "$(count_colour "$work/box.png" 000000)" -gt 50 ] || fail "no text for '$args'"
+      no_window_of_class TPrev || fail "a preview window exists for '$args'"
+      xdotool key Return
+      wait_exit "$pid"; expect_eq "$exit_code" 1 "exit code for '$args'"
+    done
+    ;;
+
+  saver_frames)
+    # The saver's window covers the screen with frames: chicks and the stars' white and grey.
+    settings 50 15 0
+    start_saver /s
+    sleep 1
+    shot "$work/f.png"
+    expect_eq "$(xwininfo -id "$saver_id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 640x480 "window size"
+    [ "$(chick_pixels "$work/f.png")" -gt 200 ] || fail "no chicks on screen"
+    [ "$(count_colour "$work/f.png" FFFFFF)" -gt 0 ] || fail "no white stars"
+    [ "$(count_colour "$work/f.png" 999999)" -gt 0 ] || fail "no grey stars"
+    # Frames keep coming: the sky scrolls, so two shots differ.
+    sleep 0.3
+    shot "$work/g.png"
+    [ "$(compare -metric AE "$work/f.png" "$work/g.png" null: 2>&1 | cut -d' ' -f1)" -gt 0 ] || fail "the picture stands still"
+    xdotool key Escape
+    wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+    ;;
+
+  saver_backgrounds)
+    # Black and the desktop snapshot send only the chicks' areas each frame; no trails may stay
+    # behind (at most 15 chicks' worth of yellow), and the snapshot shows what was on screen before.
+    start_host 300 200
+    for background in 1 2; do
+      settings 30 15 "$background"
+      start_saver /s
+      sleep 1.5
+      shot "$work/b$background.png"
+      yellow=$(chick_pixels "$work/b$background.png")
+      [ "$yellow" -gt 200 ] && [ "$yellow" -le $((15 * 32 * 32)) ] || fail "BkGround $background: $yellow yellow pixels"
+      # Every chick moves at least a pixel a tick on both axes: a second later little of the yellow
+      # may sit where it was, unless changed areas went unsent and chicks froze on screen.
+      sleep 1
+      shot "$work/c$background.png"
+      still=$(count_colour_in_both "$work/b$background.png" "$work/c$background.png" FFFF00)
+      [ "$still" -lt $((yellow / 2)) ] || fail "BkGround $background: $still of $yellow yellow pixels did not move"
+      host_pixels=$(count_colour "$work/b$background.png" 336699)
+      if [ "$background" = 1 ]; then
+        expect_eq "$host_pixels" 0 "desktop pixels on the black background"
+      else
+        [ "$host_pixels" -gt 40000 ] || fail "the desktop snapshot lacks the host window: $host_pixels"
+      fi
+      xdotool key Escape
+      wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+      wait_no_class TSCRForm
+    done
+    ;;
+
+  host_screenshot)
+    # Inside a host that left a screenshot, the desktop background is that screenshot.
+    settings 50 5 2
+    MIRTE_HOST_SCREENSHOT=12AB34 start_host 320 240
+    "$mirte" -window-id "$host_id" &
+    saver_pid=$!
+    pids+=("$saver_pid")
+    sleep 1
+    shot "$work/hs.png" "$host_id"
+    [ "$(count_colour "$work/hs.png" 12AB34)" -gt 50000 ] || fail "the host's screenshot is not the background"
+    kill -TERM "$saver_pid"
+    wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code"
+    ;;
+
+  without_shm)
+    # A server without MIT-SHM gets ordinary images: the same pixels, changed areas only, and frames
+    # from the saver. (Registered with MIRTE_XVFB_ARGS="-extension MIT-SHM".)
+    start_probe
+    grep -q 'shm=0' "$work/probe.out" || fail "shared memory used on a server without it"
+    shot "$work/n.png"
+    expect_eq "$(pixel "$work/n.png" 20 20)" 00FF00 "changed square"
+    expect_eq "$(pixel "$work/n.png" 100 100)" FF0000 "unchanged area"
+    expect_eq "$(count_colour "$work/n.png" FFFFFF)" 0 "pixels sent outside the changed area"
+    xdotool key a
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+    settings 50 15 1
+    start_saver /s
+    sleep 1
+    shot "$work/n2.png"
+    [ "$(chick_pixels "$work/n2.png")" -gt 200 ] || fail "no chicks without shared memory"
+    xdotool key a
+    wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+    ;;
+
+  saver_input_closes)
+    # Any key or button closes it, even during the first frame; exit code 0 and the window gone.
+    settings 1000 5 1
+    for input in "key a" "key shift" "click 1" "click 3"; do
+      wait_no_class TSCRForm
+      start_saver /s
+      xdotool $input
+      wait_exit "$saver_pid" 5; expect_eq "$exit_code" 0 "exit code after $input"
+    done
+    wait_no_class TSCRForm
+    ;;
+
+  saver_movement)
+    # Frames of 1 s: the reference is taken during the first two, movements during ticks 2..4 are
+    # ignored, and from the fifth on only a movement changing both coordinates closes.
+    settings 1000 5 1
+    xdotool mousemove 10 10
+    start_saver /s
+    sleep 0.3
+    xdotool mousemove 100 200
+    sleep 2.7
+    xdotool mousemove 300 300  # ignored: neither closes nor moves the reference
+    sleep 0.3
+    still_running "$saver_pid" "saver (move during ticks 2..4)"
+    sleep 3
+    xdotool mousemove 150 200
+    sleep 0.3
+    xdotool mousemove 100 250
+    sleep 0.3
+    xdotool mousemove 100 200
+    sleep 0.3
+    still_running "$saver_pid" "saver (moves keeping one coordinate)"
+    xdotool mousemove 150 250
+    wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after a real movement"
+    ;;
+
+  saver_refuses_second)
+    # While a saver runs every start ends at once with 0 and shows nothing.
+    settings 100 5 0
+    start_saver /s
+    start_host 152 112
+    for args in /s /c /a "/p 0" "/p $host_id" "/p abc" ""; do
+      "$mirte" $args &
+      pid=$!
+      wait_exit "$pid" 5; expect_eq "$exit_code" 0 "exit code of '$args' while a saver runs"
+    done
+    expect_eq "$(xdotool search --class '^TSCRForm$' | wc -l)" 1 "saver windows"
+    no_window_of_class TPrev || fail "a preview started"
+    no_window_of_class MirteError || fail "an error box showed"
+    kill -TERM "$saver_pid"
+    wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    ;;
+
+  saver_screen_resize)
+    # The screen shrinks while the saver runs: its window follows and the frames fill the new size.
+    settings 50 15 0
+    start_saver /s
+    xrandr --fb 600x400 >/dev/null 2>&1  # Xvfb resizes, then complains about its one output
+    sleep 1
+    expect_eq "$(xwininfo -id "$saver_id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 600x400 "window size"
+    still_running "$saver_pid" "saver after the screen changed"
+    shot "$work/r.png"
+    expect_eq "$(convert "$work/r.png" -format %wx%h info:)" 600x400 "screen size"
+    [ "$(chick_pixels "$work/r.png")" -gt 200 ] || fail "no chicks after the screen changed"
+    xdotool key a
+    wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+    ;;
+
+  saver_sigterm)
+    # SIGTERM ends it promptly and puts back what it changed on the server.
+    settings 5000 5 0
+    xset s 600 600 s blank
+    start_saver /s
+    sleep 0.5
+    kill -TERM "$saver_pid"
+    wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    xset q | grep -q 'prefer blanking:  yes' || fail "server blanking not restored"
+    wait_no_class TSCRForm
+    start_probe
+    xdotool key a
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "the keyboard grab was released"
+    ;;
+
+  saver_window_id)
+    # Drawn into a given window, following its size; no window of its own.
+    settings 50 15 0
+    start_host 320 240
+    "$mirte" -window-id "$host_id" 2>"$work/saver.err" &
+    saver_pid=$!
+    pids+=("$saver_pid")
+    sleep 1
+    still_running "$saver_pid" "saver in a host window"
+    no_window_of_class TSCRForm || fail "a window of its own was created"
+    shot "$work/w.png" "$host_id"
+    [ "$(chick_pixels "$work/w.png")" -gt 100 ] || fail "no chicks in the host window"
+    [ "$(count_colour "$work/w.png" 336699)" -eq 0 ] || fail "host background still shows"
+    xdotool windowsize "$host_id" 480 360
+    sleep 1
+    shot "$work/w2.png" "$host_id"
+    [ "$(count_colour "$work/w2.png" 336699 160x360+320+0)" -eq 0 ] || fail "the grown area is not drawn"
+    kill -TERM "$saver_pid"
+    wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    ;;
+
+  preview_host)
+    # A host of 152 x 112: the picture at (44, 24), black around it; the preview ends with its host.
+    start_host 152 112
+    "$mirte" /p "$(printf '%d' "$host_id")" &
+    pid=$!
+    pids+=("$pid")
+    wait_for_class TPrev >/dev/null || fail "no TPrev window"
+    sleep 0.5
+    shot "$work/p.png" "$host_id"
+    inside=$(chick_pixels "$work/p.png" 64x64+44+24)
+    [ "$inside" -gt 200 ] || fail "no picture at (44, 24)"
+    expect_eq "$(chick_pixels "$work/p.png")" "$inside" "picture pixels outside 64x64+44+24"
+    for xy in "43 50" "108 50" "70 23" "70 88" "0 0" "151 111"; do
+      expect_eq "$(pixel "$work/p.png" $xy)" 000000 "black at $xy"
+    done
+    # A preview inside a host is no top-level window: a second one is let in.
+    "$mirte" /p "$host_id" &
+    second=$!
+    pids+=("$second")
+    sleep 0.5
+    still_running "$second" "second preview in a host"
+    kill "$host_pid"
+    wait_exit "$pid" 5; expect_eq "$exit_code" 0 "exit code after the host went away"
+    wait_exit "$second" 5; expect_eq "$exit_code" 0 "second preview's exit code"
+    ;;
+
+  preview_top_level)
+    # "/p 0": a top-level window of 1 x 1; a second preview is refused while it runs.
+    "$mirte" /p 0 &
+    pid=$!
+    pids+=("$pid")
+    id=$(wait_for_class TPrev) || fail "no TPrev window"
+    sleep 0.3
+    expect_eq "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 1x1 "size"
+    start_host 152 112
+    "$mirte" /p "$host_id"
+    expect_eq $? 0 "second preview's exit code"
+    expect_eq "$(xdotool search --class '^TPrev$' | wc -l)" 1 "preview windows"
+    kill -TERM "$pid"
+    wait_exit "$pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    ;;
+
+  lookup)
+    # The single-instance lookups see clients inside window-manager frames, but not windows inside
+    # another client. "/p abc" tells them apart: refused, it ends with 0 at once; let through, it
+    # shows the conversion error box.
+    for setup in "--framed TSCRForm:0" "--framed TPrev:0" "--child TSCRForm:1" "--child TPrev:1" "--framed Other:1"; do
+      start_host ${setup%:*}
+      "$mirte" /p abc &
+      pid=$!
+      pids+=("$pid")
+      if [ "${setup#*:}" = 1 ]; then
+        wait_for_class MirteError >/dev/null || fail "no error box with $setup"
+        xdotool key Return
+      fi
+      wait_exit "$pid"
+      expect_eq "$exit_code" "${setup#*:}" "exit code with $setup"
+      kill "$host_pid"
+      wait_no_class MirteError
+      : >"$work/host.out"
+    done
+    ;;
+
+  *)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "PASS: $case_name"

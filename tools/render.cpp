@@ -1,0 +1,126 @@
+// mirte-render: writes the saver's pictures as PNG files, for the README and for reviewing the art.
+//
+//   mirte-render sheet OUT.png                 the sprite sheet, one cycle a row, 4x over a grey checker
+//   mirte-render preview OUT.png               the preview picture
+//   mirte-render frame OUT.png W H BKGROUND NUMBER SEED N
+//                                              frame N (1 = the first) of a saver run on a W x H screen
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/int_text.h"
+#include "gfx/canvas.h"
+#include "pictures.h"
+#include "platform/headless/headless_platform.h"
+#include "png_file.h"
+#include "saver/scr_form.h"
+#include "saver/sprite_sheet.h"
+
+namespace {
+
+using namespace mirte;
+
+constexpr std::int32_t kZoom = 4;
+constexpr std::int32_t kGap = 8;
+
+// The sprite sheet: cycle k in row k, frames left to right, each enlarged over a light checker so that the
+// transparent parts show.
+gfx::Bitmap render_sheet() {
+  const gfx::ImageList sheet = saver::build_sprite_sheet();
+  const std::int32_t cell = 32 * kZoom;
+  gfx::Bitmap out(4 * cell + 5 * kGap, 5 * cell + 6 * kGap);
+  gfx::fill(out, out.bounds(), 0x404040);
+  for (int frame = 0; frame < sheet.count(); ++frame) {
+    const std::int32_t left = kGap + (frame % 4) * (cell + kGap), top = kGap + (frame / 4) * (cell + kGap);
+    for (std::int32_t y = 0; y < cell; ++y) {
+      for (std::int32_t x = 0; x < cell; ++x) {
+        const bool light = ((x / 16) + (y / 16)) % 2 == 0;
+        gfx::Pixel p = light ? 0xC8C8C8 : 0x9C9C9C;
+        if (sheet.opaque(frame, x / kZoom, y / kZoom)) p = sheet.image(frame).at(x / kZoom, y / kZoom);
+        out.at(left + x, top + y) = p;
+      }
+    }
+  }
+  return out;
+}
+
+// A settings file held in memory.
+class Settings : public settings::SettingsStore {
+ public:
+  explicit Settings(std::map<std::string, std::int32_t> values) : m_values(std::move(values)) {}
+  std::int32_t read_integer(std::string_view key, std::int32_t default_value) override {
+    const auto it = m_values.find(std::string(key));
+    return it == m_values.end() ? default_value : it->second;
+  }
+  std::optional<std::string> write_integers(std::span<const settings::KeyValue>) override {
+    return std::nullopt;
+  }
+
+ private:
+  std::map<std::string, std::int32_t> m_values;
+};
+
+// Frame n of a saver run on a headless screen; the desktop is a soft gradient so that background 2 shows.
+gfx::Bitmap render_frame(std::int32_t w, std::int32_t h, std::int32_t background, std::int32_t number,
+                         std::int32_t seed, std::int32_t n) {
+  platform::headless::HeadlessPlatform headless(w, h);
+  for (std::int32_t y = 0; y < h; ++y)
+    for (std::int32_t x = 0; x < w; ++x)
+      headless.desktop().at(x, y) = gfx::rgb(static_cast<std::uint8_t>(40 + 80 * x / std::max(w, 1)),
+                                             static_cast<std::uint8_t>(60 + 60 * y / std::max(h, 1)), 140);
+  Settings store({{"Speed", 0}, {"Number", number}, {"BkGround", background}});
+  saver::Random random = saver::Random::fixed(static_cast<std::uint64_t>(seed));
+  platform::PlatformError error;
+  const auto window = headless.create_window({"TSCRForm", "SCRForm", 0, true}, error);
+  saver::TSCRForm form(headless, *window, random);
+  form.FormOnCreate(store);
+  for (std::int32_t i = 0; i < n; ++i) {
+    bool done = true;
+    form.AppIdle(done);
+  }
+  return headless.window(*window)->frame;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: mirte-render sheet OUT.png\n"
+               "       mirte-render preview OUT.png\n"
+               "       mirte-render frame OUT.png WIDTH HEIGHT BKGROUND NUMBER SEED N\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() < 2) return usage();
+  gfx::Bitmap picture;
+  if (args[0] == "sheet" && args.size() == 2) {
+    picture = render_sheet();
+  } else if (args[0] == "preview" && args.size() == 2) {
+    picture = resources::preview_picture();
+  } else if (args[0] == "frame" && args.size() == 8) {
+    std::int32_t v[6];
+    for (int i = 0; i < 6; ++i) {
+      const auto parsed = parse_int32(args[static_cast<std::size_t>(i) + 2]);
+      if (!parsed) return usage();
+      v[i] = *parsed;
+    }
+    if (v[0] < 1 || v[1] < 1 || v[0] > 16384 || v[1] > 16384 || v[5] < 1) {
+      std::fprintf(stderr, "mirte-render: the size must be 1 .. 16384 and N at least 1\n");
+      return 2;
+    }
+    picture = render_frame(v[0], v[1], v[2], v[3], v[4], v[5]);
+  } else {
+    return usage();
+  }
+  const std::string error = tools::write_png(args[1], picture);
+  if (!error.empty()) {
+    std::fprintf(stderr, "mirte-render: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
