@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libbenchmark-dev
-  libx11-dev libxext-dev libxft-dev libfltk1.3-dev libpng-dev
-  xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick fonts-vlgothic
+  libx11-dev libxext-dev libxft-dev libfltk1.3-dev libfontconfig-dev libpng-dev
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick fonts-vlgothic xdg-utils
 )
 
 missing=()

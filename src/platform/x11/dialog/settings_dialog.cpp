@@ -1,12 +1,67 @@
 #include "platform/x11/dialog/settings_dialog.h"
 
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+#include <FL/x.H>
+
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/posix/file_access.h"
+#include "platform/posix/link_operations.h"
+#include "platform/posix/settings_location.h"
+#include "platform/x11/dialog/japanese_font.h"
+#include "platform/x11/dialog/settings_window.h"
+#include "settings/ini_file_store.h"
 
 namespace mirte::x11 {
+namespace {
+
+// Every character the dialog shows in Japanese; the font must have them all.
+constexpr const char* kJapaneseSample =
+    "ミルテの設定動作速度速い遅いひよこの数背景星空黒デスクトップほかのスクリーンセーバーもどうぞ。"
+    "ホームページにも遊びに来てください。開発チーム";
+
+[[noreturn]] void fatal(const char* format, ...) {
+  std::fputs("X11: ", stderr);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+  std::exit(1);
+}
+
+}  // namespace
 
 int run_settings_dialog(int, char**) {
-  std::fprintf(stderr, "mirte: the settings dialog is not built yet\n");
-  return 1;
+  Fl::fatal = fatal;
+  fl_open_display();
+  Fl::scheme("gtk+");
+  Fl::background(240, 240, 240);
+
+  const std::string family = japanese_gothic_family(kJapaneseSample);
+  if (family.empty()) std::fprintf(stderr, "X11: no Japanese Gothic font found; install fonts-vlgothic\n");
+  // FLTK keeps the pointers: these strings live until the dialog ends. A leading ' ' is the plain
+  // face, 'B' the bold one.
+  const std::string plain = " " + (family.empty() ? std::string("sans") : family);
+  const std::string bold = "B" + plain.substr(1);
+  Fl::set_font(kDialogFont, plain.c_str());
+  Fl::set_font(kDialogBoldFont, bold.c_str());
+  FL_NORMAL_SIZE = 12;
+  fl_close = "OK";
+
+  posix::FileAccess file(posix::settings_file_path_from_environment());
+  settings::IniFileStore store(file);
+  posix::DesktopTools tools;
+  tools.application_folders = posix::application_folders_from_environment();
+  posix::LinkOperations links(tools);
+
+  SettingsWindow window(store, links);
+  window.open();
+  return Fl::run();
 }
 
 }  // namespace mirte::x11

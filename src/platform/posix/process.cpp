@@ -1,0 +1,122 @@
+#include "platform/posix/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace mirte::posix {
+namespace {
+
+constexpr std::size_t kMaxOutput = 64 * 1024;
+
+// argv for exec, built before fork so the child only calls async-signal-safe functions.
+std::vector<char*> exec_argv(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// In a child: stdin from /dev/null, stdout to `out_fd` when given, then the program.
+[[noreturn]] void exec_child(char* const* argv, int out_fd) {
+  const int null_fd = ::open("/dev/null", O_RDONLY);
+  if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
+  if (out_fd >= 0) ::dup2(out_fd, STDOUT_FILENO);
+  ::execvp(argv[0], argv);
+  ::_exit(127);
+}
+
+int remaining_ms(std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+}  // namespace
+
+std::optional<int> run_program(const std::vector<std::string>& arguments, int wait_ms, std::string* output) {
+  if (arguments.empty() || arguments[0].empty()) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  std::vector<char*> argv = exec_argv(arguments);
+  int pipe_fds[2] = {-1, -1};
+  if (output != nullptr && ::pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
+
+  const pid_t pid = ::fork();
+  if (pid == 0) exec_child(argv.data(), pipe_fds[1]);
+  if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
+  if (pid < 0) {
+    if (pipe_fds[0] >= 0) ::close(pipe_fds[0]);
+    return -1;
+  }
+
+  if (output != nullptr) {
+    char buffer[4096];
+    for (;;) {
+      pollfd p{pipe_fds[0], POLLIN, 0};
+      const int ready = ::poll(&p, 1, remaining_ms(deadline));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
+      const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      output->append(buffer, static_cast<std::size_t>(n));
+      if (output->size() > kMaxOutput) output->resize(kMaxOutput);
+    }
+    ::close(pipe_fds[0]);
+  }
+
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0 && errno != EINTR) return -1;
+    const int left = remaining_ms(deadline);
+    if (left == 0) return std::nullopt;
+    ::poll(nullptr, 0, left < 20 ? left : 20);
+  }
+}
+
+bool start_detached(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments[0].empty()) return false;
+  std::vector<char*> argv = exec_argv(arguments);
+  // The grandchild writes to this pipe only when exec fails; end of file means it started.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    ::setsid();
+    const pid_t grandchild = ::fork();
+    if (grandchild == 0) {
+      const int null_fd = ::open("/dev/null", O_RDONLY);
+      if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
+      ::execvp(argv[0], argv.data());
+      const char failed = 1;
+      [[maybe_unused]] ssize_t ignored = ::write(report[1], &failed, 1);
+      ::_exit(127);
+    }
+    ::_exit(grandchild < 0 ? 1 : 0);
+  }
+  ::close(report[1]);
+  if (child < 0) {
+    ::close(report[0]);
+    return false;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  char byte = 0;
+  ssize_t n;
+  do {
+    n = ::read(report[0], &byte, 1);
+  } while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+}
+
+}  // namespace mirte::posix

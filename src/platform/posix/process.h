@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirte::posix {
+
+// Runs a program (looked up on PATH) with `arguments` (element 0 is the program) and waits up to
+// `wait_ms` for it. Its exit code; -1 when it could not start or died by a signal; nothing when it
+// still runs after the wait. `output`, when given, receives up to 64 KiB of what it prints.
+std::optional<int> run_program(const std::vector<std::string>& arguments, int wait_ms,
+                               std::string* output = nullptr);
+
+// Starts a program detached from this process and returns at once; false when it could not start.
+bool start_detached(const std::vector<std::string>& arguments);
+
+}  // namespace mirte::posix

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Scrollbar.H>
+
+#include <functional>
+
+#include "settings/dialog_controls.h"
+#include "settings/ht_label.h"
+
+namespace mirte::x11 {
+
+// A horizontal scroll bar whose position lives in a ScrollBarModel: every move the user makes
+// (arrows, clicks beside the thumb, Home/End, keys, dragging) goes through the model, which clamps
+// and notifies; the bar then shows the model's position.
+class BoundScrollbar final : public Fl_Scrollbar {
+ public:
+  BoundScrollbar(int x, int y, int w, int h, settings::ScrollBarModel& model);
+  int handle(int event) override;
+  void draw() override;
+  // Shows the model's position.
+  void sync() { value(m_model.position()); }
+
+ private:
+  static void changed(Fl_Widget* widget, void*);
+  settings::ScrollBarModel& m_model;
+};
+
+// A group box: an etched frame with its caption set into the top edge.
+class GroupBox final : public Fl_Group {
+ public:
+  GroupBox(int x, int y, int w, int h, const char* caption);
+
+ protected:
+  void draw() override;
+};
+
+// A label whose text starts exactly at its top-left corner (FLTK insets left-aligned labels by a
+// few pixels) and is drawn as written ('@' is no symbol here).
+class TextLabel : public Fl_Box {
+ public:
+  TextLabel(Fl_Boxtype box, int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour);
+
+ protected:
+  void draw() override;
+};
+
+// The hyperlink label: navy, underlined, a hand cursor; a click with the primary button opens
+// its caption through THTLabel.
+class LinkLabel final : public TextLabel {
+ public:
+  LinkLabel(int x, int y, int w, int h, Fl_Font font, int size, settings::THTLabel& link);
+  int handle(int event) override;
+
+ protected:
+  void draw() override;
+
+ private:
+  settings::THTLabel& m_link;
+};
+
+}  // namespace mirte::x11

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Round_Button.H>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/x11/dialog/dialog_widgets.h"
+#include "settings/ht_label.h"
+#include "settings/settings_dialog.h"
+
+namespace mirte::x11 {
+
+// Font numbers the dialog registers for its Japanese face.
+inline constexpr Fl_Font kDialogFont = FL_FREE_FONT;
+inline constexpr Fl_Font kDialogBoldFont = FL_FREE_FONT + 1;
+
+// The settings dialog's window: the controls at their places, bound to TSCRSETF.
+class SettingsWindow final : public Fl_Double_Window, public settings::DialogHost {
+ public:
+  SettingsWindow(settings::SettingsStore& store, settings::LinkOperations& links);
+
+  // Loads the Settings (FormCreate), shows the window centred on the screen, and fills Label12.
+  void open();
+  int handle(int event) override;
+
+  void hide_application_window() override {}
+  void close_dialog() override { hide(); }
+  void show_error_box(std::string_view message) override;
+  void label12_changed() override;
+
+ private:
+  TextLabel* add_label(int x, int y, const char* text, int size, bool bold = false);
+  void sync_bk_set();
+  static void window_closing(Fl_Widget* widget, void*);
+
+  settings::TSCRSETF m_form;
+  settings::THTLabel m_link;
+  std::vector<std::unique_ptr<Fl_RGB_Image>> m_icons;
+  std::vector<std::vector<unsigned char>> m_icon_pixels;
+
+  Fl_Button* m_ok = nullptr;  // BitBtn1
+  BoundScrollbar* m_speed = nullptr;
+  BoundScrollbar* m_number = nullptr;
+  GroupBox* m_bk_set = nullptr;
+  std::array<Fl_Round_Button*, 3> m_bk_items{};
+  TextLabel* m_label12 = nullptr;
+};
+
+}  // namespace mirte::x11
