@@ -273,8 +273,8 @@ TEST(SaverTick, EveryFrameEqualsTheFullRecomposition) {
     for (std::int32_t y = 0; y < 150; ++y)
       for (std::int32_t x = 0; x < 200; ++x)
         s.platform.desktop().at(x, y) = static_cast<gfx::Pixel>(x * 1000 + y);
-    s.form->FormOnCreate(s.store);  // again, now that the desktop has a picture
-    for (int t = 0; t < 120; ++t) {
+    s.form->FormOnCreate(s.store);   // again, now that the desktop has a picture
+    for (int t = 0; t < 230; ++t) {  // the sky's offset wraps from 200 to 0 on the way
       if (t == 40) s.form->on_event({EventType::paint, s.window, 0, 0, 0});
       s.tick();
       ASSERT_EQ(s.form->WorkBmp, full_recomposition(*s.form)) << "background " << background << " tick " << t;
