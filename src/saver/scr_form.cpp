@@ -187,9 +187,12 @@ void TSCRForm::compose() {
     const gfx::Rect before = sprite_rect(Chicks[i]);
     move_chick(Chicks[i], m_width, m_height);
     if (restores) {
-      // The sky's stars under the chick go with the whole sky below.
-      if (BkGround == 0) gfx::fill_black(WorkBmp, before);
-      if (BkGround != 0) gfx::copy_rect(BgBmp, WorkBmp, before);
+      // The sky goes black here, as all of it does when its stars are taken off below.
+      if (BkGround == 0) {
+        gfx::fill_black(WorkBmp, before);
+      } else {
+        gfx::copy_rect(BgBmp, WorkBmp, before);
+      }
     }
     if (incremental) {
       const gfx::Rect changed = gfx::intersect(gfx::unite(before, sprite_rect(Chicks[i])), screen);
