@@ -356,6 +356,18 @@ case "$case_name" in
     [ "$(count_colour "$work/w2.png" 336699 160x360+320+0)" -eq 0 ] || fail "the grown area is not drawn"
     kill -TERM "$saver_pid"
     wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    # A host that goes away mid-frame ends the saver quietly, with 0.
+    for speed in 20 1; do
+      settings "$speed" 15 0
+      start_host 320 240
+      "$mirte" -window-id "$host_id" 2>"$work/saver.err" &
+      saver_pid=$!
+      pids+=("$saver_pid")
+      sleep 0.5
+      kill "$host_pid"
+      wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after the host went away (Speed $speed)"
+      : >"$work/host.out"
+    done
     ;;
 
   preview_host)

@@ -2,6 +2,8 @@
 
 #include <X11/Xutil.h>
 
+#include <cstdio>
+
 namespace mirte::x11 {
 namespace {
 
@@ -10,6 +12,22 @@ namespace {
 thread_local ErrorTrap* current_trap = nullptr;
 
 }  // namespace
+
+namespace {
+
+int report_error(Display* display, XErrorEvent* event) {
+  if (event->error_code == BadWindow || event->error_code == BadDrawable) return 0;
+  char text[256] = {};
+  XGetErrorText(display, event->error_code, text, sizeof text);
+  std::fprintf(stderr, "X11: %s (request %d.%d)\n", text, event->request_code, event->minor_code);
+  return 0;
+}
+
+}  // namespace
+
+void install_error_handler() {
+  XSetErrorHandler(&report_error);
+}
 
 Display* open_display(std::string& error) {
   Display* display = XOpenDisplay(nullptr);

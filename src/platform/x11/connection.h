@@ -12,6 +12,11 @@ namespace mirte::x11 {
 // Opens the display named by DISPLAY; on failure returns nullptr and fills `error`.
 Display* open_display(std::string& error);
 
+// Makes X protocol errors outside an ErrorTrap non-fatal: a window that a host destroys can still be
+// drawn on for a moment before its destruction is reported, and that must not end the process. Errors
+// of that kind pass silently; others are reported on stderr.
+void install_error_handler();
+
 // Catches X protocol errors raised between its construction and `check()`, instead of letting
 // Xlib's default handler end the process. Traps nest; only the innermost one records.
 class ErrorTrap {

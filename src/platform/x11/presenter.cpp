@@ -21,9 +21,15 @@ gfx::Rect clip(const gfx::Rect& r, int width, int height) {
 Presenter::Presenter(Display* display, Window window)
     : m_display(display), m_window(window), m_gc(XCreateGC(display, window, 0, nullptr)) {
   XWindowAttributes attributes{};
-  XGetWindowAttributes(display, window, &attributes);
-  m_visual = attributes.visual;
-  m_depth = attributes.depth;
+  ErrorTrap trap(display);
+  if (XGetWindowAttributes(display, window, &attributes) && trap.check() == 0) {
+    m_visual = attributes.visual;
+    m_depth = attributes.depth;
+  } else {
+    // The window is gone already; nothing will show, but nothing may break either.
+    m_visual = DefaultVisual(display, DefaultScreen(display));
+    m_depth = DefaultDepth(display, DefaultScreen(display));
+  }
   m_shm_ok = XShmQueryExtension(display) != False;
 }
 

@@ -40,8 +40,8 @@ class Presenter {
   GC m_gc;
   Visual* m_visual;
   int m_depth;
-  bool m_shm_ok;         // MIT-SHM worked so far
-  bool m_direct_pixels;  // the image's pixels are our 0x00RRGGBB words
+  bool m_shm_ok;                 // MIT-SHM worked so far
+  bool m_direct_pixels = false;  // the image's pixels are our 0x00RRGGBB words
   bool m_whole_next = true;
   XImage* m_image = nullptr;
   XShmSegmentInfo m_shm{};

@@ -20,7 +20,9 @@ X11Platform::X11Platform(Display* display, const DrawTarget& target)
       m_target(target),
       m_start(std::chrono::steady_clock::now()),
       m_wm_protocols(XInternAtom(display, "WM_PROTOCOLS", False)),
-      m_wm_delete(XInternAtom(display, "WM_DELETE_WINDOW", False)) {}
+      m_wm_delete(XInternAtom(display, "WM_DELETE_WINDOW", False)) {
+  install_error_handler();
+}
 
 X11Platform::~X11Platform() {
   while (!m_windows.empty()) destroy_window(m_windows.begin()->first);
