@@ -171,6 +171,13 @@ case "$case_name" in
       xdotool key Return
       wait_exit "$pid"; expect_eq "$exit_code" 1 "exit code for '$args'"
     done
+    # SIGTERM ends it while the box is open too (by the signal's default action).
+    wait_no_class MirteError
+    "$mirte" /p 123456789 &
+    pid=$!
+    wait_for_class MirteError >/dev/null || fail "no error box"
+    kill -TERM "$pid"
+    wait_exit "$pid" 2; expect_eq "$exit_code" 143 "exit status after SIGTERM at the box"
     ;;
 
   saver_frames)

@@ -41,9 +41,13 @@ void ask_for_no_frame(Display* display, Window window) {
 
 std::optional<platform::WindowHandle> X11Platform::create_window(const platform::WindowSpec& spec,
                                                                  platform::PlatformError& error) {
-  watch_signals();
-  if (spec.covers_screen && m_target.kind != DrawTarget::Kind::own_window) return adopt_host_window(error);
-  return create_own_window(spec, error);
+  const auto window = spec.covers_screen && m_target.kind != DrawTarget::Kind::own_window
+                          ? adopt_host_window(error)
+                          : create_own_window(spec, error);
+  // Only with a window to close do the signals go through the wait; before that (and in the error
+  // box after a failure) they keep their default action and end the process at once.
+  if (window) watch_signals();
+  return window;
 }
 
 // Draws into a window a saver host lends: only key presses and structure changes are selected, and
