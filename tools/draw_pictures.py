@@ -546,7 +546,7 @@ def main():
         write_xpm(name, to_rows(canvas), palette(RED_VGA if n <= 3 else RED_OWN), about)
     write_xpm("preview", doubled_on_black(to_rows(pictures["image2"][0])), palette(RED_VGA),
               "The preview: image2 doubled, white turned black.")
-    icon_colours = palette(RED_OWN)
+    icon_colours = palette(RED_VGA)  # the standard 16-colour palette
     icon_colours["."] = "None"
     write_xpm("icon32", to_rows(icon32()), icon_colours, "The settings dialog's icon, 32 x 32.")
     write_xpm("icon16", [r for r in ICON16], icon_colours, "The settings dialog's icon, 16 x 16.")

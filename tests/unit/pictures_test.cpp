@@ -365,7 +365,7 @@ TEST(DialogIcon, IsAFrontChickOnATransparentBackground) {
         if (opaque(x, y)) used.insert(icon.bitmap.at(x, y));
       }
     }
-    EXPECT_EQ(used, (std::set<Pixel>{yellow, magenta, own_red, black})) << size;
+    EXPECT_EQ(used, (std::set<Pixel>{yellow, magenta, vga_red, black})) << size;
     const auto holes = enclosed_background(size, size, [&](int x, int y) { return !opaque(x, y); });
     EXPECT_TRUE(holes.empty()) << size;
   }
