@@ -18,7 +18,7 @@ std::int32_t draw_step(Random& random, std::int32_t stored_frame);
 // Number as the flock uses it: a Number above the hundred places is held to 100.
 std::int32_t flock_size(std::int32_t number);
 
-// Re-seeds `random` and sets up places 1 .. flock_size(number) of a zeroed `flock` on a W x H screen: random
+// Re-seeds `random` and sets up places 1 .. flock_size(number) of `flock` on a W x H screen: random
 // cycles, phases, positions and steps, then the walking chicks at places Number (Number > 5) and
 // Number - 1 (Number > 10). Places above Number are not touched.
 void setup_flock(Flock& flock, std::int32_t number, std::int32_t width, std::int32_t height, Random& random);

@@ -53,6 +53,7 @@ void TSCRForm::build_background() {
   switch (BkGround) {
     case 0:
       BgBmp = build_star_sky(w, h, m_random);
+      m_sky_stars = SkyStars(BgBmp);
       WrapRect = {w + 1, 0, 2 * w, h};
       ScreenRect = {0, 0, w, h};
       break;
@@ -177,15 +178,23 @@ void TSCRForm::compose() {
   if (m_pending_size) apply_resize();
   m_changed.clear();
   const gfx::Rect screen{0, 0, m_width, m_height};
-  const bool incremental = !m_recompose_whole && BkGround != 0;
+  // After the first frame WorkBmp holds the last frame: only what moved needs drawing again.
+  const bool incremental = !m_recompose_whole;
+  const bool restores = incremental && BkGround >= 0 && BkGround <= 2;
 
-  // Move the flock; for an incremental frame note where each chick was and where it goes.
+  // Move the flock; an incremental frame first takes each chick off the background it covers.
   for (std::int32_t i = 1; i <= Number; ++i) {
     const gfx::Rect before = sprite_rect(Chicks[i]);
     move_chick(Chicks[i], m_width, m_height);
+    if (restores) {
+      // The sky goes black here, as all of it does when its stars are taken off below.
+      if (BkGround == 0) {
+        gfx::fill_black(WorkBmp, before);
+      } else {
+        gfx::copy_rect(BgBmp, WorkBmp, before);
+      }
+    }
     if (incremental) {
-      // Only the previous frame's sprites differ from the background: put it back under them.
-      if (BkGround == 1 || BkGround == 2) gfx::copy_rect(BgBmp, WorkBmp, before);
       const gfx::Rect changed = gfx::intersect(gfx::unite(before, sprite_rect(Chicks[i])), screen);
       if (!changed.empty()) m_changed.push_back(changed);
     }
@@ -194,8 +203,13 @@ void TSCRForm::compose() {
   // Lay the background.
   switch (BkGround) {
     case 0:
+      if (incremental) m_sky_stars.erase(WorkBmp, ViewRect.left);  // WorkBmp is black now
       ViewRect = {ScrollX, 0, m_width + ScrollX, m_height};
-      gfx::stretch_copy(BgBmp, ViewRect, WorkBmp, ScreenRect);
+      if (incremental) {
+        m_sky_stars.draw(WorkBmp, ViewRect.left);
+      } else {
+        gfx::stretch_copy(BgBmp, ViewRect, WorkBmp, ScreenRect);
+      }
       ++ScrollX;
       if (ScrollX > m_width) ScrollX = 0;
       break;
@@ -212,7 +226,8 @@ void TSCRForm::compose() {
     ImageList1.draw(WorkBmp, Chicks[i].Frame, Chicks[i].X, Chicks[i].Y);
 
   m_recompose_whole = false;
-  if (!incremental || m_present_whole) m_changed.clear();
+  // The moving sky changes everywhere: it is presented whole.
+  if (!incremental || m_present_whole || BkGround == 0) m_changed.clear();
   m_present_whole = false;
 }
 

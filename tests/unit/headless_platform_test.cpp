@@ -126,6 +126,13 @@ TEST(HeadlessPlatform, CaptureCursorAndHousekeeping) {
   EXPECT_TRUE(p.capture_screen(large));
   EXPECT_EQ(large.at(3, 2), 0xABCDEFu);
   EXPECT_EQ(large.at(4, 2), 0x010101u) << "beyond the screen the bitmap is left alone";
+  PlatformError error;
+  const WindowHandle w = *p.create_window({"TSCRForm", "SCRForm", 0, true}, error);
+  p.capture_screen(small);
+  p.show_window(w, true);
+  p.capture_screen(small);
+  EXPECT_EQ(p.captures(), 4);
+  EXPECT_EQ(p.captures_over_own_window(), 1);
   p.show_cursor(false);
   p.show_cursor(false);
   p.show_cursor(true);

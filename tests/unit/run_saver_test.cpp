@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_settings_store.h"
+#include "gfx/canvas.h"
 #include "platform/headless/headless_platform.h"
 
 namespace mirte::saver {
@@ -47,6 +48,18 @@ TEST(RunSaver, EventsWaitingBeforeTheFirstTickAreHandledFirst) {
   EXPECT_EQ(run_saver(p, store, random), 0);
   EXPECT_EQ(p.windows().at(1).presents, 0) << "closed before any tick";
   EXPECT_EQ(p.cursor_count(), 0);
+}
+
+TEST(RunSaver, DesktopIsCapturedBeforeTheWindowShows) {
+  HeadlessPlatform p(64, 48);
+  gfx::fill(p.desktop(), p.desktop().bounds(), 0x2468AC);
+  testing::FakeSettingsStore store(10, 2, 2);
+  Random random = Random::fixed(5);
+  p.post_at(25, {EventType::close_request, 1, 0, 0, 0});
+  EXPECT_EQ(run_saver(p, store, random), 0);
+  EXPECT_EQ(p.captures(), 1);
+  EXPECT_EQ(p.captures_over_own_window(), 0);
+  EXPECT_EQ(p.windows().at(1).frame.at(0, 0), 0x2468ACu);
 }
 
 TEST(RunSaver, SystemCommandsAnsweredAndHostGoneCloses) {

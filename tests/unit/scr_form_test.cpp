@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,10 @@ using platform::headless::HeadlessPlatform;
 // A saver window on a headless screen, created with the given settings.
 struct Saver {
   Saver(std::int32_t w, std::int32_t h, std::int32_t speed, std::int32_t number, std::int32_t background,
-        std::uint32_t clock_start = 1000, std::uint64_t seed = 1)
+        std::uint32_t clock_start = 1000, std::uint64_t seed = 1,
+        const std::function<void(gfx::Bitmap&)>& paint_desktop = {})
       : platform(w, h, clock_start), store(speed, number, background), random(Random::fixed(seed)) {
+    if (paint_desktop) paint_desktop(platform.desktop());
     platform::PlatformError error;
     window = *platform.create_window({"TSCRForm", "SCRForm", 0, true}, error);
     form = std::make_unique<TSCRForm>(platform, window, random);
@@ -269,12 +272,12 @@ TEST(SaverTick, IdleCountScrollAndView) {
 
 TEST(SaverTick, EveryFrameEqualsTheFullRecomposition) {
   for (const std::int32_t background : {0, 1, 2}) {
-    Saver s(200, 150, 0, 30, background);
-    for (std::int32_t y = 0; y < 150; ++y)
-      for (std::int32_t x = 0; x < 200; ++x)
-        s.platform.desktop().at(x, y) = static_cast<gfx::Pixel>(x * 1000 + y);
-    s.form->FormOnCreate(s.store);  // again, now that the desktop has a picture
-    for (int t = 0; t < 120; ++t) {
+    Saver s(200, 150, 0, 30, background, 1000, 1, [](gfx::Bitmap& desktop) {
+      for (std::int32_t y = 0; y < desktop.height(); ++y)
+        for (std::int32_t x = 0; x < desktop.width(); ++x)
+          desktop.at(x, y) = static_cast<gfx::Pixel>(x * 1000 + y);
+    });
+    for (int t = 0; t < 230; ++t) {  // the sky's offset wraps from 200 to 0 on the way
       if (t == 40) s.form->on_event({EventType::paint, s.window, 0, 0, 0});
       s.tick();
       ASSERT_EQ(s.form->WorkBmp, full_recomposition(*s.form)) << "background " << background << " tick " << t;
@@ -395,9 +398,8 @@ TEST(SaverWait, CloseDuringTheWaitLetsTheTickFinish) {
 TEST(SaverResize, RebuildsForTheNewSizeAtTheNextTick) {
   for (const std::int32_t background : {0, 1, 2, 3}) {
     SCOPED_TRACE(background);
-    Saver s(300, 200, 0, 40, background);
-    gfx::fill(s.platform.desktop(), {0, 0, 300, 200}, 0x445566);
-    s.form->FormOnCreate(s.store);
+    Saver s(300, 200, 0, 40, background, 1000, 1,
+            [](gfx::Bitmap& desktop) { gfx::fill(desktop, desktop.bounds(), 0x445566); });
     for (int t = 0; t < 3; ++t) s.tick();
     s.form->ScrollX = 250;
     s.form->on_event({EventType::resize, s.window, 120, 90, 0});

@@ -98,6 +98,13 @@ void HeadlessPlatform::present(WindowHandle handle, const gfx::Bitmap& frame,
 }
 
 bool HeadlessPlatform::capture_screen(gfx::Bitmap& into) {
+  ++m_captures;
+  for (const auto& [handle, w] : m_windows) {
+    if (w.shown && !w.destroyed) {
+      ++m_captures_over_own_window;
+      break;
+    }
+  }
   gfx::copy_rect(m_desktop, into, into.bounds());
   return true;
 }

@@ -67,6 +67,9 @@ class HeadlessPlatform : public Platform {
   int cursor_count() const { return m_cursor_count; }
   int waits() const { return m_waits; }
   int dispatch_calls() const { return m_dispatch_calls; }
+  int captures() const { return m_captures; }
+  // Screen captures taken while one of this platform's windows was shown (and so would be in the picture).
+  int captures_over_own_window() const { return m_captures_over_own_window; }
   int input_method_closes() const { return m_input_method_closes; }
   int application_window_hides() const { return m_application_window_hides; }
   const std::vector<ErrorBoxRecord>& error_boxes() const { return m_error_boxes; }
@@ -113,6 +116,8 @@ class HeadlessPlatform : public Platform {
   int m_cursor_count = 0;
   int m_waits = 0;
   int m_dispatch_calls = 0;
+  int m_captures = 0;
+  int m_captures_over_own_window = 0;
   int m_input_method_closes = 0;
   int m_application_window_hides = 0;
 };
