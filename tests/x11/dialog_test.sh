@@ -37,6 +37,11 @@ start_dialog() {
     sleep 0.1
   done
   [ -n "$win" ] || fail "no dialog window"
+  # Drawn once the heading has ink.
+  for _ in $(seq 1 100); do
+    import -window "$win" "$work/first.png" 2>/dev/null && [ "$(ink "$work/first.png" 48 13 60 17)" -gt 8 ] && break
+    sleep 0.1
+  done
   settle
 }
 
