@@ -12,5 +12,4 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-asan -DMIRTE_SANITIZE=ON -DMIRTE_BENCH=OFF -DMIRTE_TOOLS=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j"$jobs"
-LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" -L 'unit|x11'
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -L 'unit|x11'

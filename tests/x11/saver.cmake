@@ -10,9 +10,11 @@ set(x11_cases
   password no_display bad_window_id lookup present_changed_areas grab_button window_id window_id_resize bad_handle
   saver_frames saver_backgrounds saver_input_closes saver_movement saver_refuses_second saver_screen_resize saver_sigterm saver_window_id
   preview_host preview_top_level host_screenshot without_shm)
+# Under the sanitizers, fontconfig's caches (the error box's fonts) are not leaks of ours.
+set(x11_lsan "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_suppressions.txt:print_suppressions=0")
 foreach(case IN LISTS x11_cases)
   add_test(NAME x11_${case}
            COMMAND ${MIRTE_WITH_XVFB} -s 640x480 bash ${CMAKE_CURRENT_LIST_DIR}/saver_cases.sh ${case} ${CMAKE_BINARY_DIR})
-  set_tests_properties(x11_${case} PROPERTIES LABELS x11 TIMEOUT 120)
+  set_tests_properties(x11_${case} PROPERTIES LABELS x11 TIMEOUT 120 ENVIRONMENT "${x11_lsan}")
 endforeach()
-set_tests_properties(x11_without_shm PROPERTIES ENVIRONMENT "MIRTE_XVFB_ARGS=-extension MIT-SHM")
+set_tests_properties(x11_without_shm PROPERTIES ENVIRONMENT "${x11_lsan};MIRTE_XVFB_ARGS=-extension MIT-SHM")
