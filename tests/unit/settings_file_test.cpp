@@ -1,9 +1,12 @@
 // The settings file on disk: reading with each reader's defaults, writing, and failed writes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,6 +147,28 @@ TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
   fs::permissions(m_path.parent_path(), fs::perms(0555));
   EXPECT_EQ(write({60, 2, 1}), "MIRTE03.INI に書き込めません");
   EXPECT_EQ(contents(), old);
+}
+
+// A write cut short by the file-size limit (which binds root too): the old file stays whole and no
+// half-written temporary file is left behind. Runs in a child so the limit ends with it.
+TEST_F(SettingsFile, WriteCutShortLeavesTheOldFile) {
+  const std::string old = "[MIRTE03]\nSpeed=120\n; keep me\n" + std::string(200, ';') + "\n";
+  put(old);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    const auto error = write({60, 2, 1});
+    ::_exit(!error ? 1 : *error == "MIRTE03.INI に書き込めません" ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write reported success, 2: wrong message, 3: no limit";
+  EXPECT_EQ(contents(), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_path.parent_path()), fs::directory_iterator{}), 1);
 }
 
 TEST_F(SettingsFile, UnreadableExistingFileIsNotOverwritten) {
