@@ -308,7 +308,14 @@ case $case_name in
       'Icon (16 x 16)'; do
       grep -qF "$expected" <<<"$props" || fail "window property missing: $expected"
     done
-    xdotool getwindowgeometry "$win" | grep -q 'Position: 336,260' || fail "not centred"
+    # The server may report the mapped window's place a moment after it first draws.
+    geometry=""
+    for _ in $(seq 1 30); do
+      geometry=$(xdotool getwindowgeometry "$win")
+      grep -q 'Position: 336,260' <<<"$geometry" && break
+      sleep 0.1
+    done
+    grep -q 'Position: 336,260' <<<"$geometry" || fail "not centred: $geometry"
     # Every text of the layout has ink at its place: name x y w h.
     while read -r name x y w h; do
       [ "$(ink "$output/dialog.png" "$x" "$y" "$w" "$h")" -gt 8 ] || fail "$name shows no text"
