@@ -74,7 +74,7 @@ class Platform {
   virtual void show_error_box(std::string_view title, std::string_view text) = 0;
 
   // Creates a window, not yet shown. On failure returns nothing and fills `error`.
-  virtual std::optional<WindowHandle> create_window(const WindowSpec& spec, PlatformError& error) = 0;
+  virtual std::optional<WindowHandle> create_window(const WindowSpec& window_spec, PlatformError& error) = 0;
   virtual void show_window(WindowHandle window, bool show) = 0;
   // Outer edges in screen coordinates; nothing for a handle that names no window.
   virtual std::optional<gfx::Rect> window_rect(WindowHandle window) = 0;

@@ -24,10 +24,10 @@ TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
   ASSERT_EQ(p.windows().size(), 1u);
   const auto& [handle, w] = *p.windows().begin();
   EXPECT_EQ(handle, 1u);
-  EXPECT_EQ(w.spec.class_name, "TSCRForm");
-  EXPECT_EQ(w.spec.caption, "SCRForm");
-  EXPECT_TRUE(w.spec.covers_screen);
-  EXPECT_EQ(w.spec.parent, 0u);
+  EXPECT_EQ(w.window_spec.class_name, "TSCRForm");
+  EXPECT_EQ(w.window_spec.caption, "SCRForm");
+  EXPECT_TRUE(w.window_spec.covers_screen);
+  EXPECT_EQ(w.window_spec.parent, 0u);
   EXPECT_TRUE(w.shown);
   EXPECT_TRUE(w.destroyed);
   EXPECT_EQ(w.presents, 3) << "no tick after the one the close came in";

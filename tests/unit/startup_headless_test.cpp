@@ -58,7 +58,7 @@ TEST(StartupHeadless, SaverRunsUntilAKeyAndLeavesNothingBehind) {
   EXPECT_EQ(program.run("/s"), 0);
   const auto* window = program.platform.window(1);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->spec.class_name, "TSCRForm");
+  EXPECT_EQ(window->window_spec.class_name, "TSCRForm");
   EXPECT_TRUE(window->destroyed);
   EXPECT_GT(window->presents, 3);
   EXPECT_EQ(program.platform.cursor_count(), 0);
@@ -75,8 +75,8 @@ TEST(StartupHeadless, PreviewInA152By112HostDrawsThePictureAt44And24) {
 
   const auto* prev = program.platform.window(*host + 1);
   ASSERT_NE(prev, nullptr);
-  EXPECT_EQ(prev->spec.class_name, "TPrev");
-  EXPECT_EQ(prev->spec.parent, *host);
+  EXPECT_EQ(prev->window_spec.class_name, "TPrev");
+  EXPECT_EQ(prev->window_spec.parent, *host);
   EXPECT_EQ(prev->bounds, (gfx::Rect{0, 0, 152, 112}));
   ASSERT_EQ(prev->frame.width(), 152);
   ASSERT_EQ(prev->frame.height(), 112);
@@ -116,7 +116,7 @@ TEST(StartupHeadless, RefusalsAndFailures) {
     program.platform.post_at(5, {EventType::close_request, 1, 0, 0, 0});
     EXPECT_EQ(program.run("/p 0"), 0);
     ASSERT_NE(program.platform.window(1), nullptr);
-    EXPECT_EQ(program.platform.window(1)->spec.parent, 0u);
+    EXPECT_EQ(program.platform.window(1)->window_spec.parent, 0u);
     EXPECT_EQ(program.platform.cursor_count(), -1);  // hidden once, never shown again
     EXPECT_TRUE(program.platform.find_top_level_window("TPrev"));
     Program second;

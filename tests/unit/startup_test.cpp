@@ -35,11 +35,11 @@ class RecordingPlatform final : public platform::Platform {
     calls.push_back("error_box");
     boxes.emplace_back(title, text);
   }
-  std::optional<WindowHandle> create_window(const platform::WindowSpec& spec,
+  std::optional<WindowHandle> create_window(const platform::WindowSpec& window_spec,
                                             platform::PlatformError& error) override {
-    calls.push_back("create " + spec.class_name + " parent " + std::to_string(spec.parent));
-    created.push_back(spec);
-    if (fail_create || (spec.parent != 0 && !other_windows.contains(spec.parent))) {
+    calls.push_back("create " + window_spec.class_name + " parent " + std::to_string(window_spec.parent));
+    created.push_back(window_spec);
+    if (fail_create || (window_spec.parent != 0 && !other_windows.contains(window_spec.parent))) {
       error = {3, "TEST: no such window"};
       return std::nullopt;
     }

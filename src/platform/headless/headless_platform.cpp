@@ -33,7 +33,7 @@ std::uint32_t HeadlessPlatform::tick_count() {
 
 bool HeadlessPlatform::find_top_level_window(std::string_view class_name) {
   for (const auto& [handle, w] : m_windows) {
-    if (!w.destroyed && w.spec.parent == 0 && w.spec.class_name == class_name) return true;
+    if (!w.destroyed && w.window_spec.parent == 0 && w.window_spec.class_name == class_name) return true;
   }
   return std::find(m_foreign_classes.begin(), m_foreign_classes.end(), class_name) != m_foreign_classes.end();
 }
@@ -42,22 +42,22 @@ void HeadlessPlatform::show_error_box(std::string_view title, std::string_view t
   m_error_boxes.push_back({std::string(title), std::string(text)});
 }
 
-std::optional<WindowHandle> HeadlessPlatform::create_window(const WindowSpec& spec, PlatformError& error) {
+std::optional<WindowHandle> HeadlessPlatform::create_window(const WindowSpec& window_spec, PlatformError& error) {
   if (!m_fail_message.empty()) {
     error = {1, "Headless: " + m_fail_message};
     m_fail_message.clear();
     return std::nullopt;
   }
-  if (spec.parent != 0) {
-    const HeadlessWindow* parent = window(spec.parent);
+  if (window_spec.parent != 0) {
+    const HeadlessWindow* parent = window(window_spec.parent);
     if (parent == nullptr || parent->destroyed) {
-      error = {1400, "Headless: no window " + std::to_string(spec.parent)};
+      error = {1400, "Headless: no window " + std::to_string(window_spec.parent)};
       return std::nullopt;
     }
   }
   HeadlessWindow w;
-  w.spec = spec;
-  if (spec.covers_screen) w.bounds = screen_rect();
+  w.window_spec = window_spec;
+  if (window_spec.covers_screen) w.bounds = screen_rect();
   const WindowHandle handle = m_next_handle++;
   m_windows.emplace(handle, std::move(w));
   return handle;

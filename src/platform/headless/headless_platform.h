@@ -16,7 +16,7 @@
 namespace mirte::platform::headless {
 
 struct HeadlessWindow {
-  WindowSpec spec;
+  WindowSpec window_spec;
   bool shown = false;
   bool destroyed = false;
   gfx::Rect bounds;
@@ -79,7 +79,7 @@ class HeadlessPlatform : public Platform {
   std::uint32_t tick_count() override;
   bool find_top_level_window(std::string_view class_name) override;
   void show_error_box(std::string_view title, std::string_view text) override;
-  std::optional<WindowHandle> create_window(const WindowSpec& spec, PlatformError& error) override;
+  std::optional<WindowHandle> create_window(const WindowSpec& window_spec, PlatformError& error) override;
   void show_window(WindowHandle window, bool show) override;
   std::optional<gfx::Rect> window_rect(WindowHandle window) override;
   void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) override;

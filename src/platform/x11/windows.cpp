@@ -18,11 +18,11 @@ std::string hex_id(unsigned long id) {
   return text;
 }
 
-void set_class_and_name(Display* display, Window window, const platform::WindowSpec& spec) {
+void set_class_and_name(Display* display, Window window, const platform::WindowSpec& window_spec) {
   std::string instance = "mirte";
-  XClassHint hint{instance.data(), const_cast<char*>(spec.class_name.c_str())};
+  XClassHint hint{instance.data(), const_cast<char*>(window_spec.class_name.c_str())};
   XSetClassHint(display, window, &hint);
-  XStoreName(display, window, spec.caption.c_str());
+  XStoreName(display, window, window_spec.caption.c_str());
 }
 
 // Asks a window manager for no frame, the way most toolkits do.
@@ -39,11 +39,11 @@ void ask_for_no_frame(Display* display, Window window) {
 
 }  // namespace
 
-std::optional<platform::WindowHandle> X11Platform::create_window(const platform::WindowSpec& spec,
+std::optional<platform::WindowHandle> X11Platform::create_window(const platform::WindowSpec& window_spec,
                                                                  platform::PlatformError& error) {
-  const auto window = spec.covers_screen && m_target.kind != DrawTarget::Kind::own_window
+  const auto window = window_spec.covers_screen && m_target.kind != DrawTarget::Kind::own_window
                           ? adopt_host_window(error)
-                          : create_own_window(spec, error);
+                          : create_own_window(window_spec, error);
   // Only with a window to close do the signals go through the wait; before that (and in the error
   // box after a failure) they keep their default action and end the process at once.
   if (window) watch_signals();
@@ -75,15 +75,15 @@ std::optional<platform::WindowHandle> X11Platform::adopt_host_window(platform::P
   return host;
 }
 
-std::optional<platform::WindowHandle> X11Platform::create_own_window(const platform::WindowSpec& spec,
+std::optional<platform::WindowHandle> X11Platform::create_own_window(const platform::WindowSpec& window_spec,
                                                                      platform::PlatformError& error) {
   const Window root = DefaultRootWindow(m_display);
   Window parent = root;
   int width = DisplayWidth(m_display, DefaultScreen(m_display));
   int height = DisplayHeight(m_display, DefaultScreen(m_display));
-  if (spec.parent != 0) {
+  if (window_spec.parent != 0) {
     // A child of another process's window, sized to fill it like a maximised child.
-    parent = static_cast<Window>(spec.parent);
+    parent = static_cast<Window>(window_spec.parent);
     ErrorTrap trap(m_display);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(m_display, parent, &attributes) || trap.check() != 0) {
@@ -97,9 +97,9 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   XSetWindowAttributes attributes{};
   attributes.background_pixel = BlackPixel(m_display, DefaultScreen(m_display));
   attributes.border_pixel = attributes.background_pixel;
-  attributes.override_redirect = spec.covers_screen ? True : False;
+  attributes.override_redirect = window_spec.covers_screen ? True : False;
   attributes.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask;
-  if (spec.covers_screen) attributes.event_mask |= KeyPressMask | ButtonPressMask | PointerMotionMask;
+  if (window_spec.covers_screen) attributes.event_mask |= KeyPressMask | ButtonPressMask | PointerMotionMask;
   ErrorTrap trap(m_display);
   const Window window =
       XCreateWindow(m_display, parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
@@ -109,7 +109,7 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
     error = {static_cast<std::uint32_t>(code), "X11: cannot create a window: " + trap.describe(code)};
     return std::nullopt;
   }
-  set_class_and_name(m_display, window, spec);
+  set_class_and_name(m_display, window, window_spec);
   if (parent == root) {
     ask_for_no_frame(m_display, window);
     XSetWMProtocols(m_display, window, &m_wm_delete, 1);
@@ -122,13 +122,13 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   }
   WindowState& state = m_windows[window];
   state.own = true;
-  state.covers_screen = spec.covers_screen;
+  state.covers_screen = window_spec.covers_screen;
   state.watched_parent = parent == root ? 0 : parent;
   state.width = width;
   state.height = height;
-  if (spec.covers_screen && !m_guard) m_guard = std::make_unique<ScreenSaverGuard>(m_display);
+  if (window_spec.covers_screen && !m_guard) m_guard = std::make_unique<ScreenSaverGuard>(m_display);
   // Monitors may come and go while the saver runs; the root's size tells.
-  if (spec.covers_screen) XSelectInput(m_display, root, StructureNotifyMask);
+  if (window_spec.covers_screen) XSelectInput(m_display, root, StructureNotifyMask);
   apply_cursor();
   XFlush(m_display);
   return window;

@@ -35,7 +35,7 @@ class X11Platform final : public platform::Platform {
   std::uint32_t tick_count() override;
   bool find_top_level_window(std::string_view class_name) override;
   void show_error_box(std::string_view title, std::string_view text) override;
-  std::optional<platform::WindowHandle> create_window(const platform::WindowSpec& spec,
+  std::optional<platform::WindowHandle> create_window(const platform::WindowSpec& window_spec,
                                                       platform::PlatformError& error) override;
   void show_window(platform::WindowHandle window, bool show) override;
   std::optional<gfx::Rect> window_rect(platform::WindowHandle window) override;
@@ -67,7 +67,7 @@ class X11Platform final : public platform::Platform {
 
   X11Platform(Display* display, const DrawTarget& target);
   std::optional<platform::WindowHandle> adopt_host_window(platform::PlatformError& error);
-  std::optional<platform::WindowHandle> create_own_window(const platform::WindowSpec& spec,
+  std::optional<platform::WindowHandle> create_own_window(const platform::WindowSpec& window_spec,
                                                           platform::PlatformError& error);
   void grab_input(Window window, WindowState& state);
   void apply_cursor();
