@@ -29,9 +29,10 @@ void TSCRForm::FormOnCreate(settings::SettingsStore& store) {
   m_platform.show_cursor(false);
   m_cursor_hidden = true;
 
-  Speed = store.read_integer("Speed", settings::kSaverDefaults.Speed);
-  Number = flock_size(store.read_integer("Number", settings::kSaverDefaults.Number));
-  BkGround = store.read_integer("BkGround", settings::kSaverDefaults.BkGround);
+  const settings::Settings read = settings::read_settings(store, settings::kSaverDefaults);
+  Speed = read.Speed;
+  Number = flock_size(read.Number);
+  BkGround = read.BkGround;
 
   build_background();
 
@@ -194,7 +195,8 @@ void TSCRForm::compose() {
         gfx::copy_rect(BgBmp, WorkBmp, before);
       }
     }
-    if (incremental) {
+    // The moving sky changes everywhere, so its frames are presented whole and need no list.
+    if (incremental && BkGround != 0) {
       const gfx::Rect changed = gfx::intersect(gfx::unite(before, sprite_rect(Chicks[i])), screen);
       if (!changed.empty()) m_changed.push_back(changed);
     }
@@ -226,8 +228,7 @@ void TSCRForm::compose() {
     ImageList1.draw(WorkBmp, Chicks[i].Frame, Chicks[i].X, Chicks[i].Y);
 
   m_recompose_whole = false;
-  // The moving sky changes everywhere: it is presented whole.
-  if (!incremental || m_present_whole || BkGround == 0) m_changed.clear();
+  if (!incremental || m_present_whole) m_changed.clear();
   m_present_whole = false;
 }
 

@@ -1,19 +1,11 @@
 #include "settings/ini_text.h"
 
+#include "common/text.h"
+
 #include <vector>
 
 namespace mirte::settings {
 namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 char ascii_lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -54,17 +46,17 @@ std::vector<Line> split_lines(std::string_view text) {
     pos = line.end;
 
     const std::string_view content = text.substr(line.begin, line.content_end - line.begin);
-    const std::string_view body = trim(content);
+    const std::string_view body = trim_whitespace(content);
     if (!body.empty() && body.front() == '[') {
       // A header runs to the last ']' on the line; without one the line is neither header nor key.
       const std::size_t close = body.rfind(']');
       if (close != std::string_view::npos && close > 0) {
         line.kind = LineKind::section;
-        line.name = trim(body.substr(1, close - 1));
+        line.name = trim_whitespace(body.substr(1, close - 1));
       }
     } else if (const std::size_t eq = content.find('='); eq != std::string_view::npos) {
       line.kind = LineKind::key;
-      line.name = trim(content.substr(0, eq));
+      line.name = trim_whitespace(content.substr(0, eq));
       line.value_begin = line.begin + eq + 1;
     }
     lines.push_back(line);
@@ -115,7 +107,8 @@ std::optional<std::string> ini_read_value(std::string_view text, std::string_vie
   if (!index) return std::nullopt;
 
   const Line& line = lines[*index];
-  std::string_view value = trim(text.substr(line.value_begin, line.content_end - line.value_begin));
+  std::string_view value =
+      trim_whitespace(text.substr(line.value_begin, line.content_end - line.value_begin));
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
@@ -150,7 +143,8 @@ std::string ini_write_value(std::string_view text, std::string_view section, std
   // After the section's last non-blank line, so blank lines before the next section stay there.
   std::size_t after = range->header;
   for (std::size_t i = range->first; i < range->last; ++i) {
-    if (!trim(text.substr(lines[i].begin, lines[i].content_end - lines[i].begin)).empty()) after = i;
+    if (!trim_whitespace(text.substr(lines[i].begin, lines[i].content_end - lines[i].begin)).empty())
+      after = i;
   }
   const Line& anchor = lines[after];
   out.append(text.substr(0, anchor.end));

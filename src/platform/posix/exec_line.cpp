@@ -1,17 +1,9 @@
 #include "platform/posix/exec_line.h"
 
+#include "common/text.h"
+
 namespace mirte::posix {
 namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::string unescape_entry_value(std::string_view value) {
   std::string out;
@@ -64,7 +56,7 @@ std::optional<std::vector<std::string>> split_arguments(std::string_view line) {
         }
         current += line[i];
       }
-    } else if (is_blank(c)) {
+    } else if (is_whitespace(c)) {
       if (in_argument) arguments.push_back(std::move(current));
       current.clear();
       in_argument = false;
@@ -81,7 +73,7 @@ std::optional<std::string> desktop_entry_exec(std::string_view text) {
   bool in_entry = false;
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
-    const std::string_view line = trim(text.substr(0, nl));
+    const std::string_view line = trim_whitespace(text.substr(0, nl));
     text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
     if (!line.empty() && line.front() == '[') {
       if (in_entry) return std::nullopt;  // the group ended without an Exec key
@@ -90,8 +82,8 @@ std::optional<std::string> desktop_entry_exec(std::string_view text) {
     }
     if (!in_entry) continue;
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || trim(line.substr(0, eq)) != "Exec") continue;
-    return unescape_entry_value(trim(line.substr(eq + 1)));
+    if (eq == std::string_view::npos || trim_whitespace(line.substr(0, eq)) != "Exec") continue;
+    return unescape_entry_value(trim_whitespace(line.substr(eq + 1)));
   }
   return std::nullopt;
 }
