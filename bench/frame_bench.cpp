@@ -11,28 +11,12 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "saver/scr_form.h"
+#include "saver/saver_window.h"
+#include "settings/memory_store.h"
 
 namespace {
 
 using namespace mirte;
-
-class Settings : public settings::SettingsStore {
- public:
-  Settings(std::int32_t number, std::int32_t background) : m_number(number), m_background(background) {}
-  std::int32_t read_integer(std::string_view key, std::int32_t default_value) override {
-    if (key == "Speed") return 0;
-    if (key == "Number") return m_number;
-    if (key == "BkGround") return m_background;
-    return default_value;
-  }
-  std::optional<std::string> write_integers(std::span<const settings::KeyValue>) override {
-    return std::nullopt;
-  }
-
- private:
-  std::int32_t m_number, m_background;
-};
 
 void BM_FrameMemcpy(benchmark::State& state) {
   const auto pixels = static_cast<std::size_t>(state.range(0) * state.range(1));
@@ -50,7 +34,8 @@ void BM_FrameMemcpy(benchmark::State& state) {
 void BM_Compose(benchmark::State& state) {
   const auto w = static_cast<std::int32_t>(state.range(0)), h = static_cast<std::int32_t>(state.range(1));
   platform::headless::HeadlessPlatform headless(w, h);
-  Settings store(static_cast<std::int32_t>(state.range(3)), static_cast<std::int32_t>(state.range(2)));
+  settings::MemoryStore store(0, static_cast<std::int32_t>(state.range(3)),
+                              static_cast<std::int32_t>(state.range(2)));
   saver::Random random = saver::Random::fixed(1);
   saver::TSCRForm form(headless, 1, random);
   form.FormOnCreate(store);

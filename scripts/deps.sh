@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libbenchmark-dev
-  libx11-dev libxext-dev libxft-dev libfltk1.3-dev libfontconfig-dev libpng-dev
+  libx11-dev libxext-dev libxft-dev libfltk1.3-dev fluid libfontconfig-dev libpng-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick fonts-vlgothic xdg-utils
 )
 

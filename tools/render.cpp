@@ -16,8 +16,9 @@
 #include "pictures.h"
 #include "platform/headless/headless_platform.h"
 #include "png_file.h"
-#include "saver/scr_form.h"
+#include "saver/saver_window.h"
 #include "saver/sprite_sheet.h"
+#include "settings/memory_store.h"
 
 namespace {
 
@@ -47,22 +48,6 @@ gfx::Bitmap render_sheet() {
   return out;
 }
 
-// A settings file held in memory.
-class Settings : public settings::SettingsStore {
- public:
-  explicit Settings(std::map<std::string, std::int32_t> values) : m_values(std::move(values)) {}
-  std::int32_t read_integer(std::string_view key, std::int32_t default_value) override {
-    const auto it = m_values.find(std::string(key));
-    return it == m_values.end() ? default_value : it->second;
-  }
-  std::optional<std::string> write_integers(std::span<const settings::KeyValue>) override {
-    return std::nullopt;
-  }
-
- private:
-  std::map<std::string, std::int32_t> m_values;
-};
-
 // Frame n of a saver run on a headless screen; the desktop is a soft gradient so that background 2 shows.
 gfx::Bitmap render_frame(std::int32_t w, std::int32_t h, std::int32_t background, std::int32_t number,
                          std::int32_t seed, std::int32_t n) {
@@ -71,7 +56,7 @@ gfx::Bitmap render_frame(std::int32_t w, std::int32_t h, std::int32_t background
     for (std::int32_t x = 0; x < w; ++x)
       headless.desktop().at(x, y) = gfx::rgb(static_cast<std::uint8_t>(40 + 80 * x / std::max(w, 1)),
                                              static_cast<std::uint8_t>(60 + 60 * y / std::max(h, 1)), 140);
-  Settings store({{"Speed", 0}, {"Number", number}, {"BkGround", background}});
+  settings::MemoryStore store(0, number, background);
   saver::Random random = saver::Random::fixed(static_cast<std::uint64_t>(seed));
   platform::PlatformError error;
   const auto window = headless.create_window({"TSCRForm", "SCRForm", 0, true}, error);

@@ -12,7 +12,7 @@
 #include "platform/posix/settings_location.h"
 #include "platform/x11/dialog/settings_dialog.h"
 #include "platform/x11/x11_platform.h"
-#include "preview/prev.h"
+#include "preview/preview_window.h"
 #include "saver/random.h"
 #include "saver/run_saver.h"
 #include "settings/ini_file_store.h"

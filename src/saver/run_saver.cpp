@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "saver/scr_form.h"
+#include "saver/saver_window.h"
 
 namespace mirte::saver {
 

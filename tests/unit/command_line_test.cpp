@@ -12,12 +12,14 @@ TEST(ModeForArgument, FirstTwoCharactersExactly) {
     const char* argument;
     Mode mode;
   } cases[] = {
-      {"/c", Mode::settings},   {"-c", Mode::settings}, {"/c:123", Mode::settings}, {"/s", Mode::saver},
-      {"-s", Mode::saver},      {"/scr", Mode::saver},  {"/p", Mode::preview},      {"-p", Mode::preview},
-      {"/p:123", Mode::preview}, {"/a", Mode::password}, {"-a", Mode::password},     {"/abc", Mode::password},
-      {"", Mode::saver},        {"/S", Mode::saver},    {"/C", Mode::saver},        {"/P", Mode::saver},
-      {"/A", Mode::saver},      {"c", Mode::saver},     {"/", Mode::saver},         {"--root", Mode::saver},
-      {"-root", Mode::saver},   {"-window-id", Mode::saver}, {"x/c", Mode::saver},
+      {"/c", Mode::settings},      {"-c", Mode::settings},  {"/c:123", Mode::settings},
+      {"/s", Mode::saver},         {"-s", Mode::saver},     {"/scr", Mode::saver},
+      {"/p", Mode::preview},       {"-p", Mode::preview},   {"/p:123", Mode::preview},
+      {"/a", Mode::password},      {"-a", Mode::password},  {"/abc", Mode::password},
+      {"", Mode::saver},           {"/S", Mode::saver},     {"/C", Mode::saver},
+      {"/P", Mode::saver},         {"/A", Mode::saver},     {"c", Mode::saver},
+      {"/", Mode::saver},          {"--root", Mode::saver}, {"-root", Mode::saver},
+      {"-window-id", Mode::saver}, {"x/c", Mode::saver},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -67,7 +69,8 @@ TEST(LastChanceBox, TitleAndTwoLines) {
   const auto box = last_chance_box(conversion_error("zz"), "mirte", 0x1234);
   EXPECT_EQ(box.title, "アプリケーション エラー");
   const std::string address = sizeof(std::uintptr_t) == 8 ? "0000000000001234" : "00001234";
-  EXPECT_EQ(box.text, "EConvertErrorがモジュール mirte の " + address + " で発生しました。\n'zz' は整数ではありません.");
+  EXPECT_EQ(box.text, "EConvertErrorがモジュール mirte の " + address +
+                          " で発生しました。\n'zz' は整数ではありません.");
 }
 
 TEST(LastChanceBox, NoSecondFullStop) {

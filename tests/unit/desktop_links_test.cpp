@@ -11,7 +11,7 @@
 #include "platform/posix/exec_line.h"
 #include "platform/posix/link_operations.h"
 #include "platform/posix/process.h"
-#include "settings/ht_label.h"
+#include "settings/link_label.h"
 
 namespace mirte::posix {
 namespace {

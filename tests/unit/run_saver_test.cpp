@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_settings_store.h"
 #include "gfx/canvas.h"
 #include "platform/headless/headless_platform.h"
+#include "settings/memory_store.h"
 
 namespace mirte::saver {
 namespace {
@@ -14,7 +14,7 @@ using platform::headless::HeadlessPlatform;
 
 TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
   HeadlessPlatform p(320, 200);
-  testing::FakeSettingsStore store(100, 12, 0);
+  settings::MemoryStore store(100, 12, 0);
   Random random = Random::fixed(5);
   // The window will be number 1. Ticks run 0-100, 100-200, 200-300; the key comes in the third.
   p.post_at(0, {EventType::activate, 1, 0, 0, 0});
@@ -42,7 +42,7 @@ TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
 
 TEST(RunSaver, EventsWaitingBeforeTheFirstTickAreHandledFirst) {
   HeadlessPlatform p(320, 200);
-  testing::FakeSettingsStore store(100, 3, 1);
+  settings::MemoryStore store(100, 3, 1);
   Random random = Random::fixed(5);
   p.post_at(0, {EventType::mouse_down, 1, 4, 4, 1});
   EXPECT_EQ(run_saver(p, store, random), 0);
@@ -53,7 +53,7 @@ TEST(RunSaver, EventsWaitingBeforeTheFirstTickAreHandledFirst) {
 TEST(RunSaver, DesktopIsCapturedBeforeTheWindowShows) {
   HeadlessPlatform p(64, 48);
   gfx::fill(p.desktop(), p.desktop().bounds(), 0x2468AC);
-  testing::FakeSettingsStore store(10, 2, 2);
+  settings::MemoryStore store(10, 2, 2);
   Random random = Random::fixed(5);
   p.post_at(25, {EventType::close_request, 1, 0, 0, 0});
   EXPECT_EQ(run_saver(p, store, random), 0);
@@ -64,7 +64,7 @@ TEST(RunSaver, DesktopIsCapturedBeforeTheWindowShows) {
 
 TEST(RunSaver, SystemCommandsAnsweredAndHostGoneCloses) {
   HeadlessPlatform p(100, 100);
-  testing::FakeSettingsStore store(50, 3, 1);
+  settings::MemoryStore store(50, 3, 1);
   Random random = Random::fixed(5);
   p.post_at(10, {EventType::sys_command, 1, 0, 0, 0xF142});
   p.post_at(20, {EventType::sys_command, 1, 0, 0, 0xF060});
@@ -79,13 +79,13 @@ TEST(RunSaver, SystemCommandsAnsweredAndHostGoneCloses) {
 TEST(RunSaver, WindowThatCannotBeCreated) {
   HeadlessPlatform p(100, 100);
   p.fail_next_window("no display");
-  testing::FakeSettingsStore store(50, 3, 1);
+  settings::MemoryStore store(50, 3, 1);
   Random random = Random::fixed(5);
   EXPECT_EQ(run_saver(p, store, random), 1);
   ASSERT_EQ(p.error_boxes().size(), 1u);
   EXPECT_EQ(p.error_boxes()[0].text, "Headless: no display");
   EXPECT_EQ(p.cursor_count(), 0);
-  EXPECT_TRUE(store.reads.empty());
+  EXPECT_TRUE(store.calls.empty());
 }
 
 }  // namespace

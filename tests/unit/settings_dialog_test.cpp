@@ -6,30 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "settings/memory_store.h"
+
 namespace mirte::settings {
 namespace {
-
-// A settings file in memory that records every call, and can refuse writes.
-class FakeStore final : public SettingsStore {
- public:
-  std::map<std::string, std::int32_t, std::less<>> values;
-  std::vector<std::string> calls;
-  bool fail_writes = false;
-
-  std::int32_t read_integer(std::string_view key, std::int32_t default_value) override {
-    calls.push_back("read " + std::string(key));
-    auto it = values.find(key);
-    return it == values.end() ? default_value : it->second;
-  }
-  std::optional<std::string> write_integers(std::span<const KeyValue> written) override {
-    std::string call = "write";
-    for (const auto& [key, value] : written) call += " " + std::string(key) + "=" + std::to_string(value);
-    calls.push_back(call);
-    if (fail_writes) return "MIRTE03.INI に書き込めません";
-    for (const auto& [key, value] : written) values[std::string(key)] = value;
-    return std::nullopt;
-  }
-};
 
 class FakeHost final : public DialogHost {
  public:
@@ -41,7 +21,7 @@ class FakeHost final : public DialogHost {
 };
 
 struct Dialog {
-  FakeStore store;
+  MemoryStore store;
   FakeHost host;
   TSCRSETF form{store, host};
 

@@ -8,9 +8,10 @@
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/headless/headless_platform.h"
-#include "preview/prev.h"
+#include "preview/preview_window.h"
 #include "saver/random.h"
 #include "saver/run_saver.h"
+#include "settings/memory_store.h"
 
 namespace mirte::app {
 namespace {
@@ -18,21 +19,9 @@ namespace {
 using platform::EventType;
 using platform::headless::HeadlessPlatform;
 
-class MemoryStore final : public settings::SettingsStore {
- public:
-  std::map<std::string, std::int32_t, std::less<>> values;
-  std::int32_t read_integer(std::string_view key, std::int32_t default_value) override {
-    auto found = values.find(key);
-    return found == values.end() ? default_value : found->second;
-  }
-  std::optional<std::string> write_integers(std::span<const settings::KeyValue>) override {
-    return std::nullopt;
-  }
-};
-
 struct Program {
   HeadlessPlatform platform{320, 240};
-  MemoryStore store;
+  settings::MemoryStore store;
   saver::Random random = saver::Random::fixed(7);
   int settings_runs = 0;
 

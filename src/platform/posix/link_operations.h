@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/ht_label.h"
+#include "settings/link_label.h"
 
 namespace mirte::posix {
 

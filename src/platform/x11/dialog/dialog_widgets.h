@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "settings/dialog_controls.h"
-#include "settings/ht_label.h"
+#include "settings/link_label.h"
 
 namespace mirte::x11 {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/x11/dialog/dialog_widgets.h"
-#include "settings/ht_label.h"
+#include "settings/link_label.h"
 #include "settings/settings_dialog.h"
 
 namespace mirte::x11 {

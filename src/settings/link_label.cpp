@@ -1,4 +1,4 @@
-#include "settings/ht_label.h"
+#include "settings/link_label.h"
 
 #include <array>
 

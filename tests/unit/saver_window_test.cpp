@@ -1,4 +1,4 @@
-#include "saver/scr_form.h"
+#include "saver/saver_window.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "fake_settings_store.h"
 #include "gfx/canvas.h"
 #include "platform/headless/headless_platform.h"
+#include "settings/memory_store.h"
 
 namespace mirte::saver {
 namespace {
@@ -37,7 +37,7 @@ struct Saver {
   const gfx::Bitmap& shown() { return platform.window(window)->frame; }
 
   HeadlessPlatform platform;
-  testing::FakeSettingsStore store;
+  settings::MemoryStore store;
   Random random;
   platform::WindowHandle window = 0;
   std::unique_ptr<TSCRForm> form;
@@ -78,7 +78,7 @@ TEST(SaverCreation, BuildsEverythingInOrderForEachBackground) {
     const TSCRForm& f = *s.form;
     SCOPED_TRACE(c.background);
     EXPECT_EQ(s.platform.cursor_count(), -1) << "cursor hidden once";
-    EXPECT_EQ(s.store.reads, (std::vector<std::string>{"Speed", "Number", "BkGround"}));
+    EXPECT_EQ(s.store.calls, (std::vector<std::string>{"read Speed", "read Number", "read BkGround"}));
     EXPECT_EQ(f.Speed, 100);
     EXPECT_EQ(f.Number, 7);
     EXPECT_EQ(f.BgBmp.bounds(), c.bg_size);
@@ -102,7 +102,7 @@ TEST(SaverCreation, BuildsEverythingInOrderForEachBackground) {
 
 TEST(SaverCreation, MissingSettingsGiveTheSaverDefaults) {
   HeadlessPlatform p(200, 100);
-  testing::FakeSettingsStore empty;
+  settings::MemoryStore empty;
   Random random = Random::fixed(2);
   TSCRForm f(p, 1, random);
   f.FormOnCreate(empty);
@@ -114,7 +114,7 @@ TEST(SaverCreation, MissingSettingsGiveTheSaverDefaults) {
 TEST(SaverCreation, DesktopIsTakenOnceAtCreation) {
   HeadlessPlatform p(64, 48);
   gfx::fill(p.desktop(), {0, 0, 64, 48}, 0x336699);
-  testing::FakeSettingsStore store(0, 0, 2);
+  settings::MemoryStore store(0, 0, 2);
   Random random = Random::fixed(3);
   platform::PlatformError error;
   const auto w = *p.create_window({"TSCRForm", "SCRForm", 0, true}, error);

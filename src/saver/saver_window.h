@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "saver/chick.h"
 #include "saver/random.h"
-#include "saver/sky_stars.h"
+#include "saver/star_index.h"
 #include "settings/settings.h"
 
 namespace mirte::saver {
@@ -93,7 +93,7 @@ class TSCRForm : public platform::EventSink {
   bool m_recompose_whole = true;  // WorkBmp does not hold background plus chicks yet
   bool m_present_whole = true;    // the window does not show WorkBmp's last frame
   std::optional<gfx::Rect> m_pending_size;
-  SkyStars m_sky_stars;  // the star sky's lit pixels, to move the sky without copying whole frames
+  StarIndex m_star_index;  // the star sky's lit pixels, to move the sky without copying whole frames
   std::vector<gfx::Rect> m_changed;
 };
 

@@ -1,4 +1,4 @@
-#include "saver/scr_form.h"
+#include "saver/saver_window.h"
 
 #include <algorithm>
 
@@ -54,7 +54,7 @@ void TSCRForm::build_background() {
   switch (BkGround) {
     case 0:
       BgBmp = build_star_sky(w, h, m_random);
-      m_sky_stars = SkyStars(BgBmp);
+      m_star_index = StarIndex(BgBmp);
       WrapRect = {w + 1, 0, 2 * w, h};
       ScreenRect = {0, 0, w, h};
       break;
@@ -205,10 +205,10 @@ void TSCRForm::compose() {
   // Lay the background.
   switch (BkGround) {
     case 0:
-      if (incremental) m_sky_stars.erase(WorkBmp, ViewRect.left);  // WorkBmp is black now
+      if (incremental) m_star_index.erase(WorkBmp, ViewRect.left);  // WorkBmp is black now
       ViewRect = {ScrollX, 0, m_width + ScrollX, m_height};
       if (incremental) {
-        m_sky_stars.draw(WorkBmp, ViewRect.left);
+        m_star_index.draw(WorkBmp, ViewRect.left);
       } else {
         gfx::stretch_copy(BgBmp, ViewRect, WorkBmp, ScreenRect);
       }

@@ -1,8 +1,8 @@
-#include "saver/sky_stars.h"
+#include "saver/star_index.h"
 
 namespace mirte::saver {
 
-SkyStars::SkyStars(const gfx::Bitmap& panorama) {
+StarIndex::StarIndex(const gfx::Bitmap& panorama) {
   for (std::int32_t y = 0; y < panorama.height(); ++y) {
     const gfx::Pixel* row = panorama.row(y);
     for (std::int32_t x = 0; x < panorama.width(); ++x) {
@@ -11,7 +11,7 @@ SkyStars::SkyStars(const gfx::Bitmap& panorama) {
   }
 }
 
-void SkyStars::paint(gfx::Bitmap& frame, std::int32_t view_left, bool black) const {
+void StarIndex::paint(gfx::Bitmap& frame, std::int32_t view_left, bool black) const {
   // Unsigned comparison: one test keeps x within 0 .. width - 1.
   const auto width = static_cast<std::uint32_t>(frame.width());
   for (const Lit& star : m_stars) {

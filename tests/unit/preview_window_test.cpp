@@ -1,4 +1,4 @@
-#include "preview/prev.h"
+#include "preview/preview_window.h"
 
 #include <gtest/gtest.h>
 

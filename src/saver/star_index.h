@@ -9,11 +9,11 @@ namespace mirte::saver {
 
 // The lit pixels of a star panorama, kept apart so that a tick can move the sky by touching only its stars:
 // the sky is black but for a few thousand pixels, and rewriting those costs far less than copying a frame.
-class SkyStars {
+class StarIndex {
  public:
-  SkyStars() = default;
+  StarIndex() = default;
   // Every pixel of `panorama` that is not black.
-  explicit SkyStars(const gfx::Bitmap& panorama);
+  explicit StarIndex(const gfx::Bitmap& panorama);
 
   // Sets to black, in `frame`, the stars of the view whose left edge is panorama column `view_left`.
   void erase(gfx::Bitmap& frame, std::int32_t view_left) const { paint(frame, view_left, true); }
