@@ -1,0 +1,97 @@
+#include "platform/win32/win32_platform.h"
+
+#include <imm.h>
+
+#include "platform/win32/text.h"
+
+namespace mirte::win32 {
+namespace {
+
+constexpr wchar_t kApplicationClass[] = L"MirteApplication";
+
+}  // namespace
+
+platform::PlatformError last_error(std::uint32_t code) {
+  return {"Win32", code, system_message(code)};
+}
+
+std::unique_ptr<Win32Platform> Win32Platform::open(HINSTANCE instance, platform::PlatformError& error) {
+  // The application's own window: hidden, never drawn, the owner of our top-level windows.
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = DefWindowProcW;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  window_class.lpszClassName = kApplicationClass;
+  if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    error = last_error(GetLastError());
+    return nullptr;
+  }
+  HWND application = CreateWindowExW(0, kApplicationClass, L"mirte", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+                                     0, 0, nullptr, nullptr, instance, nullptr);
+  if (!application) {
+    error = last_error(GetLastError());
+    return nullptr;
+  }
+  return std::unique_ptr<Win32Platform>(new Win32Platform(instance, application));
+}
+
+Win32Platform::Win32Platform(HINSTANCE instance, HWND application)
+    : m_instance(instance), m_application(application) {}
+
+Win32Platform::~Win32Platform() {
+  while (!m_windows.empty()) destroy_window(reinterpret_cast<platform::WindowHandle>(m_windows.begin()->first));
+  DestroyWindow(m_application);
+}
+
+// Every monitor together: the virtual screen, whose top-left corner is our (0, 0).
+gfx::Rect Win32Platform::screen_rect() {
+  return {0, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+std::uint32_t Win32Platform::tick_count() {
+  return GetTickCount();
+}
+
+bool Win32Platform::find_top_level_window(std::string_view class_name) {
+  return FindWindowA(std::string(class_name).c_str(), nullptr) != nullptr;
+}
+
+void Win32Platform::show_error_box(std::string_view title, std::string_view text) {
+  MessageBoxW(nullptr, utf16(text).c_str(), utf16(title).c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+}
+
+void Win32Platform::show_cursor(bool show) {
+  ShowCursor(show ? TRUE : FALSE);
+}
+
+// Closes the input method's status window through the window's default input-method window.
+void Win32Platform::close_input_method_status(platform::WindowHandle window) {
+  HWND ime = ImmGetDefaultIMEWnd(reinterpret_cast<HWND>(window));
+  if (ime) SendMessageA(ime, WM_IME_CONTROL, IMC_CLOSESTATUSWINDOW, 0);
+}
+
+void Win32Platform::hide_application_window() {
+  ShowWindow(m_application, SW_HIDE);
+}
+
+void Win32Platform::dispatch_events() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // Nobody here posts a quit message: a window's close request ends its own loop.
+    if (message.message == WM_QUIT) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Sleeps in the system until input, a sent message or the deadline: a waiting saver costs nothing.
+void Win32Platform::wait_for_event(std::uint32_t timeout_ms) {
+  MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+bool Win32Platform::capture_screen(platform::WindowHandle, gfx::Bitmap& into) {
+  return capture_screen_pixels(into);
+}
+
+}  // namespace mirte::win32
