@@ -12,6 +12,7 @@
 
 #include "gfx/bitmap.h"
 #include "pictures.h"
+#include "settings/dialog_layout.h"
 
 namespace {
 
@@ -366,9 +367,205 @@ void settings_read() {
   put_file(windows_settings_file(), "");
 }
 
+
+// --- The settings dialog ---
+
+// The id the dialog gives the layout's control of that name (the table's index plus 100).
+int control_id(std::string_view name) {
+  const auto& controls = mirte::settings::kSettingsDialog.controls;
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    if (controls[i].name == name) return 100 + static_cast<int>(i);
+  fail("no control named " + std::string(name));
+}
+
+std::string read_file(const std::wstring& path) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string text(65536, '\0');
+  DWORD read = 0;
+  ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+  CloseHandle(f);
+  text.resize(read);
+  return text;
+}
+
+std::string text_of(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  char utf8[1024] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+  return utf8;
+}
+
+struct Dialog {
+  Process process;
+  HWND window = nullptr;
+  HWND item(std::string_view name) const { return GetDlgItem(window, control_id(name)); }
+  int position(std::string_view name) const { return static_cast<int>(SendMessageW(item(name), SBM_GETPOS, 0, 0)); }
+  std::string label12() const { return text_of(item("Label12")); }
+  // The checked item of BkSet, -1 for none.
+  int checked() const {
+    for (int i = 0; i < 3; ++i)
+      if (SendMessageW(GetDlgItem(window, 200 + i), BM_GETCHECK, 0, 0) == BST_CHECKED) return i;
+    return -1;
+  }
+  void open(const std::wstring& arguments = L"/c") {
+    start(process, arguments);
+    if (!wait_until([&] { return (window = FindWindowA("TSCRSETF", nullptr)) != nullptr && IsWindowVisible(window); }))
+      fail("no settings dialog appeared");
+    // Label12 is filled when the dialog first becomes active.
+    wait_until([&] { return !label12().empty(); });
+  }
+};
+
+void expect_equal(const std::string& got, const std::string& want, const std::string& what) {
+  if (got != want) fail(what + ": got [" + got + "], want [" + want + "]");
+}
+
+// What the dialog shows for a settings file, and what OK writes back.
+void dialog_open_and_ok() {
+  struct Row {
+    const char* name;
+    std::string file;
+    int speed, number, checked;
+    std::string label12, written;
+  };
+  const std::vector<Row> rows = {
+      {"clamped", "[MIRTE03]\r\nSpeed=20\r\nNumber=80\r\nBkGround=-3\r\n", 50, 50, -1, "50",
+       "[MIRTE03]\r\nSpeed=50\r\nNumber=50\r\nBkGround=-1\r\n"},
+      {"no file", "", 170, 15, 0, "15", "[MIRTE03]\r\nSpeed=170\r\nNumber=15\r\nBkGround=0\r\n"},
+  };
+  for (const Row& row : rows) {
+    put_file(user_settings_file(), row.file);
+    put_file(windows_settings_file(), "");
+    Dialog d;
+    d.open(L"/c:123");
+    expect(d.position("SpeedSet") == row.speed, std::string(row.name) + ": SpeedSet");
+    expect(d.position("NumSet") == row.number, std::string(row.name) + ": NumSet");
+    expect(d.checked() == row.checked, std::string(row.name) + ": BkSet");
+    expect_equal(d.label12(), row.label12, std::string(row.name) + ": Label12");
+    SendMessageW(GetDlgItem(d.window, IDOK), BM_CLICK, 0, 0);
+    expect(d.process.exit_code("OK") == 0, "OK ends the dialog with 0");
+    expect_equal(read_file(user_settings_file()), row.written, std::string(row.name) + ": the file OK wrote");
+  }
+  put_file(user_settings_file(), "");
+}
+
+// Moving NumSet by its scroll messages updates Label12; closing writes nothing.
+void dialog_scroll_and_close() {
+  const std::string file = "; mine\r\n[MIRTE03]\r\nSpeed=100\r\nNumber=10\r\nBkGround=2\r\n";
+  put_file(user_settings_file(), file);
+  Dialog d;
+  d.open();
+  expect_equal(d.label12(), "10", "Label12 at first");
+  struct Step {
+    WPARAM request;
+    std::string label;
+  };
+  for (const Step& step : std::vector<Step>{{SB_LINERIGHT, "11"}, {SB_PAGERIGHT, "12"}, {SB_RIGHT, "50"},
+                                             {SB_LINERIGHT, "50"}, {SB_PAGELEFT, "49"}, {SB_LEFT, "1"}}) {
+    SendMessageW(d.window, WM_HSCROLL, step.request, reinterpret_cast<LPARAM>(d.item("NumSet")));
+    expect_equal(d.label12(), step.label, "Label12 after a scroll request");
+    expect(d.position("NumSet") == std::stoi(step.label), "NumSet follows its model");
+  }
+  SendMessageW(GetDlgItem(d.window, 202), BM_CLICK, 0, 0);
+  expect(d.checked() == 2, "a click selects the item");
+  PostMessageW(d.window, WM_CLOSE, 0, 0);
+  expect(d.process.exit_code("close") == 0, "closing ends the dialog with 0");
+  expect_equal(read_file(user_settings_file()), file, "closing leaves the file as it was");
+  put_file(user_settings_file(), "");
+}
+
+// A file that cannot be written: the error box, and the dialog stays with the user's values.
+void dialog_write_refused() {
+  const std::string file = "[MIRTE03]\r\nSpeed=100\r\n";
+  put_file(user_settings_file(), file);
+  SetFileAttributesW(user_settings_file().c_str(), FILE_ATTRIBUTE_READONLY);
+  Dialog d;
+  d.open();
+  SendMessageW(d.window, WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(d.item("NumSet")));
+  PostMessageW(GetDlgItem(d.window, IDOK), BM_CLICK, 0, 0);
+  HWND box = nullptr;
+  if (!wait_until([&] { return (box = FindWindowW(L"#32770", L"mirte")) != nullptr; })) fail("no error box");
+  char utf8[512] = {};
+  WideCharToMultiByte(CP_UTF8, 0, box_text(box).c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+  expect_equal(utf8, "MIRTE03.INI に書き込めません", "the error box's text");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  expect(wait_until([&] { return !IsWindow(box); }), "the error box closes");
+  expect(IsWindow(d.window) && d.process.running(), "the dialog stays open");
+  expect_equal(d.label12(), "50", "the dialog keeps the user's values");
+  PostMessageW(d.window, WM_CLOSE, 0, 0);
+  expect(d.process.exit_code("close") == 0, "closing ends the dialog with 0");
+  SetFileAttributesW(user_settings_file().c_str(), FILE_ATTRIBUTE_NORMAL);
+  expect_equal(read_file(user_settings_file()), file, "the refused file is unchanged");
+  put_file(user_settings_file(), "");
+}
+
+// Stands in for a browser or mail program: writes its own command line to the file it is given.
+int record(const wchar_t* out) {
+  HANDLE f = CreateFileW(out, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const std::string line = [] {
+    char utf8[2048] = {};
+    WideCharToMultiByte(CP_UTF8, 0, GetCommandLineW(), -1, utf8, sizeof utf8, nullptr, nullptr);
+    return std::string(utf8);
+  }();
+  DWORD written = 0;
+  WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(f);
+  return 0;
+}
+
+void set_default_value(const std::wstring& key, const std::wstring& value) {
+  HKEY opened = nullptr;
+  RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr);
+  RegSetValueExW(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(opened);
+}
+
+// The link's click when the shell cannot open the address: the ".htm" handler's command gets the
+// quoted placeholder (with the space before it) taken out and the address appended.
+void dialog_link_click() {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring out = std::wstring(temp) + L"mirte_link.txt";
+  DeleteFileW(out.c_str());
+  // The shell's own route for web addresses leads nowhere, so the ".htm" route is taken.
+  set_default_value(L"http\\shell\\open\\command", L"C:\\nowhere\\none.exe \"%1\"");
+  set_default_value(L".htm", L"mirtetest.htm");
+  set_default_value(L"mirtetest.htm\\shell\\open\\command",
+                    L"\"" + std::wstring(self) + L"\" record " + out + L" \"%1\"");
+  Dialog d;
+  d.open();
+  HWND link = d.item("HTLabel1");
+  expect_equal(text_of(link), std::string(mirte::settings::kSettingsDialog.controls[static_cast<std::size_t>(
+                                  control_id("HTLabel1") - 100)].caption),
+               "the link's caption");
+  RECT r{};
+  GetClientRect(link, &r);
+  PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+  PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
+  std::string recorded;
+  if (!wait_until([&] { return (recorded = read_file(out)) != "<missing>" && !recorded.empty(); }))
+    fail("the .htm handler was not started");
+  char self_utf8[MAX_PATH * 3] = {}, out_utf8[MAX_PATH * 3] = {};
+  WideCharToMultiByte(CP_UTF8, 0, self, -1, self_utf8, sizeof self_utf8, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, out.c_str(), -1, out_utf8, sizeof out_utf8, nullptr, nullptr);
+  expect_equal(recorded, "\"" + std::string(self_utf8) + "\" record " + out_utf8 + " http://mirte.invalid/",
+               "the handler's command line");
+  PostMessageW(d.window, WM_CLOSE, 0, 0);
+  expect(d.process.exit_code("close") == 0, "closing ends the dialog with 0");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"mirtetest.htm");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L".htm");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"http\\shell\\open\\command");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc >= 3 && std::wstring(argv[1]) == L"record") return record(argv[2]);
   if (argc != 3) {
     std::printf("usage: driver <mirte.scr> <case>\n");
     return 2;
@@ -383,6 +580,10 @@ int wmain(int argc, wchar_t** argv) {
       {L"preview_in_host", preview_in_host},
       {L"bad_handles", bad_handles},
       {L"settings_read", settings_read},
+      {L"dialog_open_and_ok", dialog_open_and_ok},
+      {L"dialog_scroll_and_close", dialog_scroll_and_close},
+      {L"dialog_write_refused", dialog_write_refused},
+      {L"dialog_link_click", dialog_link_click},
   };
   const auto found = cases.find(argv[2]);
   if (found == cases.end()) {
