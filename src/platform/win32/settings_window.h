@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/dialog_layout.h"
+#include "settings/dialog_window.h"
 #include "settings/link_label.h"
 #include "settings/settings_dialog.h"
 
@@ -68,6 +69,20 @@ class SettingsWindow final : public settings::DialogHost {
   HICON m_icon = nullptr;
   HICON m_small_icon = nullptr;
   bool m_closed = false;
+};
+
+// The settings dialog as the program's main window, in plain Win32.
+class SettingsDialog final : public settings::DialogWindow {
+ public:
+  explicit SettingsDialog(Win32Platform* platform) : m_platform(platform) {}
+  int run(settings::SettingsStore& store, settings::LinkOperations& links) override {
+    if (!m_platform) return 1;
+    SettingsWindow window(*m_platform, store, links);
+    return window.run();
+  }
+
+ private:
+  Win32Platform* m_platform;
 };
 
 }  // namespace mirte::win32
