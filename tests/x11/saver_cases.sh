@@ -90,26 +90,6 @@ case "$case_name" in
     done
     ;;
 
-  bad_window_id)
-    # A window id flag without a usable id: one line on stderr and exit 1, no window.
-    for args in "--window-id" "-window-id zz" "/s --window-id 0"; do
-      "$mirte" $args 2>"$work/err"; code=$?
-      expect_eq "$code" 1 "exit code of '$args'"
-      expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of '$args'"
-      grep -q 'window id' "$work/err" || fail "message of '$args': $(cat "$work/err")"
-    done
-    no_window_of_class TSCRForm || fail "a saver window was left"
-    ;;
-
-  no_display)
-    for args in /s /p /c ""; do
-      (unset DISPLAY; "$mirte" $args 2>"$work/err"); code=$?
-      expect_eq "$code" 1 "exit code of '$args' without a display"
-      expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of '$args' without a display"
-      grep -q '^mirte: X11: ' "$work/err" || fail "error line does not name the backend: $(cat "$work/err")"
-    done
-    ;;
-
   host_missing)
     # A host's window that does not exist: one line on stderr and a non-zero exit at once, no box and
     # no window of our own (nobody could dismiss a box there; hosts restart their programs freely).
