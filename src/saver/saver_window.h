@@ -64,7 +64,6 @@ class TSCRForm : public platform::EventSink {
   // The size the saver draws for: the window's client area at creation, or its size after a resize.
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
-  platform::WindowHandle window() const { return m_window; }
 
   // The window's fields, as the rest of the saver names them.
   gfx::ImageList ImageList1;

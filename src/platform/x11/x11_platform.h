@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "platform/platform.h"
 #include "platform/x11/presenter.h"
@@ -45,7 +44,6 @@ class X11Platform final : public platform::Platform {
   void dispatch_events() override;
   void wait_for_event(std::uint32_t timeout_ms) override;
 
-  Display* display() const { return m_display; }
   // True when frames of this window go through shared memory (for tests and the benchmark).
   bool uses_shm(platform::WindowHandle window) const;
 
