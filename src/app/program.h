@@ -28,8 +28,8 @@ struct Program {
   std::string module_name = {};        // the program file's name, for the last-chance box
   std::uintptr_t code_address = 0;     // shown by the last-chance box
   std::string settings_location = {};  // where the settings file is, in words, for --help
-  std::optional<std::uint64_t> random_seed =
-      std::nullopt;                // a fixed seed for the saver (tests); none: from the clock
+  // A fixed seed for the saver (tests); none: seeded from the clock.
+  std::optional<std::uint64_t> random_seed = std::nullopt;
   std::ostream* out = &std::cout;  // --help and --version
   std::ostream* err = &std::cerr;  // one-line failures
 };
