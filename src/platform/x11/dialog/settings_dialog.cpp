@@ -9,12 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/posix/file_access.h"
-#include "platform/posix/link_operations.h"
-#include "platform/posix/settings_location.h"
 #include "platform/x11/dialog/japanese_font.h"
 #include "platform/x11/dialog/settings_window.h"
-#include "settings/ini_file_store.h"
 
 namespace mirte::x11 {
 namespace {
@@ -36,7 +32,7 @@ constexpr const char* kJapaneseSample =
 
 }  // namespace
 
-int run_settings_dialog(int, char**) {
+int SettingsDialog::run(settings::SettingsStore& store, settings::LinkOperations& links) {
   Fl::fatal = fatal;
   fl_open_display();
   Fl::scheme("gtk+");
@@ -52,12 +48,6 @@ int run_settings_dialog(int, char**) {
   Fl::set_font(kDialogBoldFont, bold.c_str());
   FL_NORMAL_SIZE = 12;
   fl_close = "OK";
-
-  posix::FileAccess file(posix::settings_file_path_from_environment());
-  settings::IniFileStore store(file);
-  posix::DesktopTools tools;
-  tools.application_folders = posix::application_folders_from_environment();
-  posix::LinkOperations links(tools);
 
   SettingsWindow window(store, links);
   window.open();
