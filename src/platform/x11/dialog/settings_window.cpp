@@ -89,6 +89,21 @@ void close_button_only(Fl_Window* window) {
                   5);
 }
 
+// Sets WM_NAME and WM_ICON_NAME as X expects text beyond Latin-1 (COMPOUND_TEXT, or STRING
+// when the text fits Latin-1): FLTK writes the UTF-8 bytes there typed as Latin-1 STRING. FLTK
+// writes them only when it makes the X window and when the label changes, so this runs once
+// the window is shown; _NET_WM_NAME stays as FLTK set it.
+void set_title(Fl_Window* window, const std::string& title) {
+  Window xid = fl_xid(window);
+  if (!xid) return;
+  char* text = const_cast<char*>(title.c_str());
+  XTextProperty property{};
+  if (Xutf8TextListToTextProperty(fl_display, &text, 1, XStdICCTextStyle, &property) < Success) return;
+  XSetWMName(fl_display, xid, &property);
+  XSetWMIconName(fl_display, xid, &property);
+  XFree(property.value);
+}
+
 }  // namespace
 
 SettingsWindow::SettingsWindow(settings::SettingsStore& store, settings::LinkOperations& links)
@@ -224,6 +239,7 @@ void SettingsWindow::open() {
   m_form.FormActivate();
   show();
   close_button_only(this);
+  set_title(this, label());
 }
 
 int SettingsWindow::handle(int event) {
