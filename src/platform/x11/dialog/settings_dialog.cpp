@@ -15,11 +15,6 @@
 namespace mirte::x11 {
 namespace {
 
-// Every character the dialog shows in Japanese; the font must have them all.
-constexpr const char* kJapaneseSample =
-    "ミルテの設定動作速度速い遅いひよこの数背景星空黒デスクトップほかのスクリーンセーバーもどうぞ。"
-    "ホームページにも遊びに来てください。開発チーム";
-
 [[noreturn]] void fatal(const char* format, ...) {
   std::fputs("X11: ", stderr);
   va_list args;
@@ -38,7 +33,7 @@ int SettingsDialog::run(settings::SettingsStore& store, settings::LinkOperations
   Fl::scheme("gtk+");
   Fl::background(240, 240, 240);
 
-  const std::string family = japanese_gothic_family(kJapaneseSample);
+  const std::string family = dialog_font_family();
   if (family.empty()) std::fprintf(stderr, "X11: no Japanese Gothic font found; install fonts-vlgothic\n");
   // FLTK keeps the pointers: these strings live until the dialog ends. A leading ' ' is the plain
   // face, 'B' the bold one.
