@@ -37,7 +37,11 @@ void BM_Compose(benchmark::State& state) {
   settings::MemoryStore store(0, static_cast<std::int32_t>(state.range(3)),
                               static_cast<std::int32_t>(state.range(2)));
   saver::Random random = saver::Random::fixed(1);
-  saver::TSCRForm form(headless, 1, random);
+  saver::TSCRForm form(headless, random);
+  platform::PlatformError error;
+  const auto window =
+      headless.create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0}, &form, error);
+  form.set_window(*window);
   form.FormOnCreate(store);
   form.compose();  // the first frame is always whole
   for (auto _ : state) {

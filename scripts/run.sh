@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
-cmake -S . -B build -DMIRTE_TESTS=OFF -DMIRTE_BENCH=OFF -DMIRTE_TOOLS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target mirte
+cmake --preset run >/dev/null
+cmake --build --preset run -j "$(nproc)"
 if [ -z "${DISPLAY:-}" ]; then
   echo "mirte: no X display (DISPLAY is not set); start it from a desktop session" >&2
   exit 1

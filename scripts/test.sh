@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, then the unit and X11 tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the Linux build, the unit and X11 tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build with its unit tests under Wine.
+# Each step is a CMake preset (CMakePresets.json); warnings are errors in all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -DMIRTE_WERROR=ON
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
-
-cmake -S . -B build-asan -DMIRTE_SANITIZE=ON -DMIRTE_BENCH=OFF -DMIRTE_TOOLS=OFF -DCMAKE_BUILD_TYPE=Debug
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -L 'unit|x11'
+for preset in linux linux-asan windows; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done

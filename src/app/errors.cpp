@@ -15,13 +15,12 @@ HandleResult convert_handle(std::string_view text) {
   return {std::nullopt, conversion_error(text)};
 }
 
-AppError window_error(std::uint32_t code, std::string_view system_text) {
-  if (code == 0 || system_text.empty()) return {"EWin32Error", "Win32 API 呼び出しに失敗しました"};
-  return {"EWin32Error", "Win32 エラー。コード : " + std::to_string(code) + ".\n" + std::string(system_text)};
-}
-
-AppError x11_window_error(std::uint32_t code, std::string_view description) {
-  return {"EX11Error", "X11 エラー。コード : " + std::to_string(code) + ".\n" + std::string(description)};
+AppError window_error(const platform::PlatformError& error) {
+  const std::string class_name = "E" + error.backend + "Error";
+  if (error.backend == "Win32" && (error.code == 0 || error.description.empty()))
+    return {class_name, "Win32 API 呼び出しに失敗しました"};
+  return {class_name,
+          error.backend + " エラー。コード : " + std::to_string(error.code) + ".\n" + error.description};
 }
 
 ErrorBox last_chance_box(const AppError& error, std::string_view module_name, std::uintptr_t address) {

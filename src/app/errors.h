@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace mirte::app {
 
 // An error that reaches the last-chance box: the error's class name and its message.
@@ -23,12 +25,11 @@ HandleResult convert_handle(std::string_view text);
 // The conversion error's message: "'%s' は整数ではありません".
 AppError conversion_error(std::string_view text);
 
-// The window error for a failed window creation; `system_text` empty when the system gave no code.
-AppError window_error(std::uint32_t code, std::string_view system_text);
-
-// The window error on X11, where no Win32 code exists: "X11 エラー。コード : %d." (the X error code), a line
-// feed and the backend's description.
-AppError x11_window_error(std::uint32_t code, std::string_view description);
+// The error a backend's failed window creation raises, worded from its fields. Win32: "EWin32Error",
+// "Win32 エラー。コード : %d.", a line feed and the system's text ("Win32 API 呼び出しに失敗しました"
+// when there is no code or no text). Any other backend (X11): "E<backend>Error",
+// "<backend> エラー。コード : %d.", a line feed and the description.
+AppError window_error(const platform::PlatformError& error);
 
 // What the last-chance box shows.
 struct ErrorBox {

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the portable code needs of a platform, and nothing more. Backends (x11/, headless/, later
-// win32/) turn native events into the small Event below; only portable code decides what they mean.
+// What the portable code needs of a platform, and nothing more. Backends (x11/, win32/, headless/)
+// turn native events into the small Event below and hand it to the sink of the window it concerns;
+// only portable code decides what an event means.
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,7 @@ enum class EventType {
   key_down,       // code: the backend's key code
   mouse_down,     // code: button; x, y: client position
   mouse_move,     // x, y: client position
-  close_request,  // the window manager or host asks the window to close
+  close_request,  // the window manager, a host or a termination signal asks the window to close
   paint,          // part of the window must be drawn again
   resize,         // x, y: the new client width and height
   activate,       // the window became the active window
@@ -45,25 +46,44 @@ class EventSink {
   ~EventSink() = default;
 };
 
+// Where a window goes.
+enum class Placement {
+  // Our own window over the whole screen (every monitor): borderless, above all others, input taken.
+  cover_screen,
+  // A window a saver host lends us (`host`): we draw into it and read its input, but it stays the
+  // host's (never moved, resized or destroyed by us).
+  adopt_window,
+  // The desktop's own window, as a host that starts us with "root" means it: the window the host
+  // names in its environment where it does, else the (virtual) root. The backend resolves which.
+  adopt_root,
+  // Our own window inside `host` (a child window), or a top-level window when `host` is 0.
+  child,
+};
+
 // What kind of window to create.
 struct WindowSpec {
   std::string class_name;  // "TSCRForm", "TPrev": the name the single-instance lookups search for
   std::string caption;
-  WindowHandle parent = 0;     // 0: top-level
-  bool covers_screen = false;  // borderless, above all others, the whole screen, input grabbed
+  Placement placement = Placement::child;
+  WindowHandle host = 0;  // the parent (child) or the lent window (adopt_window)
 };
 
-// A failure the platform reports; `message` starts with the backend's name.
+// A failure the platform reports, as fields: which backend, the system's code (0 when it gave none)
+// and the system's own description of it.
 struct PlatformError {
+  std::string backend;  // "X11", "Win32", "headless"
   std::uint32_t code = 0;
-  std::string message;
+  std::string description;
+
+  // "X11: window 0x7fffff does not exist": for a line on stderr.
+  std::string message() const { return backend + ": " + description; }
 };
 
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  // The whole screen in pixels: every monitor together.
+  // The whole screen in pixels: every monitor together, from its top-left corner.
   virtual gfx::Rect screen_rect() = 0;
   // Milliseconds from an arbitrary start, wrapping at 2^32 like the Windows tick count.
   virtual std::uint32_t tick_count() = 0;
@@ -73,11 +93,18 @@ class Platform {
   // A modal message box with the stop icon; returns when the user dismisses it.
   virtual void show_error_box(std::string_view title, std::string_view text) = 0;
 
-  // Creates a window, not yet shown. On failure returns nothing and fills `error`.
-  virtual std::optional<WindowHandle> create_window(const WindowSpec& window_spec, PlatformError& error) = 0;
+  // Creates a window, not yet shown, whose events go to `sink` from this call on: a platform may
+  // deliver some (size, activation, paint) while the window is being created or shown, before any
+  // dispatch. `sink` may be null (the window's events are dropped) and must outlive the window. On
+  // failure returns nothing and fills `error`.
+  virtual std::optional<WindowHandle> create_window(const WindowSpec& window_spec, EventSink* sink,
+                                                    PlatformError& error) = 0;
   virtual void show_window(WindowHandle window, bool show) = 0;
   // Outer edges in screen coordinates; nothing for a handle that names no window.
   virtual std::optional<gfx::Rect> window_rect(WindowHandle window) = 0;
+  // The drawing area of one of our windows, from (0, 0): the whole screen for a covering window, the
+  // host's size for an adopted one. Empty for a handle that is not ours.
+  virtual gfx::Rect client_rect(WindowHandle window) = 0;
   // Moves and sizes a window; a child window's coordinates are its parent's client coordinates.
   virtual void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) = 0;
   virtual void destroy_window(WindowHandle window) = 0;
@@ -92,16 +119,17 @@ class Platform {
     (void)window;
     return gfx::Bitmap(width, height);
   }
-  // Copies the screen's top-left pixels into `into` at (0, 0), as many as it holds.
-  virtual bool capture_screen(gfx::Bitmap& into) = 0;
+  // What the screen shows where `window` will be, before it is shown, into `into` from (0, 0), as
+  // many pixels as it holds: for an adopted window the host's own screenshot when it left one.
+  virtual bool capture_screen(WindowHandle window, gfx::Bitmap& into) = 0;
   // Raises (true) or lowers (false) the cursor display count; the cursor shows while it is >= 0.
   virtual void show_cursor(bool show) = 0;
   // Housekeeping on activation: close the input-method status window, hide the taskbar entry.
   virtual void close_input_method_status(WindowHandle window) = 0;
   virtual void hide_application_window() = 0;
 
-  // Hands every waiting event to `sink` and returns when none is left.
-  virtual void dispatch_events(EventSink& sink) = 0;
+  // Hands every waiting event to the sink of its window and returns when none is left.
+  virtual void dispatch_events() = 0;
   // Blocks until an event is waiting or `timeout_ms` has passed; never spins.
   virtual void wait_for_event(std::uint32_t timeout_ms) = 0;
 };

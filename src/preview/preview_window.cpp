@@ -14,8 +14,8 @@ std::int32_t picture_offset(std::int32_t size) {
   return static_cast<std::int32_t>(std::trunc(static_cast<double>(size) * 0.5f)) - TPrev::kPictureSize / 2;
 }
 
-TPrev::TPrev(platform::Platform& platform, platform::WindowHandle window, bool has_host)
-    : m_platform(platform), m_window(window), m_has_host(has_host), m_picture(resources::preview_picture()) {}
+TPrev::TPrev(platform::Platform& platform, bool has_host)
+    : m_platform(platform), m_has_host(has_host), m_picture(resources::preview_picture()) {}
 
 void TPrev::FormCreate() {
   if (!m_has_host) m_platform.show_cursor(false);
@@ -42,6 +42,8 @@ void TPrev::FormPaint() {
 bool TPrev::on_event(const platform::Event& event) {
   // Once closed, events still queued behind the close find no window to draw in.
   if (m_closed) return true;
+  // Events sent while the window is being created come before create_window has told us the window.
+  if (m_window == 0) m_window = event.window;
   switch (event.type) {
     case platform::EventType::paint:
       FormPaint();
@@ -67,14 +69,12 @@ bool TPrev::on_event(const platform::Event& event) {
   return false;
 }
 
-int run_preview_window(platform::Platform& platform, platform::WindowHandle window, std::int32_t width,
-                       std::int32_t height, bool has_host) {
-  TPrev prev(platform, window, has_host);
-  prev.FormCreate();
+int run_preview_window(platform::Platform& platform, TPrev& prev, std::int32_t width, std::int32_t height) {
   prev.set_size(width, height);
-  prev.FormPaint();
+  // A window closed or lost while it was being created has nothing left to paint.
+  if (!prev.closed()) prev.FormPaint();
   for (;;) {
-    platform.dispatch_events(prev);
+    platform.dispatch_events();
     if (prev.closed()) break;
     platform.wait_for_event(std::numeric_limits<std::uint32_t>::max());
   }

@@ -8,12 +8,17 @@
 namespace mirte::preview {
 
 // The preview window: the whole window black with the 64 x 64 chick centred in it, painted on request.
+// It exists before its window does, so that it can take the events a platform sends while the window is
+// being created.
 class TPrev : public platform::EventSink {
  public:
   static constexpr std::int32_t kPictureSize = 64;
 
   // `has_host`: the window is a child of the saver host's window (false: a top-level window).
-  TPrev(platform::Platform& platform, platform::WindowHandle window, bool has_host);
+  TPrev(platform::Platform& platform, bool has_host);
+
+  // The window this object paints, once created (an event that comes earlier names it too).
+  void set_window(platform::WindowHandle window) { m_window = window; }
 
   // Creation: hides the cursor once when there is no host.
   void FormCreate();
@@ -36,7 +41,7 @@ class TPrev : public platform::EventSink {
 
  private:
   platform::Platform& m_platform;
-  platform::WindowHandle m_window;
+  platform::WindowHandle m_window = 0;
   bool m_has_host;
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
@@ -49,10 +54,9 @@ class TPrev : public platform::EventSink {
 // an odd pixel dropped, minus half the picture.
 std::int32_t picture_offset(std::int32_t size);
 
-// The preview's whole life once start-up has created and placed its window (width x height, the window's
-// current size): creation, a first paint, then events until a close request or the host's window is gone.
+// The preview's life once start-up has created, shown and placed its window (width x height, the
+// window's current size): a first paint, then events until a close request or the host's window is gone.
 // The window is not destroyed here. Returns the exit code, 0.
-int run_preview_window(platform::Platform& platform, platform::WindowHandle window, std::int32_t width,
-                       std::int32_t height, bool has_host);
+int run_preview_window(platform::Platform& platform, TPrev& prev, std::int32_t width, std::int32_t height);
 
 }  // namespace mirte::preview

@@ -6,22 +6,19 @@
 
 namespace mirte::saver {
 
-int run_saver(platform::Platform& platform, settings::SettingsStore& store, Random& random) {
-  platform::PlatformError error;
-  const auto window = platform.create_window({"TSCRForm", "SCRForm", 0, true}, error);
-  if (!window) {
-    platform.show_error_box("アプリケーション エラー", error.message);
-    return 1;
-  }
-
-  TSCRForm form(platform, *window, random);
+bool run_saver(platform::Platform& platform, settings::SettingsStore& store, Random& random,
+               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error) {
+  TSCRForm form(platform, random);
+  const auto window = platform.create_window({"TSCRForm", "SCRForm", placement, host}, &form, error);
+  if (!window) return false;
+  form.set_window(*window);
   form.FormOnCreate(store);
   platform.show_window(*window, true);
 
   // The message loop: waiting events first; when none is left, the tick. A close request ends the loop
   // only once the running handler or tick has returned.
   for (;;) {
-    platform.dispatch_events(form);
+    platform.dispatch_events();
     if (form.close_requested()) break;
     bool done = true;
     form.AppIdle(done);
@@ -31,7 +28,7 @@ int run_saver(platform::Platform& platform, settings::SettingsStore& store, Rand
 
   form.FormDestroy();
   platform.destroy_window(*window);
-  return 0;
+  return true;
 }
 
 }  // namespace mirte::saver

@@ -6,10 +6,12 @@
 
 namespace mirte::saver {
 
-// The whole life of saver mode: creates the "TSCRForm" window, runs the creation steps (the desktop
-// snapshot is taken before the window shows), shows it, runs the message loop with the animation tick as
-// its idle work until the saver closes, then the destruction handler, and destroys the window. Returns the
-// exit code: 0, or 1 when the window could not be created (the error box has then been shown).
-int run_saver(platform::Platform& platform, settings::SettingsStore& store, Random& random);
+// The whole life of saver mode: the window object first, then its "TSCRForm" window (`placement`:
+// cover_screen, or adopt_window of `host`, or adopt_root), the creation steps (the desktop snapshot is
+// taken before the window shows), showing it, the message loop with the animation tick as its idle work
+// until the saver closes, the destruction handler, and the window's end. True when it ran to its end;
+// false, with `error` filled and nothing shown, when the window could not be created or adopted.
+bool run_saver(platform::Platform& platform, settings::SettingsStore& store, Random& random,
+               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error);
 
 }  // namespace mirte::saver

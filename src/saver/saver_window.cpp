@@ -17,14 +17,13 @@ gfx::Rect sprite_rect(const TChick& chick) {
 
 }  // namespace
 
-TSCRForm::TSCRForm(platform::Platform& platform, platform::WindowHandle window, Random& random)
-    : m_platform(platform), m_window(window), m_random(random) {}
+TSCRForm::TSCRForm(platform::Platform& platform, Random& random) : m_platform(platform), m_random(random) {}
 
 void TSCRForm::FormOnCreate(settings::SettingsStore& store) {
-  // The window covers the screen from the origin.
-  const gfx::Rect screen = m_platform.screen_rect();
-  m_width = std::max(screen.width(), 0);
-  m_height = std::max(screen.height(), 0);
+  // The window is maximised: the whole screen, or all of the window a host lent.
+  const gfx::Rect client = m_platform.client_rect(m_window);
+  m_width = std::max(client.width(), 0);
+  m_height = std::max(client.height(), 0);
 
   m_platform.show_cursor(false);
   m_cursor_hidden = true;
@@ -64,7 +63,7 @@ void TSCRForm::build_background() {
       break;
     case 2:
       BgBmp = gfx::Bitmap(w, h);
-      m_platform.capture_screen(BgBmp);
+      m_platform.capture_screen(m_window, BgBmp);
       break;
     default:
       BgBmp = gfx::Bitmap();
@@ -118,6 +117,8 @@ void TSCRForm::close() {
 }
 
 bool TSCRForm::on_event(const platform::Event& event) {
+  // Events sent while the window is being created come before create_window has told us the window.
+  if (m_window == 0) m_window = event.window;
   switch (event.type) {
     case platform::EventType::key_down:
       FormKeyDown();
@@ -240,7 +241,7 @@ void TSCRForm::wait_frame(std::uint32_t t0) {
   for (;;) {
     std::uint32_t elapsed = m_platform.tick_count() - t0;
     if (elapsed >= period) return;
-    m_platform.dispatch_events(*this);
+    m_platform.dispatch_events();
     elapsed = m_platform.tick_count() - t0;
     if (elapsed >= period) return;
     m_platform.wait_for_event(period - elapsed);

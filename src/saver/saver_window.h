@@ -18,10 +18,14 @@ namespace mirte::saver {
 inline constexpr std::uint32_t kScScreenSave = 0xF140;
 
 // The saver window's state, with the window's handlers as methods. One object per saver: it owns its
-// bitmaps and flock, and draws its random numbers from the generator it is given.
+// bitmaps and flock, and draws its random numbers from the generator it is given. It exists before its
+// window does, so that it can take the events a platform sends while the window is being created.
 class TSCRForm : public platform::EventSink {
  public:
-  TSCRForm(platform::Platform& platform, platform::WindowHandle window, Random& random);
+  TSCRForm(platform::Platform& platform, Random& random);
+
+  // The window this object draws in, once created (an event that comes earlier names it too).
+  void set_window(platform::WindowHandle window) { m_window = window; }
 
   // Creation, before the window shows: size, hidden cursor, settings, background, exit-rule fields, work
   // bitmap, sprite sheet, flock, scroll offset, then the tick is ready to run.
@@ -57,10 +61,9 @@ class TSCRForm : public platform::EventSink {
   void compose();
   const std::vector<gfx::Rect>& changed_rects() const { return m_changed; }
 
-  // The size the saver draws for: the screen, or the host window's size after a resize.
+  // The size the saver draws for: the window's client area at creation, or its size after a resize.
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
-  platform::WindowHandle window() const { return m_window; }
 
   // The window's fields, as the rest of the saver names them.
   gfx::ImageList ImageList1;
@@ -84,7 +87,7 @@ class TSCRForm : public platform::EventSink {
   void wait_frame(std::uint32_t t0);
 
   platform::Platform& m_platform;
-  platform::WindowHandle m_window;
+  platform::WindowHandle m_window = 0;
   Random& m_random;
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;

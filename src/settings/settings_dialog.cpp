@@ -10,6 +10,16 @@ TSCRSETF::TSCRSETF(SettingsStore& store, DialogHost& host) : m_store(store), m_h
   NumSet.on_change([this] { NumSetChange(); });
 }
 
+ScrollBarModel* TSCRSETF::scroll_bar(std::string_view name) {
+  if (name == kSpeedSet.name) return &SpeedSet;
+  if (name == kNumSet.name) return &NumSet;
+  return nullptr;
+}
+
+RadioGroupModel* TSCRSETF::radio_group(std::string_view name) {
+  return name == kBkSet.name ? &BkSet : nullptr;
+}
+
 void TSCRSETF::FormCreate() {
   SpeedSet.set_position(m_store.read_integer("Speed", kDialogDefaults.Speed));
   NumSet.set_position(m_store.read_integer("Number", kDialogDefaults.Number));

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "settings/dialog_controls.h"
+#include "settings/dialog_layout.h"
 #include "settings/settings.h"
 
 namespace mirte::settings {
@@ -32,10 +33,14 @@ class TSCRSETF {
   TSCRSETF(const TSCRSETF&) = delete;
   TSCRSETF& operator=(const TSCRSETF&) = delete;
 
-  ScrollBarModel SpeedSet{50, 300, 170};
-  ScrollBarModel NumSet{1, 50, 15};
-  RadioGroupModel BkSet{{"星空", "黒", "デスクトップ"}, 0};
+  ScrollBarModel SpeedSet{kSpeedSet.range};
+  ScrollBarModel NumSet{kNumSet.range};
+  RadioGroupModel BkSet{kBkSet.items, kBkSet.item_index};
   std::string Label12;  // empty until the first activation
+
+  // The model behind the layout's scroll bar or radio group of that name; null for any other name.
+  ScrollBarModel* scroll_bar(std::string_view name);
+  RadioGroupModel* radio_group(std::string_view name);
 
   // Once, before the first showing: the Settings into the controls, each straight after its read.
   void FormCreate();

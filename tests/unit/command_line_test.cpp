@@ -78,10 +78,33 @@ TEST(LastChanceBox, NoSecondFullStop) {
   EXPECT_TRUE(box.text.ends_with("\nends."));
 }
 
-TEST(WindowError, WithAndWithoutCode) {
-  EXPECT_EQ(window_error(1400, "無効なウィンドウ ハンドルです。").message,
-            "Win32 エラー。コード : 1400.\n無効なウィンドウ ハンドルです。");
-  EXPECT_EQ(window_error(0, "").message, "Win32 API 呼び出しに失敗しました");
+TEST(WindowError, WordedFromTheBackendsFields) {
+  const struct {
+    platform::PlatformError error;
+    const char* class_name;
+    const char* message;
+  } cases[] = {
+      {{"Win32", 1400, "無効なウィンドウ ハンドルです。"},
+       "EWin32Error",
+       "Win32 エラー。コード : 1400.\n無効なウィンドウ ハンドルです。"},
+      {{"Win32", 0, "text without a code"}, "EWin32Error", "Win32 API 呼び出しに失敗しました"},
+      {{"Win32", 5, ""}, "EWin32Error", "Win32 API 呼び出しに失敗しました"},
+      {{"X11", 3, "window 0x1f does not exist"},
+       "EX11Error",
+       "X11 エラー。コード : 3.\nwindow 0x1f does not exist"},
+      {{"X11", 0, "cannot open display \":9\""},
+       "EX11Error",
+       "X11 エラー。コード : 0.\ncannot open display \":9\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error.message());
+    const AppError error = window_error(c.error);
+    EXPECT_EQ(error.class_name, c.class_name);
+    EXPECT_EQ(error.message, c.message);
+  }
+  EXPECT_EQ(last_chance_box(window_error({"X11", 3, "gone"}), "mirte", 0).text.substr(0, 9), "EX11Error");
+  EXPECT_EQ((platform::PlatformError{"X11", 3, "window 0x7fffff does not exist"}.message()),
+            "X11: window 0x7fffff does not exist");
 }
 
 }  // namespace

@@ -17,9 +17,11 @@ struct Recorder : EventSink {
   }
 };
 
-Event key(std::uint32_t code) {
-  return {EventType::key_down, 0, 0, 0, code};
+Event key(std::uint32_t code, WindowHandle window = 1) {
+  return {EventType::key_down, window, 0, 0, code};
 }
+
+const WindowSpec kSaver{"TSCRForm", "SCRForm", Placement::cover_screen, 0};
 
 TEST(HeadlessPlatform, ClockWrapsAndMovesOnlyWhenWaitedOnOrAdvanced) {
   HeadlessPlatform p(10, 10, 0xFFFFFFF0u);
@@ -38,14 +40,16 @@ TEST(HeadlessPlatform, EventsArriveAtTheirTimesInPostingOrder) {
   p.post_at(10, key(1));
   p.post_at(10, key(2));
   Recorder r;
-  p.dispatch_events(r);
+  PlatformError error;
+  ASSERT_EQ(p.create_window(kSaver, &r, error), 1u);
+  p.dispatch_events();
   EXPECT_TRUE(r.seen.empty()) << "nothing is due at 0";
 
   p.wait_for_event(100);  // wakes at the first event, not at the deadline
   EXPECT_EQ(p.elapsed(), 10u);
   p.wait_for_event(100);  // an event is waiting: returns at once
   EXPECT_EQ(p.elapsed(), 10u);
-  p.dispatch_events(r);
+  p.dispatch_events();
   ASSERT_EQ(r.seen.size(), 2u);
   EXPECT_EQ(r.seen[0].code, 1u);
   EXPECT_EQ(r.seen[1].code, 2u);
@@ -54,7 +58,7 @@ TEST(HeadlessPlatform, EventsArriveAtTheirTimesInPostingOrder) {
   EXPECT_EQ(p.elapsed(), 15u);
   p.post_after(1, key(4));  // due at 16, before the one at 30
   p.wait_for_event(100);
-  p.dispatch_events(r);
+  p.dispatch_events();
   ASSERT_EQ(r.seen.size(), 3u);
   EXPECT_EQ(r.seen[2].code, 4u);
   EXPECT_EQ(p.pending_events(), 1u);
@@ -66,7 +70,7 @@ TEST(HeadlessPlatform, EventsArriveAtTheirTimesInPostingOrder) {
 TEST(HeadlessPlatform, PresentAppliesOnlyTheChangedRectangles) {
   HeadlessPlatform p(8, 6);
   PlatformError error;
-  const WindowHandle w = *p.create_window({"TSCRForm", "SCRForm", 0, true}, error);
+  const WindowHandle w = *p.create_window(kSaver, nullptr, error);
   gfx::Bitmap frame(8, 6);
   gfx::fill(frame, frame.bounds(), 0x111111);
   p.present(w, frame, {});
@@ -91,30 +95,107 @@ TEST(HeadlessPlatform, PresentAppliesOnlyTheChangedRectangles) {
   EXPECT_EQ(p.window(w)->frame, bigger);
 }
 
-TEST(HeadlessPlatform, WindowsByClassAndParents) {
+TEST(HeadlessPlatform, WindowsByClassAndPlacement) {
   HeadlessPlatform p(100, 50);
   PlatformError error;
   EXPECT_FALSE(p.find_top_level_window("TSCRForm"));
-  const WindowHandle saver = *p.create_window({"TSCRForm", "SCRForm", 0, true}, error);
+  const WindowHandle saver = *p.create_window(kSaver, nullptr, error);
   EXPECT_TRUE(p.find_top_level_window("TSCRForm"));
   EXPECT_FALSE(p.find_top_level_window("tscrform")) << "class names match exactly";
   EXPECT_EQ(*p.window_rect(saver), (gfx::Rect{0, 0, 100, 50}));
+  EXPECT_EQ(p.client_rect(saver), (gfx::Rect{0, 0, 100, 50}));
 
-  const WindowHandle child = *p.create_window({"TPrev", "Prev", saver, false}, error);
+  const WindowHandle child = *p.create_window({"TPrev", "Prev", Placement::child, saver}, nullptr, error);
   EXPECT_FALSE(p.find_top_level_window("TPrev")) << "child windows are not searched";
-  p.set_window_bounds(child, {0, 0, 20, 10});
-  EXPECT_EQ(*p.window_rect(child), (gfx::Rect{0, 0, 20, 10}));
+  EXPECT_EQ(p.client_rect(child), (gfx::Rect{0, 0, 100, 50})) << "a child fills its parent";
+  p.set_window_bounds(child, {5, 5, 25, 15});
+  EXPECT_EQ(*p.window_rect(child), (gfx::Rect{5, 5, 25, 15}));
+  EXPECT_EQ(p.client_rect(child), (gfx::Rect{0, 0, 20, 10}));
 
-  EXPECT_FALSE(p.create_window({"TPrev", "Prev", 999, false}, error));
-  EXPECT_EQ(error.message.rfind("Headless: ", 0), 0u);
+  EXPECT_FALSE(p.create_window({"TPrev", "Prev", Placement::child, 999}, nullptr, error));
+  EXPECT_EQ(error.backend, "headless");
+  EXPECT_EQ(error.code, 1400u);
+  EXPECT_EQ(error.message(), "headless: no window 999");
+
+  // Adopting lends the host's own window: same handle, host's size, and it outlives the saver.
+  const WindowHandle host = *p.create_window({"Host", "", Placement::child, 0}, nullptr, error);
+  p.set_window_bounds(host, {10, 10, 40, 30});
+  Recorder r;
+  EXPECT_EQ(p.create_window({"TSCRForm", "SCRForm", Placement::adopt_window, host}, &r, error), host);
+  EXPECT_TRUE(p.window(host)->adopted);
+  EXPECT_EQ(p.client_rect(host), (gfx::Rect{0, 0, 30, 20}));
+  p.destroy_window(host);
+  EXPECT_FALSE(p.window(host)->destroyed);
+  EXPECT_FALSE(p.window(host)->adopted);
+  EXPECT_FALSE(p.create_window({"TSCRForm", "SCRForm", Placement::adopt_window, 0x7fffff}, &r, error));
+  const WindowHandle root = *p.create_window({"TSCRForm", "SCRForm", Placement::adopt_root, 0}, &r, error);
+  EXPECT_EQ(p.client_rect(root), (gfx::Rect{0, 0, 100, 50}));
+  EXPECT_TRUE(p.find_top_level_window("TSCRForm")) << "still the first saver";
 
   p.destroy_window(saver);
-  EXPECT_FALSE(p.find_top_level_window("TSCRForm"));
+  EXPECT_FALSE(p.find_top_level_window("TSCRForm")) << "an adopted window is no top-level window of ours";
   EXPECT_FALSE(p.window_rect(saver));
-  EXPECT_FALSE(p.create_window({"TPrev", "Prev", saver, false}, error)) << "a destroyed parent";
+  EXPECT_EQ(p.client_rect(saver), gfx::Rect{});
+  EXPECT_FALSE(p.create_window({"TPrev", "Prev", Placement::child, saver}, nullptr, error))
+      << "a destroyed parent";
 
   p.add_foreign_window("TSCRForm");
   EXPECT_TRUE(p.find_top_level_window("TSCRForm"));
+}
+
+TEST(HeadlessPlatform, EachEventGoesToItsWindowsSink) {
+  HeadlessPlatform p(100, 50);
+  PlatformError error;
+  Recorder a, b;
+  const WindowHandle wa = *p.create_window(kSaver, &a, error);
+  const WindowHandle wb = *p.create_window({"TPrev", "Prev", Placement::child, 0}, &b, error);
+  const WindowHandle quiet = *p.create_window({"Host", "", Placement::child, 0}, nullptr, error);
+  p.post_at(0, key(1, wb));
+  p.post_at(0, key(2, wa));
+  p.post_at(0, key(3, quiet));
+  p.post_at(0, key(4, 99));
+  p.post_at(0, {EventType::sys_command, wa, 0, 0, 0xF060});
+  p.dispatch_events();
+  ASSERT_EQ(a.seen.size(), 2u);
+  EXPECT_EQ(a.seen[0].code, 2u);
+  ASSERT_EQ(b.seen.size(), 1u);
+  EXPECT_EQ(b.seen[0].code, 1u);
+  ASSERT_EQ(p.dispatched().size(), 5u);
+  EXPECT_TRUE(p.dispatched()[0].delivered);
+  EXPECT_FALSE(p.dispatched()[2].delivered) << "a window without a sink";
+  EXPECT_FALSE(p.dispatched()[3].delivered) << "no such window";
+  EXPECT_FALSE(p.dispatched()[4].handled) << "the sink's answer is kept";
+
+  // Once destroyed, a window hears nothing more.
+  p.destroy_window(wa);
+  p.post_at(0, key(5, wa));
+  p.dispatch_events();
+  EXPECT_EQ(a.seen.size(), 2u);
+}
+
+TEST(HeadlessPlatform, SynchronousEventsInsideCreateAndShow) {
+  HeadlessPlatform p(64, 48);
+  p.deliver_on_create({EventType::resize, EventType::activate});
+  p.deliver_on_show({EventType::paint});
+  PlatformError error;
+  Recorder r;
+  const WindowHandle w = *p.create_window(kSaver, &r, error);
+  ASSERT_EQ(r.seen.size(), 2u) << "before create_window returned";
+  EXPECT_EQ(r.seen[0].type, EventType::resize);
+  EXPECT_EQ(r.seen[0].window, w);
+  EXPECT_EQ(r.seen[0].x, 64);
+  EXPECT_EQ(r.seen[0].y, 48);
+  EXPECT_EQ(r.seen[1].type, EventType::activate);
+  p.show_window(w, true);
+  ASSERT_EQ(r.seen.size(), 3u);
+  EXPECT_EQ(r.seen[2].type, EventType::paint);
+  p.show_window(w, false);
+  EXPECT_EQ(r.seen.size(), 3u) << "hiding sends nothing";
+  EXPECT_TRUE(p.dispatched()[0].synchronous);
+  EXPECT_EQ(p.dispatch_calls(), 0);
+  // A window without a sink takes none.
+  EXPECT_TRUE(p.create_window({"Host", "", Placement::child, 0}, nullptr, error));
+  EXPECT_EQ(p.dispatched().size(), 3u);
 }
 
 TEST(HeadlessPlatform, CaptureCursorAndHousekeeping) {
@@ -122,22 +203,36 @@ TEST(HeadlessPlatform, CaptureCursorAndHousekeeping) {
   p.desktop().at(3, 2) = 0xABCDEF;
   gfx::Bitmap small(2, 2), large(6, 5);
   gfx::fill(large, large.bounds(), 0x010101);
-  EXPECT_TRUE(p.capture_screen(small));
-  EXPECT_TRUE(p.capture_screen(large));
+  EXPECT_TRUE(p.capture_screen(0, small));
+  EXPECT_TRUE(p.capture_screen(0, large));
   EXPECT_EQ(large.at(3, 2), 0xABCDEFu);
   EXPECT_EQ(large.at(4, 2), 0x010101u) << "beyond the screen the bitmap is left alone";
   PlatformError error;
-  const WindowHandle w = *p.create_window({"TSCRForm", "SCRForm", 0, true}, error);
-  p.capture_screen(small);
+  const WindowHandle w = *p.create_window(kSaver, nullptr, error);
+  p.capture_screen(w, small);
   p.show_window(w, true);
-  p.capture_screen(small);
+  p.capture_screen(w, small);
   EXPECT_EQ(p.captures(), 4);
   EXPECT_EQ(p.captures_over_own_window(), 1);
+  EXPECT_EQ(p.capture_windows(), (std::vector<WindowHandle>{0, 0, w, w}));
+
+  // An adopted window whose host left a screenshot gets the screenshot; without one, the desktop.
+  const WindowHandle host = *p.create_window({"Host", "", Placement::child, 0}, nullptr, error);
+  p.window(host)->host_screenshot = gfx::Bitmap(4, 3);
+  gfx::fill(p.window(host)->host_screenshot, {0, 0, 4, 3}, 0x123456);
+  gfx::Bitmap shot(4, 3);
+  p.capture_screen(host, shot);
+  EXPECT_EQ(shot.at(0, 0), 0u) << "not lent yet: the desktop";
+  p.create_window({"TSCRForm", "", Placement::adopt_window, host}, nullptr, error);
+  p.capture_screen(host, shot);
+  EXPECT_EQ(shot.at(3, 2), 0x123456u);
   p.show_cursor(false);
   p.show_cursor(false);
   p.show_cursor(true);
   EXPECT_EQ(p.cursor_count(), -1);
-  p.close_input_method_status(1);
+  p.close_input_method_status(w);
+  p.close_input_method_status(0);
+  p.close_input_method_status(999);
   p.hide_application_window();
   p.hide_application_window();
   EXPECT_EQ(p.input_method_closes(), 1);

@@ -41,9 +41,10 @@ TEST(Preview, PaintsBlackWithThePictureCentred) {
   for (const Case c : {Case{152, 112, 44, 24}, Case{151, 111, 43, 23}, Case{64, 64, 0, 0},
                        Case{40, 30, -12, -17}, Case{0, 0, -32, -32}}) {
     HeadlessPlatform p(800, 600);
+    TPrev prev(p, true);
     platform::PlatformError error;
-    const auto window = *p.create_window({"TPrev", "Prev", 0, false}, error);
-    TPrev prev(p, window, true);
+    const auto window = *p.create_window({"TPrev", "Prev", platform::Placement::child, 0}, &prev, error);
+    prev.set_window(window);
     prev.set_size(c.w, c.h);
     prev.FormPaint();
     EXPECT_EQ(prev.PicX, c.x);
@@ -56,7 +57,7 @@ TEST(Preview, PaintsBlackWithThePictureCentred) {
 TEST(Preview, CursorHiddenOnlyWithoutAHost) {
   for (const bool has_host : {false, true}) {
     HeadlessPlatform p(800, 600);
-    TPrev prev(p, 1, has_host);
+    TPrev prev(p, has_host);
     prev.FormCreate();
     EXPECT_EQ(p.cursor_count(), has_host ? 0 : -1);
   }
@@ -65,9 +66,11 @@ TEST(Preview, CursorHiddenOnlyWithoutAHost) {
 TEST(Preview, RunsUntilClosedRepaintingOnRequest) {
   for (const EventType ending : {EventType::close_request, EventType::host_gone}) {
     HeadlessPlatform p(800, 600);
+    TPrev prev(p, true);
     platform::PlatformError error;
-    const auto host = *p.create_window({"Host", "", 0, false}, error);
-    const auto window = *p.create_window({"TPrev", "Prev", host, false}, error);
+    const auto host = *p.create_window({"Host", "", platform::Placement::child, 0}, nullptr, error);
+    const auto window = *p.create_window({"TPrev", "Prev", platform::Placement::child, host}, &prev, error);
+    prev.set_window(window);
     p.post_at(10, {EventType::key_down, window, 0, 0, 32});
     p.post_at(11, {EventType::mouse_move, window, 5, 5, 0});
     p.post_at(12, {EventType::mouse_down, window, 5, 5, 1});
@@ -76,13 +79,40 @@ TEST(Preview, RunsUntilClosedRepaintingOnRequest) {
     p.post_at(40, {EventType::resize, window, 151, 111, 0});
     p.post_at(50, {ending, window, 0, 0, 0});
     p.post_at(50, {EventType::paint, window, 0, 0, 0});  // queued behind the end: ignored
-    EXPECT_EQ(run_preview_window(p, window, 152, 112, true), 0);
+    EXPECT_EQ(run_preview_window(p, prev, 152, 112), 0);
     const auto* w = p.window(window);
     EXPECT_EQ(w->presents, 3) << "first paint, paint request, resize";
     EXPECT_EQ(w->frame, expected_paint(151, 111, 43, 23));
     EXPECT_EQ(p.application_window_hides(), 1);
     EXPECT_EQ(p.cursor_count(), 0);
   }
+}
+
+TEST(Preview, EventsWhileTheWindowIsCreatedPaintAtTheHostsSize) {
+  // As Windows does: size, paint and activation arrive inside the window's creation, before start-up
+  // has placed it. They paint and hide the application window at once, and the picture ends up right.
+  HeadlessPlatform p(800, 600);
+  platform::PlatformError error;
+  const auto host = *p.create_window({"Host", "", platform::Placement::child, 0}, nullptr, error);
+  p.set_window_bounds(host, {10, 10, 162, 122});
+  p.deliver_on_create({EventType::paint, EventType::resize, EventType::activate});
+  TPrev prev(p, true);
+  const auto window = *p.create_window({"TPrev", "Prev", platform::Placement::child, host}, &prev, error);
+  EXPECT_EQ(p.application_window_hides(), 1);
+  EXPECT_EQ(prev.width(), 152);
+  EXPECT_EQ(p.window(window)->frame, expected_paint(152, 112, 44, 24)) << "painted before create returned";
+  prev.set_window(window);
+  p.post_at(5, {EventType::close_request, window, 0, 0, 0});
+  EXPECT_EQ(run_preview_window(p, prev, 152, 112), 0);
+  EXPECT_EQ(p.window(window)->frame, expected_paint(152, 112, 44, 24));
+
+  // A close (or the host's end) while being created: nothing more is painted.
+  p.deliver_on_create({EventType::host_gone});
+  TPrev gone(p, true);
+  const auto second = *p.create_window({"TPrev", "Prev", platform::Placement::child, host}, &gone, error);
+  gone.set_window(second);
+  EXPECT_EQ(run_preview_window(p, gone, 152, 112), 0);
+  EXPECT_EQ(p.window(second)->presents, 0);
 }
 
 }  // namespace

@@ -10,7 +10,16 @@ namespace mirte::saver {
 namespace {
 
 using platform::EventType;
+using platform::Placement;
 using platform::headless::HeadlessPlatform;
+
+// Saver mode in its own window over the screen.
+bool run(HeadlessPlatform& p, settings::SettingsStore& store, Random& random) {
+  platform::PlatformError error;
+  const bool ran = run_saver(p, store, random, Placement::cover_screen, 0, error);
+  EXPECT_TRUE(ran) << error.message();
+  return ran;
+}
 
 TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
   HeadlessPlatform p(320, 200);
@@ -19,15 +28,15 @@ TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
   // The window will be number 1. Ticks run 0-100, 100-200, 200-300; the key comes in the third.
   p.post_at(0, {EventType::activate, 1, 0, 0, 0});
   p.post_at(250, {EventType::key_down, 1, 0, 0, 27});
-  EXPECT_EQ(run_saver(p, store, random), 0);
+  EXPECT_TRUE(run(p, store, random));
 
   ASSERT_EQ(p.windows().size(), 1u);
   const auto& [handle, w] = *p.windows().begin();
   EXPECT_EQ(handle, 1u);
   EXPECT_EQ(w.window_spec.class_name, "TSCRForm");
   EXPECT_EQ(w.window_spec.caption, "SCRForm");
-  EXPECT_TRUE(w.window_spec.covers_screen);
-  EXPECT_EQ(w.window_spec.parent, 0u);
+  EXPECT_EQ(w.window_spec.placement, Placement::cover_screen);
+  EXPECT_EQ(w.window_spec.host, 0u);
   EXPECT_TRUE(w.shown);
   EXPECT_TRUE(w.destroyed);
   EXPECT_EQ(w.presents, 3) << "no tick after the one the close came in";
@@ -45,7 +54,7 @@ TEST(RunSaver, EventsWaitingBeforeTheFirstTickAreHandledFirst) {
   settings::MemoryStore store(100, 3, 1);
   Random random = Random::fixed(5);
   p.post_at(0, {EventType::mouse_down, 1, 4, 4, 1});
-  EXPECT_EQ(run_saver(p, store, random), 0);
+  EXPECT_TRUE(run(p, store, random));
   EXPECT_EQ(p.windows().at(1).presents, 0) << "closed before any tick";
   EXPECT_EQ(p.cursor_count(), 0);
 }
@@ -56,7 +65,7 @@ TEST(RunSaver, DesktopIsCapturedBeforeTheWindowShows) {
   settings::MemoryStore store(10, 2, 2);
   Random random = Random::fixed(5);
   p.post_at(25, {EventType::close_request, 1, 0, 0, 0});
-  EXPECT_EQ(run_saver(p, store, random), 0);
+  EXPECT_TRUE(run(p, store, random));
   EXPECT_EQ(p.captures(), 1);
   EXPECT_EQ(p.captures_over_own_window(), 0);
   EXPECT_EQ(p.windows().at(1).frame.at(0, 0), 0x2468ACu);
@@ -69,23 +78,61 @@ TEST(RunSaver, SystemCommandsAnsweredAndHostGoneCloses) {
   p.post_at(10, {EventType::sys_command, 1, 0, 0, 0xF142});
   p.post_at(20, {EventType::sys_command, 1, 0, 0, 0xF060});
   p.post_at(120, {EventType::host_gone, 1, 0, 0, 0});
-  EXPECT_EQ(run_saver(p, store, random), 0);
+  EXPECT_TRUE(run(p, store, random));
   ASSERT_EQ(p.dispatched().size(), 3u);
   EXPECT_TRUE(p.dispatched()[0].handled) << "the screen-saver request is refused";
   EXPECT_FALSE(p.dispatched()[1].handled) << "others go to the default handling";
   EXPECT_EQ(p.elapsed(), 150u);
 }
 
-TEST(RunSaver, WindowThatCannotBeCreated) {
+TEST(RunSaver, WindowThatCannotBeHadIsReportedNotShown) {
   HeadlessPlatform p(100, 100);
-  p.fail_next_window("no display");
   settings::MemoryStore store(50, 3, 1);
   Random random = Random::fixed(5);
-  EXPECT_EQ(run_saver(p, store, random), 1);
-  ASSERT_EQ(p.error_boxes().size(), 1u);
-  EXPECT_EQ(p.error_boxes()[0].text, "Headless: no display");
+  const struct {
+    Placement placement;
+    platform::WindowHandle host;
+    bool fail;  // the platform refuses the next window
+    std::uint32_t code;
+  } cases[] = {
+      {Placement::cover_screen, 0, true, 1},
+      {Placement::adopt_window, 0x7fffff, false, 1400},
+  };
+  for (const auto& c : cases) {
+    if (c.fail) p.fail_next_window("no display");
+    platform::PlatformError error;
+    EXPECT_FALSE(run_saver(p, store, random, c.placement, c.host, error));
+    EXPECT_EQ(error.backend, "headless");
+    EXPECT_EQ(error.code, c.code);
+  }
+  EXPECT_TRUE(p.error_boxes().empty()) << "start-up decides how to tell";
+  EXPECT_TRUE(p.windows().empty());
   EXPECT_EQ(p.cursor_count(), 0);
   EXPECT_TRUE(store.calls.empty());
+}
+
+TEST(RunSaver, InAHostsWindowDrawsThereAndLeavesItStanding) {
+  HeadlessPlatform p(640, 480);
+  platform::PlatformError error;
+  const auto host = *p.create_window({"Host", "", Placement::child, 0}, nullptr, error);
+  p.set_window_bounds(host, {0, 0, 200, 120});
+  settings::MemoryStore store(20, 3, 1);
+  Random random = Random::fixed(5);
+  p.post_at(100, {EventType::key_down, host, 0, 0, 9});
+  EXPECT_TRUE(run_saver(p, store, random, Placement::adopt_window, host, error));
+  const auto* w = p.window(host);
+  EXPECT_FALSE(w->destroyed) << "the host's window is the host's";
+  EXPECT_FALSE(w->adopted) << "handed back";
+  EXPECT_EQ(w->frame.bounds(), (gfx::Rect{0, 0, 200, 120}));
+  EXPECT_GT(w->presents, 3);
+  EXPECT_FALSE(p.find_top_level_window("TSCRForm")) << "no window of our own";
+  EXPECT_EQ(p.cursor_count(), 0);
+
+  // The desktop's own window: as large as the screen.
+  p.post_after(30, {EventType::key_down, host + 1, 0, 0, 9});
+  EXPECT_TRUE(run_saver(p, store, random, Placement::adopt_root, 0, error));
+  EXPECT_EQ(p.window(host + 1)->window_spec.placement, Placement::adopt_root);
+  EXPECT_EQ(p.window(host + 1)->frame.bounds(), (gfx::Rect{0, 0, 640, 480}));
 }
 
 }  // namespace

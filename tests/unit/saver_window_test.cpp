@@ -24,9 +24,11 @@ struct Saver {
         const std::function<void(gfx::Bitmap&)>& paint_desktop = {})
       : platform(w, h, clock_start), store(speed, number, background), random(Random::fixed(seed)) {
     if (paint_desktop) paint_desktop(platform.desktop());
+    form = std::make_unique<TSCRForm>(platform, random);
     platform::PlatformError error;
-    window = *platform.create_window({"TSCRForm", "SCRForm", 0, true}, error);
-    form = std::make_unique<TSCRForm>(platform, window, random);
+    window = *platform.create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0},
+                                     form.get(), error);
+    form->set_window(window);
     form->FormOnCreate(store);
   }
   void tick() {
@@ -104,7 +106,7 @@ TEST(SaverCreation, MissingSettingsGiveTheSaverDefaults) {
   HeadlessPlatform p(200, 100);
   settings::MemoryStore empty;
   Random random = Random::fixed(2);
-  TSCRForm f(p, 1, random);
+  TSCRForm f(p, random);
   f.FormOnCreate(empty);
   EXPECT_EQ(f.Speed, 500);
   EXPECT_EQ(f.Number, 20);
@@ -116,15 +118,78 @@ TEST(SaverCreation, DesktopIsTakenOnceAtCreation) {
   gfx::fill(p.desktop(), {0, 0, 64, 48}, 0x336699);
   settings::MemoryStore store(0, 0, 2);
   Random random = Random::fixed(3);
+  TSCRForm f(p, random);
   platform::PlatformError error;
-  const auto w = *p.create_window({"TSCRForm", "SCRForm", 0, true}, error);
-  TSCRForm f(p, w, random);
+  const auto w = *p.create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0}, &f, error);
+  f.set_window(w);
   f.FormOnCreate(store);
   gfx::fill(p.desktop(), {0, 0, 64, 48}, 0xFF0000);  // the desktop changes later
   bool done = true;
   for (int i = 0; i < 3; ++i) f.AppIdle(done);
   EXPECT_EQ(f.WorkBmp.at(10, 10), 0x336699u);
   EXPECT_EQ(p.window(w)->frame.at(63, 47), 0x336699u);
+  EXPECT_EQ(p.capture_windows(), std::vector<platform::WindowHandle>{w}) << "taken for the saver's window";
+}
+
+TEST(SaverCreation, SizeIsTheWindowsClientAreaNotTheScreen) {
+  // A host's window of 120 x 80 on a 640 x 480 screen, lent to the saver.
+  HeadlessPlatform p(640, 480);
+  platform::PlatformError error;
+  const auto host = *p.create_window({"Host", "", platform::Placement::child, 0}, nullptr, error);
+  p.set_window_bounds(host, {30, 40, 150, 120});
+  gfx::Bitmap& screenshot = p.window(host)->host_screenshot;
+  screenshot = gfx::Bitmap(640, 480);
+  gfx::fill(screenshot, screenshot.bounds(), 0x13579B);
+  settings::MemoryStore store(0, 4, 2);
+  Random random = Random::fixed(3);
+  TSCRForm f(p, random);
+  ASSERT_EQ(p.create_window({"TSCRForm", "SCRForm", platform::Placement::adopt_window, host}, &f, error),
+            host);
+  f.set_window(host);
+  f.FormOnCreate(store);
+  EXPECT_EQ(f.width(), 120);
+  EXPECT_EQ(f.height(), 80);
+  EXPECT_EQ(f.WorkBmp.bounds(), (gfx::Rect{0, 0, 120, 80}));
+  EXPECT_EQ(f.BgBmp.at(119, 79), 0x13579Bu) << "the host's screenshot, not the desktop";
+}
+
+TEST(SaverCreation, EventsBeforeTheCreationHandlerDoNoHarm) {
+  // As Windows does: activation, size and paint arrive while the window is being created, before the
+  // creation handler has run, and again when it shows.
+  Saver plain(160, 120, 0, 6, 1, 1000, 4);
+  HeadlessPlatform p(160, 120, 1000);
+  p.deliver_on_create({EventType::activate, EventType::resize, EventType::paint, EventType::mouse_move});
+  settings::MemoryStore store(0, 6, 1);
+  Random random = Random::fixed(4);
+  TSCRForm f(p, random);
+  platform::PlatformError error;
+  const auto w = *p.create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0}, &f, error);
+  EXPECT_EQ(p.application_window_hides(), 1) << "activation hid the application window before creation";
+  EXPECT_EQ(p.input_method_closes(), 1);
+  ASSERT_EQ(p.dispatched().size(), 4u);
+  for (const auto& d : p.dispatched()) EXPECT_TRUE(d.delivered && d.synchronous);
+  EXPECT_EQ(p.dispatched()[1].event.x, 160) << "the resize carries the client size";
+  f.set_window(w);
+  f.FormOnCreate(store);
+  EXPECT_EQ(f.MouseX0, 0) << "creation sets the reference";
+  EXPECT_FALSE(f.close_requested());
+  for (int t = 0; t < 8; ++t) {
+    bool done = true;
+    f.AppIdle(done);
+    plain.tick();
+    ASSERT_EQ(p.window(w)->frame, plain.shown()) << "tick " << t;
+  }
+  EXPECT_EQ(p.window(w)->whole_presents, plain.platform.window(plain.window)->whole_presents);
+
+  // A key during creation closes it; the creation handler still runs and the cursor balances.
+  HeadlessPlatform q(100, 100);
+  q.deliver_on_create({EventType::key_down});
+  TSCRForm g(q, random);
+  q.create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0}, &g, error);
+  EXPECT_TRUE(g.close_requested());
+  g.FormOnCreate(store);
+  g.FormDestroy();
+  EXPECT_EQ(q.cursor_count(), 0);
 }
 
 TEST(SaverCreation, NumberAboveTheFlockIsHeldToAHundred) {
@@ -245,7 +310,7 @@ TEST(SaverLifecycle, ActivationAndDestruction) {
   // Destroyed without ever being created: nothing to balance.
   HeadlessPlatform p(10, 10);
   Random random = Random::fixed(1);
-  TSCRForm never_created(p, 1, random);
+  TSCRForm never_created(p, random);
   never_created.FormDestroy();
   EXPECT_EQ(p.cursor_count(), 0);
 }

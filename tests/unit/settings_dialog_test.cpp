@@ -157,7 +157,7 @@ TEST(ScrollBarModel, NotifiesExactlyOnRealChanges) {
       {"jump to min at min", [](ScrollBarModel& s) { s.jump_to_min(); }, 50, false},
       {"drag", [](ScrollBarModel& s) { s.drag_to(51); }, 51, true},
   };
-  ScrollBarModel bar(50, 300, 170);
+  ScrollBarModel bar({.min = 50, .max = 300, .position = 170});
   int notified = 0;
   bar.on_change([&] { ++notified; });
   for (const auto& m : moves) {
@@ -167,6 +167,67 @@ TEST(ScrollBarModel, NotifiesExactlyOnRealChanges) {
     EXPECT_EQ(bar.position(), m.position);
     EXPECT_EQ(notified, m.notified ? 1 : 0);
   }
+}
+
+TEST(ScrollBarModel, StepsByItsLineAndPageAndStopsAtTheEnds) {
+  struct Step {
+    const char* name;
+    ScrollRange range;
+    void (*apply)(ScrollBarModel&);
+    std::int32_t position;
+  };
+  const Step steps[] = {
+      {"page right", {0, 100, 50, 1, 10}, [](ScrollBarModel& s) { s.page_step(+1); }, 60},
+      {"line left", {0, 100, 50, 3, 10}, [](ScrollBarModel& s) { s.line_step(-1); }, 47},
+      {"page right past max", {0, 100, 95, 1, 10}, [](ScrollBarModel& s) { s.page_step(+1); }, 100},
+      {"line left past min", {0, 100, 2, 3, 10}, [](ScrollBarModel& s) { s.line_step(-1); }, 0},
+      {"page past INT32_MAX",
+       {INT32_MIN, INT32_MAX, INT32_MAX - 1, 1, INT32_MAX},
+       [](ScrollBarModel& s) { s.page_step(+1); },
+       INT32_MAX},
+      {"page past INT32_MIN",
+       {INT32_MIN, INT32_MAX, INT32_MIN + 1, 1, INT32_MAX},
+       [](ScrollBarModel& s) { s.page_step(-1); },
+       INT32_MIN},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    ScrollBarModel bar(s.range);
+    s.apply(bar);
+    EXPECT_EQ(bar.position(), s.position);
+  }
+}
+
+TEST(SettingsDialog, ModelTakesItsRangesAndItemsFromTheLayout) {
+  Dialog d;
+  int bound = 0;
+  for (const ControlLayout& c : kSettingsDialog.controls) {
+    SCOPED_TRACE(std::string(c.name));
+    if (c.kind == ControlKind::scroll_bar) {
+      const ScrollBarModel* bar = d.form.scroll_bar(c.name);
+      ASSERT_NE(bar, nullptr);
+      EXPECT_EQ(bar->min(), c.range.min);
+      EXPECT_EQ(bar->max(), c.range.max);
+      EXPECT_EQ(bar->position(), c.range.position);
+      EXPECT_EQ(bar->line(), c.range.line);
+      EXPECT_EQ(bar->page(), c.range.page);
+      ++bound;
+    } else if (c.kind == ControlKind::radio_group) {
+      const RadioGroupModel* group = d.form.radio_group(c.name);
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(group->items(), std::vector<std::string>(c.items.begin(), c.items.end()));
+      EXPECT_EQ(group->item_index(), c.item_index);
+      ++bound;
+    } else {
+      EXPECT_EQ(d.form.scroll_bar(c.name), nullptr);
+      EXPECT_EQ(d.form.radio_group(c.name), nullptr);
+    }
+  }
+  EXPECT_EQ(bound, 3);
+  // Each name reaches its own model.
+  EXPECT_EQ(d.form.scroll_bar("SpeedSet"), &d.form.SpeedSet);
+  EXPECT_EQ(d.form.scroll_bar("NumSet"), &d.form.NumSet);
+  EXPECT_EQ(d.form.radio_group("BkSet"), &d.form.BkSet);
 }
 
 TEST(RadioGroupModel, ClampsAndNeverReturnsToNoSelectionByClicks) {

@@ -3,11 +3,16 @@
 # Usage: dialog_test.sh MIRTE SEND_CLOSE CASE OUTPUT-FOLDER
 # The dialog's controls are found at their layout positions (client coordinates); what it shows
 # is read back from screenshots, what it writes from the settings file in a temporary folder.
+# Every step waits for the change it causes (a pixel, a window, a file, the process ending), with
+# a deadline, never for a fixed time.
 set -uo pipefail
 mirte=$1
 send_close=$2
 case_name=$3
 output=$4
+. "$(dirname "$0")/lib.sh"
+# How long a step may take to show its effect on a loaded machine.
+limit=30
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -25,36 +30,30 @@ fail() {
   exit 1
 }
 
-# Starts the dialog (with an optional command prefix) and waits for its window.
+# Sets win to the dialog's visible window; fails at once if the dialog has ended.
+find_dialog() {
+  kill -0 "$pid" 2>/dev/null || fail "the dialog ended before showing"
+  win=$(xdotool search --onlyvisible --classname '^mirte$' 2>/dev/null | head -1)
+  [ -n "$win" ]
+}
+
+# True once the dialog has drawn: its heading has ink.
+drawn() { import -window "$win" "$work/first.png" 2>/dev/null && [ "$(ink "$work/first.png" 48 13 60 17)" -gt 8 ]; }
+
+# Starts the dialog (with an optional command prefix) and waits for its window's first drawing.
 start_dialog() {
   "$@" "$mirte" /c &
   pid=$!
   win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --onlyvisible --classname '^mirte$' 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the dialog ended before showing"
-    sleep 0.1
-  done
-  [ -n "$win" ] || fail "no dialog window"
-  # Drawn once the heading has ink.
-  for _ in $(seq 1 100); do
-    import -window "$win" "$work/first.png" 2>/dev/null && [ "$(ink "$work/first.png" 48 13 60 17)" -gt 8 ] && break
-    sleep 0.1
-  done
-  settle
+  wait_until $limit "the dialog's window showing" find_dialog
+  wait_until $limit "the dialog's first drawing" drawn
 }
 
-# Gives the dialog time to handle what was sent and redraw.
-settle() { sleep 0.4; }
+process_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 # Waits for the dialog process to end; fails unless it ends with code 0.
 expect_exit_0() {
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the dialog is still running"
+  wait_until $limit "the dialog ending" process_ended
   wait "$pid"
   local code=$?
   pid=""
@@ -77,15 +76,32 @@ ink() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
-click() {
-  xdotool mousemove --window "$win" "$1" "$2" click 1
-  settle
-}
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
 press_ok() { click 304 24; }
 keys() {
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool key --delay 60 "$@"
-  settle
+}
+
+# Areas of the dialog (W H X Y in client pixels) that a step is watched through.
+label12_area=20x16+195+139
+speed_set_area=166x15+19+83
+
+# True when the area $2 of a fresh screenshot differs from the picture $1.
+area_differs() {
+  import -window "$win" "$work/now-area.png" 2>/dev/null || return 1
+  convert "$work/now-area.png" -crop "$2" +repage "$work/area-after.png"
+  [ "$(differing "$1" "$work/area-after.png")" != 0 ]
+}
+
+# Runs a step and waits until the area $1 of the dialog shows a change: changes AREA WHAT command...
+changes() {
+  local area=$1 what=$2
+  shift 2
+  shot "$work/area-shot.png"
+  convert "$work/area-shot.png" -crop "$area" +repage "$work/area-before.png"
+  "$@"
+  wait_until $limit "$what" area_differs "$work/area-before.png" "$area"
 }
 
 expect_file() {
@@ -100,17 +116,18 @@ $(printf '%s' "$expected" | cat -A)"
 
 # Label12's picture compared with a label of the layout that shows the same number in the same
 # font: Label6 "50" and Label5 "1".
-expect_label12() {
+label12_shows() {
   local picture=$work/now.png
-  shot "$picture"
+  import -window "$win" "$picture" 2>/dev/null || return 1
   crop "$picture" 195 139 20 16 "$work/label12.png"
   case $1 in
     50) crop "$picture" 171 116 20 16 "$work/reference.png" ;;
     1) crop "$picture" 19 116 20 16 "$work/reference.png" ;;
     *) fail "no reference for $1" ;;
   esac
-  [ "$(differing "$work/label12.png" "$work/reference.png")" = 0 ] || fail "Label12 does not show $1"
+  [ "$(differing "$work/label12.png" "$work/reference.png")" = 0 ]
 }
+expect_label12() { wait_until $limit "Label12 showing $1" label12_shows "$1"; }
 
 # The radio items' buttons: "none" when all three look alike, else the one that differs.
 selected_item() {
@@ -127,6 +144,8 @@ selected_item() {
   elif [ "$d01" = 0 ]; then echo 2
   else echo unclear; fi
 }
+selected_is() { [ "$(selected_item)" = "$1" ]; }
+expect_selected() { wait_until $limit "radio item $1 showing selected" selected_is "$1"; }
 
 # The centre of a horizontal scroll bar's thumb: the pixels of the trough row that differ from
 # the trough's own colour. thumb_x TOP
@@ -173,10 +192,11 @@ case $case_name in
     expect_label12 50
     keys Home
     expect_label12 1
-    keys Right Right Right Page_Down Page_Down Page_Up
-    keys shift+Tab Left Left # SpeedSet: 170 -> 168
+    changes $label12_area "Label12 changing from 1" keys Right Right Right Page_Down Page_Down Page_Up
+    # SpeedSet: 170 -> 168; the focus mark moves onto it.
+    changes $speed_set_area "SpeedSet taking the focus" keys shift+Tab Left Left
     click 232 $((70 + 2 * 26 + 13)) # the desktop item
-    [ "$(selected_item)" = 2 ] || fail "the desktop item is not selected"
+    expect_selected 2
     press_ok
     expect_exit_0
     expect_file '[MIRTE03]\nSpeed=168\nNumber=5\nBkGround=2'
@@ -187,17 +207,13 @@ case $case_name in
     x=$(thumb_x 139)
     [ "$x" -gt 40 ] || fail "no thumb found on NumSet"
     xdotool mousemove --window "$win" "$x" 146 mousedown 1
-    settle
     xdotool mousemove --window "$win" 260 146
-    settle
     expect_label12 50 # while the button is still down
     xdotool mousemove --window "$win" 5 146
-    settle
     expect_label12 1
-    xdotool mousemove --window "$win" $((x + 30)) 146
-    settle
+    changes $label12_area "Label12 following the thumb back" xdotool mousemove --window "$win" $((x + 30)) 146
+    # The release and the OK click reach the dialog in this order.
     xdotool mouseup 1
-    settle
     press_ok
     expect_exit_0
     number=$(sed -n 's/^Number=//p' "$ini")
@@ -206,13 +222,15 @@ case $case_name in
 
   clicks)
     start_dialog
-    click 178 146 # NumSet's right arrow: 16
-    click 178 146 # 17
-    click 160 146 # beside the thumb, on its right: one page of 1, 18
-    click 26 146  # the left arrow: 17
+    changes $label12_area "Label12 showing 16" click 178 146 # NumSet's right arrow
+    changes $label12_area "Label12 showing 17" click 178 146
+    changes $label12_area "Label12 showing 18" click 160 146 # beside the thumb, on its right: one page of 1
+    changes $label12_area "Label12 showing 17 again" click 26 146 # the left arrow
     x=$(thumb_x 139)
-    click $((x - 12)) 146 # beside the thumb, on its left: 16
-    click 178 90  # SpeedSet's right arrow: 171
+    changes $label12_area "Label12 showing 16 again" click $((x - 12)) 146 # beside the thumb, on its left
+    # SpeedSet's right arrow: 171. One step may not move the thumb by a whole pixel; the focus mark
+    # moving from NumSet onto SpeedSet shows that the click arrived.
+    changes $speed_set_area "SpeedSet taking the click" click 178 90
     press_ok
     expect_exit_0
     expect_file '[MIRTE03]\nSpeed=171\nNumber=16\nBkGround=0'
@@ -223,7 +241,9 @@ case $case_name in
     cp "$ini" "$work/before"
     start_dialog
     keys Tab Tab End
+    expect_label12 50
     click 232 $((70 + 1 * 26 + 13))
+    expect_selected 1
     "$send_close" "$win" || fail "could not send the close request"
     expect_exit_0
     cmp -s "$ini" "$work/before" || fail "closing changed the settings file"
@@ -242,22 +262,25 @@ case $case_name in
     chmod 555 "$XDG_CONFIG_HOME/mirte"
     start_dialog "${prefix[@]}"
     keys Tab Tab End
+    expect_label12 50
     press_ok
     box=""
-    for _ in $(seq 1 50); do
+    find_box() {
       box=$(xdotool search --onlyvisible --name '^mirte$' 2>/dev/null | head -1)
-      [ -n "$box" ] && break
-      sleep 0.1
-    done
-    [ -n "$box" ] || fail "no error box"
-    sleep 0.3
-    import -window "$box" "$output/dialog-error.png"
-    [ "$(ink "$output/dialog-error.png" 40 0 200 40)" -gt 30 ] || fail "the error box shows no message"
+      [ -n "$box" ]
+    }
+    box_has_message() {
+      import -window "$box" "$output/dialog-error.png" 2>/dev/null &&
+        [ "$(ink "$output/dialog-error.png" 40 0 200 40)" -gt 30 ]
+    }
+    box_gone() { [ -z "$(xdotool search --onlyvisible --name '^mirte$' 2>/dev/null)" ]; }
+    wait_until $limit "the error box showing" find_box
+    wait_until $limit "the error box's message drawing" box_has_message
     expect_running
     cmp -s "$ini" "$work/before" || fail "the failed write changed the settings file"
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     xdotool key Return
-    settle
+    wait_until $limit "the error box closing on Return" box_gone
     expect_running
     expect_label12 50 # the user's value is still there
     "$send_close" "$win"
@@ -285,16 +308,38 @@ case $case_name in
     chmod 755 "$work"/bin/*
     start_dialog env PATH="$work/bin:$PATH" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/none"
     click 100 214
-    for _ in $(seq 1 50); do
-      [ -f "$work/opened" ] && break
-      sleep 0.1
-    done
-    [ -f "$work/opened" ] || fail "the link reached no opener"
+    wait_until $limit "the link reaching an opener" test -f "$work/opened"
     [ "$(cat "$work/opened")" = "$expected" ] || fail "opener got: $(cat "$work/opened")"
     expect_running
     "$send_close" "$win"
     expect_exit_0
     [ ! -e "$ini" ] || fail "the link wrote settings"
+    ;;
+
+  title)
+    start_dialog
+    # The Japanese title reaches tools that read WM_NAME (xprop, xdotool, older window managers)
+    # decoded, not as UTF-8 bytes taken for Latin-1; _NET_WM_NAME stays. Checked again after the
+    # user has worked the dialog, in case the toolkit writes the title again.
+    expect_title() {
+      local found props name
+      found=$(xdotool search --name '^ミルテの設定$' 2>/dev/null)
+      grep -qx "$win" <<<"$found" || fail "xdotool search --name 'ミルテの設定' does not find the dialog $1"
+      props=$(LC_ALL=C.UTF-8 xprop -id "$win" WM_NAME WM_ICON_NAME _NET_WM_NAME)
+      for name in WM_NAME WM_ICON_NAME; do
+        grep -qE "^$name\((COMPOUND_TEXT|UTF8_STRING)\) = \"ミルテの設定\"\$" <<<"$props" ||
+          fail "$name is not the Japanese title $1: $props"
+      done
+      grep -qxF '_NET_WM_NAME(UTF8_STRING) = "ミルテの設定"' <<<"$props" || fail "_NET_WM_NAME lost $1: $props"
+    }
+    expect_title "once shown"
+    keys Tab Tab End
+    expect_label12 50
+    click 232 $((70 + 2 * 26 + 13))
+    expect_selected 2
+    expect_title "after use"
+    "$send_close" "$win"
+    expect_exit_0
     ;;
 
   screenshot)
@@ -309,13 +354,8 @@ case $case_name in
       grep -qF "$expected" <<<"$props" || fail "window property missing: $expected"
     done
     # The server may report the mapped window's place a moment after it first draws.
-    geometry=""
-    for _ in $(seq 1 30); do
-      geometry=$(xdotool getwindowgeometry "$win")
-      grep -q 'Position: 336,260' <<<"$geometry" && break
-      sleep 0.1
-    done
-    grep -q 'Position: 336,260' <<<"$geometry" || fail "not centred: $geometry"
+    centred() { xdotool getwindowgeometry "$win" | grep -q 'Position: 336,260'; }
+    wait_until $limit "the window reporting its place as centred (336,260)" centred
     # Every text of the layout has ink at its place: name x y w h.
     while read -r name x y w h; do
       [ "$(ink "$output/dialog.png" "$x" "$y" "$w" "$h")" -gt 8 ] || fail "$name shows no text"

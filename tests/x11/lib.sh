@@ -3,6 +3,20 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Runs "$@" until it succeeds, trying again every 50 ms for up to $1 seconds (and once more at the
+# deadline); then fails with "$2 did not happen". Not for use inside $(...): fail ends only the subshell.
+wait_until() {
+  local limit=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + limit))
+  while :; do
+    "$@" && return 0
+    [ "$SECONDS" -ge "$deadline" ] && break
+    sleep 0.05
+  done
+  "$@" || fail "$what did not happen within ${limit}s"
+}
+
 # The first window of this WM_CLASS class (exact), waiting up to about 10 s.
 wait_for_class() {
   local id

@@ -86,8 +86,61 @@ case "$case_name" in
       (unset DISPLAY; "$mirte" $args 2>"$work/err"); code=$?
       expect_eq "$code" 1 "exit code of '$args' without a display"
       expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of '$args' without a display"
-      grep -q '^X11: ' "$work/err" || fail "error line does not name the backend: $(cat "$work/err")"
+      grep -q '^mirte: X11: ' "$work/err" || fail "error line does not name the backend: $(cat "$work/err")"
     done
+    ;;
+
+  host_missing)
+    # A host's window that does not exist: one line on stderr and a non-zero exit at once, no box and
+    # no window of our own (nobody could dismiss a box there; hosts restart their programs freely).
+    before=$(xwininfo -root -children | grep -c '^ *0x')
+    for way in "-window-id 0x7fffff" "--window-id 0x7fffff" "XSCREENSAVER_WINDOW=0x7fffff --root" \
+               "XSCREENSAVER_WINDOW=8388607 -root"; do
+      variable=""; args=$way
+      case $way in XSCREENSAVER_WINDOW=*) variable=${way%% *}; args=${way#* } ;; esac
+      env ${variable:+"$variable"} "$mirte" $args 2>"$work/err" &
+      pid=$!
+      pids+=("$pid")
+      wait_exit "$pid" 3
+      [ "$exit_code" -ne 0 ] || fail "exit code 0 for '$way'"
+      expect_eq "$(cat "$work/err")" "mirte: X11: window 0x7fffff does not exist" "stderr of '$way'"
+      no_window_of_class MirteError || fail "an error box for '$way'"
+      no_window_of_class TSCRForm || fail "a saver window for '$way'"
+    done
+    expect_eq "$(xwininfo -root -children | grep -c '^ *0x')" "$before" "top-level windows afterwards"
+    ;;
+
+  help_version)
+    # Our own two questions: the answer on stdout and exit 0, with a display and without one, never a
+    # saver; and while a saver runs too.
+    for display in with without; do
+      for question in --help --version; do
+        if [ "$display" = without ]; then
+          (unset DISPLAY; exec "$mirte" "$question" >"$work/out" 2>"$work/err") &
+        else
+          "$mirte" "$question" >"$work/out" 2>"$work/err" &
+        fi
+        pid=$!
+        pids+=("$pid")
+        wait_exit "$pid" 3; expect_eq "$exit_code" 0 "exit code of $question $display a display"
+        expect_eq "$(cat "$work/err")" "" "stderr of $question $display a display"
+        if [ "$question" = --version ]; then
+          expect_eq "$(cat "$work/out")" "mirte 1.2" "--version $display a display"
+        else
+          for text in "/p ID, -p ID" "/c, -c" "/s, -s" "/a, -a" "--window-id ID" "--root" \
+                      'Settings file: $XDG_CONFIG_HOME/mirte/MIRTE03.INI'; do
+            grep -qF -- "$text" "$work/out" || fail "--help $display a display lacks '$text': $(cat "$work/out")"
+          done
+        fi
+        no_window_of_class TSCRForm || fail "$question started a saver"
+      done
+    done
+    settings 100 5 1
+    start_saver /s
+    "$mirte" --version >"$work/out"; expect_eq $? 0 "--version while a saver runs"
+    expect_eq "$(cat "$work/out")" "mirte 1.2" "--version while a saver runs"
+    xdotool key a
+    wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "saver exit code"
     ;;
 
   present_changed_areas)

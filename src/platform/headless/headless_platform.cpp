@@ -31,9 +31,12 @@ std::uint32_t HeadlessPlatform::tick_count() {
   return static_cast<std::uint32_t>(m_clock_start + m_elapsed);
 }
 
+// Our own covering windows and parentless ones are top-level; adopted windows are someone else's.
 bool HeadlessPlatform::find_top_level_window(std::string_view class_name) {
   for (const auto& [handle, w] : m_windows) {
-    if (!w.destroyed && w.window_spec.parent == 0 && w.window_spec.class_name == class_name) return true;
+    const bool top_level = w.window_spec.placement == Placement::cover_screen ||
+                           (w.window_spec.placement == Placement::child && w.window_spec.host == 0);
+    if (!w.destroyed && top_level && w.window_spec.class_name == class_name) return true;
   }
   return std::find(m_foreign_classes.begin(), m_foreign_classes.end(), class_name) != m_foreign_classes.end();
 }
@@ -42,29 +45,44 @@ void HeadlessPlatform::show_error_box(std::string_view title, std::string_view t
   m_error_boxes.push_back({std::string(title), std::string(text)});
 }
 
-std::optional<WindowHandle> HeadlessPlatform::create_window(const WindowSpec& window_spec, PlatformError& error) {
-  if (!m_fail_message.empty()) {
-    error = {1, "Headless: " + m_fail_message};
-    m_fail_message.clear();
+std::optional<WindowHandle> HeadlessPlatform::create_window(const WindowSpec& window_spec, EventSink* sink,
+                                                            PlatformError& error) {
+  if (!m_fail_description.empty()) {
+    error = {"headless", 1, m_fail_description};
+    m_fail_description.clear();
     return std::nullopt;
   }
-  if (window_spec.parent != 0) {
-    const HeadlessWindow* parent = window(window_spec.parent);
-    if (parent == nullptr || parent->destroyed) {
-      error = {1400, "Headless: no window " + std::to_string(window_spec.parent)};
-      return std::nullopt;
-    }
+  const bool needs_host = window_spec.placement == Placement::adopt_window ||
+                          (window_spec.placement == Placement::child && window_spec.host != 0);
+  HeadlessWindow* host = needs_host ? window(window_spec.host) : nullptr;
+  if (needs_host && (host == nullptr || host->destroyed)) {
+    error = {"headless", 1400, "no window " + std::to_string(window_spec.host)};
+    return std::nullopt;
   }
-  HeadlessWindow w;
-  w.window_spec = window_spec;
-  if (window_spec.covers_screen) w.bounds = screen_rect();
-  const WindowHandle handle = m_next_handle++;
-  m_windows.emplace(handle, std::move(w));
+  WindowHandle handle = window_spec.host;
+  if (window_spec.placement == Placement::adopt_window) {
+    // The host's window stays what it is; we only draw into it and hear its events.
+    host->adopted = true;
+    host->sink = sink;
+  } else {
+    HeadlessWindow w;
+    w.window_spec = window_spec;
+    w.sink = sink;
+    w.adopted = window_spec.placement == Placement::adopt_root;
+    // A child fills its parent's client area; everything else starts as large as the screen.
+    w.bounds = host ? gfx::Rect{0, 0, host->bounds.width(), host->bounds.height()} : screen_rect();
+    handle = m_next_handle++;
+    m_windows.emplace(handle, std::move(w));
+  }
+  deliver_now(handle, m_on_create);
   return handle;
 }
 
 void HeadlessPlatform::show_window(WindowHandle handle, bool show) {
-  if (HeadlessWindow* w = window(handle); w && !w->destroyed) w->shown = show;
+  HeadlessWindow* w = window(handle);
+  if (w == nullptr || w->destroyed) return;
+  w->shown = show;
+  if (show) deliver_now(handle, m_on_show);
 }
 
 std::optional<gfx::Rect> HeadlessPlatform::window_rect(WindowHandle handle) {
@@ -73,12 +91,26 @@ std::optional<gfx::Rect> HeadlessPlatform::window_rect(WindowHandle handle) {
   return w->bounds;
 }
 
+gfx::Rect HeadlessPlatform::client_rect(WindowHandle handle) {
+  const HeadlessWindow* w = window(handle);
+  if (w == nullptr || w->destroyed) return {};
+  return {0, 0, w->bounds.width(), w->bounds.height()};
+}
+
 void HeadlessPlatform::set_window_bounds(WindowHandle handle, const gfx::Rect& bounds) {
   if (HeadlessWindow* w = window(handle); w && !w->destroyed) w->bounds = bounds;
 }
 
+// An adopted window is handed back, not destroyed: it belongs to its host.
 void HeadlessPlatform::destroy_window(WindowHandle handle) {
-  if (HeadlessWindow* w = window(handle)) w->destroyed = true;
+  HeadlessWindow* w = window(handle);
+  if (w == nullptr) return;
+  w->sink = nullptr;
+  if (w->adopted) {
+    w->adopted = false;
+  } else {
+    w->destroyed = true;
+  }
 }
 
 void HeadlessPlatform::present(WindowHandle handle, const gfx::Bitmap& frame,
@@ -97,15 +129,19 @@ void HeadlessPlatform::present(WindowHandle handle, const gfx::Bitmap& frame,
   for (const gfx::Rect& r : changed) gfx::copy_rect(frame, w->frame, r);
 }
 
-bool HeadlessPlatform::capture_screen(gfx::Bitmap& into) {
+// An adopted window's host may have left a screenshot; otherwise the desktop as it is.
+bool HeadlessPlatform::capture_screen(WindowHandle handle, gfx::Bitmap& into) {
   ++m_captures;
-  for (const auto& [handle, w] : m_windows) {
-    if (w.shown && !w.destroyed) {
+  m_capture_windows.push_back(handle);
+  for (const auto& [other, shown] : m_windows) {
+    if (shown.shown && !shown.destroyed) {
       ++m_captures_over_own_window;
       break;
     }
   }
-  gfx::copy_rect(m_desktop, into, into.bounds());
+  const HeadlessWindow* w = window(handle);
+  const bool from_host = w && w->adopted && !w->host_screenshot.empty();
+  gfx::copy_rect(from_host ? w->host_screenshot : m_desktop, into, into.bounds());
   return true;
 }
 
@@ -113,8 +149,10 @@ void HeadlessPlatform::show_cursor(bool show) {
   m_cursor_count += show ? 1 : -1;
 }
 
-void HeadlessPlatform::close_input_method_status(WindowHandle) {
-  ++m_input_method_closes;
+// Only a window that exists has an input-method window to ask.
+void HeadlessPlatform::close_input_method_status(WindowHandle handle) {
+  const HeadlessWindow* w = window(handle);
+  if (w != nullptr && !w->destroyed) ++m_input_method_closes;
 }
 
 void HeadlessPlatform::hide_application_window() {
@@ -125,13 +163,38 @@ bool HeadlessPlatform::event_ready() const {
   return !m_queue.empty() && m_queue.front().at <= m_elapsed;
 }
 
-void HeadlessPlatform::dispatch_events(EventSink& sink) {
+void HeadlessPlatform::dispatch_events() {
   ++m_dispatch_calls;
   while (event_ready()) {
     const Scheduled item = m_queue.front();
     m_queue.erase(m_queue.begin());
-    const bool handled = sink.on_event(item.event);
-    m_dispatched.push_back({m_elapsed, item.event, handled});
+    deliver(item.event, false);
+  }
+}
+
+// Hands the event to its window's sink; events for windows that are gone, or have no sink, are dropped.
+void HeadlessPlatform::deliver(const Event& event, bool synchronous) {
+  DispatchedEvent record{m_elapsed, event, false, false, synchronous};
+  HeadlessWindow* w = window(event.window);
+  if (w != nullptr && !w->destroyed && w->sink != nullptr) {
+    record.delivered = true;
+    record.handled = w->sink->on_event(event);
+  }
+  m_dispatched.push_back(record);
+}
+
+// The scripted synchronous events for a window that has a sink.
+void HeadlessPlatform::deliver_now(WindowHandle handle, const std::vector<EventType>& types) {
+  const HeadlessWindow* w = window(handle);
+  if (w == nullptr || w->sink == nullptr) return;
+  for (const EventType type : types) {
+    Event event{type, handle, 0, 0, 0};
+    if (type == EventType::resize) {
+      const gfx::Rect client = client_rect(handle);
+      event.x = client.width();
+      event.y = client.height();
+    }
+    deliver(event, true);
   }
 }
 

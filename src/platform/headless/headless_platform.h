@@ -2,9 +2,10 @@
 
 // A platform that keeps everything in memory, for tests, tools and benchmarks: a screen of a given size
 // holding a desktop picture, a scripted millisecond clock that moves only when waited on (or when told),
-// a scripted event queue whose events become available at given clock times, a Bitmap per window that
-// `present` updates (only the changed rectangles, so a wrong change list shows as wrong pixels), and
-// counters of everything else.
+// a scripted event queue whose events become available at given clock times and go to the sink of the
+// window they name, events handed over synchronously while a window is created or shown (as Windows
+// does), a Bitmap per window that `present` updates (only the changed rectangles, so a wrong change list
+// shows as wrong pixels), and counters of everything else.
 
 #include <cstdint>
 #include <map>
@@ -16,7 +17,10 @@
 namespace mirte::platform::headless {
 
 struct HeadlessWindow {
-  WindowSpec window_spec;
+  WindowSpec window_spec;  // for an adopted window: the spec it was created with by its owner
+  EventSink* sink = nullptr;
+  bool adopted = false;         // lent to a saver (adopt_window) or the desktop's own window (adopt_root)
+  gfx::Bitmap host_screenshot;  // what a saver host left of the screen for the saver; empty: none
   bool shown = false;
   bool destroyed = false;
   gfx::Rect bounds;
@@ -29,7 +33,9 @@ struct HeadlessWindow {
 struct DispatchedEvent {
   std::uint64_t at = 0;  // clock time, milliseconds since the fake's start
   Event event;
-  bool handled = false;  // what the sink answered
+  bool delivered = false;    // the window existed and had a sink
+  bool handled = false;      // what the sink answered
+  bool synchronous = false;  // handed over inside create_window or show_window, not by dispatch
 };
 
 struct ErrorBoxRecord {
@@ -55,8 +61,12 @@ class HeadlessPlatform : public Platform {
   gfx::Bitmap& desktop() { return m_desktop; }
   // A top-level window of another process.
   void add_foreign_window(const std::string& class_name) { m_foreign_classes.push_back(class_name); }
-  // The next create_window fails with this message.
-  void fail_next_window(const std::string& message) { m_fail_message = message; }
+  // The next create_window fails with this description.
+  void fail_next_window(const std::string& description) { m_fail_description = description; }
+  // Events of these types go to a window's sink inside create_window (or inside show_window(true)),
+  // before it returns, in this order: resize carries the client size.
+  void deliver_on_create(std::vector<EventType> types) { m_on_create = std::move(types); }
+  void deliver_on_show(std::vector<EventType> types) { m_on_show = std::move(types); }
 
   // --- What happened ---
   std::uint64_t elapsed() const { return m_elapsed; }
@@ -68,8 +78,11 @@ class HeadlessPlatform : public Platform {
   int waits() const { return m_waits; }
   int dispatch_calls() const { return m_dispatch_calls; }
   int captures() const { return m_captures; }
+  // The window each capture was taken for, in order.
+  const std::vector<WindowHandle>& capture_windows() const { return m_capture_windows; }
   // Screen captures taken while one of this platform's windows was shown (and so would be in the picture).
   int captures_over_own_window() const { return m_captures_over_own_window; }
+  // Input-method status windows closed, for windows that exist.
   int input_method_closes() const { return m_input_method_closes; }
   int application_window_hides() const { return m_application_window_hides; }
   const std::vector<ErrorBoxRecord>& error_boxes() const { return m_error_boxes; }
@@ -79,17 +92,19 @@ class HeadlessPlatform : public Platform {
   std::uint32_t tick_count() override;
   bool find_top_level_window(std::string_view class_name) override;
   void show_error_box(std::string_view title, std::string_view text) override;
-  std::optional<WindowHandle> create_window(const WindowSpec& window_spec, PlatformError& error) override;
+  std::optional<WindowHandle> create_window(const WindowSpec& window_spec, EventSink* sink,
+                                            PlatformError& error) override;
   void show_window(WindowHandle window, bool show) override;
   std::optional<gfx::Rect> window_rect(WindowHandle window) override;
+  gfx::Rect client_rect(WindowHandle window) override;
   void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(WindowHandle window) override;
   void present(WindowHandle window, const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) override;
-  bool capture_screen(gfx::Bitmap& into) override;
+  bool capture_screen(WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void close_input_method_status(WindowHandle window) override;
   void hide_application_window() override;
-  void dispatch_events(EventSink& sink) override;
+  void dispatch_events() override;
   void wait_for_event(std::uint32_t timeout_ms) override;
 
  private:
@@ -99,6 +114,8 @@ class HeadlessPlatform : public Platform {
     Event event;
   };
   bool event_ready() const;
+  void deliver(const Event& event, bool synchronous);
+  void deliver_now(WindowHandle handle, const std::vector<EventType>& types);
 
   std::int32_t m_width, m_height;
   std::uint32_t m_clock_start;
@@ -111,7 +128,9 @@ class HeadlessPlatform : public Platform {
   std::map<WindowHandle, HeadlessWindow> m_windows;
   WindowHandle m_next_handle = 1;
   std::vector<std::string> m_foreign_classes;
-  std::string m_fail_message;
+  std::string m_fail_description;
+  std::vector<EventType> m_on_create, m_on_show;
+  std::vector<WindowHandle> m_capture_windows;
   std::vector<ErrorBoxRecord> m_error_boxes;
   int m_cursor_count = 0;
   int m_waits = 0;

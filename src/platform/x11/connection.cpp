@@ -29,11 +29,11 @@ void install_error_handler() {
   XSetErrorHandler(&report_error);
 }
 
-Display* open_display(std::string& error) {
+Display* open_display(platform::PlatformError& error) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     const char* name = XDisplayName(nullptr);
-    error = std::string("X11: cannot open display \"") + (name ? name : "") + "\"";
+    error = {"X11", 0, std::string("cannot open display \"") + (name ? name : "") + "\""};
   }
   return display;
 }

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace mirte::x11 {
 
 // Opens the display named by DISPLAY; on failure returns nullptr and fills `error`.
-Display* open_display(std::string& error);
+Display* open_display(platform::PlatformError& error);
 
 // Makes X protocol errors outside an ErrorTrap non-fatal: a window that a host destroys can still be
 // drawn on for a moment before its destruction is reported, and that must not end the process. Errors

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/x11/x11_platform.h"
 
@@ -29,6 +30,7 @@ void X11Platform::watch_signals() {
   m_signal_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
+// Takes in waiting termination signals and asks every window to close, through its sink.
 void X11Platform::read_signals() {
   if (m_signal_fd < 0) return;
   signalfd_siginfo info;
@@ -36,9 +38,16 @@ void X11Platform::read_signals() {
   while (read(m_signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
   if (!any) return;
   if (!m_signal_tick) m_signal_tick = tick_count();
-  for (const auto& [window, state] : m_windows) {
-    m_pending.push_back({platform::EventType::close_request, window, 0, 0, 0});
-  }
+  // A sink may end its window's life; ask each window still there.
+  std::vector<Window> windows;
+  for (const auto& [window, state] : m_windows) windows.push_back(window);
+  for (const Window window : windows) deliver(window, {platform::EventType::close_request, window, 0, 0, 0});
+}
+
+// Hands an event to the sink of its window, if the window is still ours and has one.
+void X11Platform::deliver(Window window, const platform::Event& event) {
+  const auto found = m_windows.find(window);
+  if (found != m_windows.end() && found->second.sink) found->second.sink->on_event(event);
 }
 
 // Restores what we changed on the server and ends the process: for a window that did not close in
@@ -51,35 +60,31 @@ void X11Platform::end_now() {
   std::_Exit(0);
 }
 
-void X11Platform::dispatch_events(platform::EventSink& sink) {
+void X11Platform::dispatch_events() {
   read_signals();
-  while (!m_pending.empty()) {
-    const platform::Event event = m_pending.front();
-    m_pending.pop_front();
-    sink.on_event(event);
-  }
   while (XPending(m_display) > 0) {
     XEvent event;
     XNextEvent(m_display, &event);
-    translate(event, sink);
+    translate(event);
   }
 }
 
+// A waiting signal makes its descriptor readable, so the poll wakes for it as for X events.
 void X11Platform::wait_for_event(std::uint32_t timeout_ms) {
   if (m_signal_tick && tick_count() - *m_signal_tick >= kSignalGraceMs) end_now();
-  if (!m_pending.empty() || XPending(m_display) > 0) return;
+  if (XPending(m_display) > 0) return;
   if (m_signal_tick) timeout_ms = std::min(timeout_ms, kSignalGraceMs);
   pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_signal_fd, POLLIN, 0}};
   poll(fds, m_signal_fd >= 0 ? 2 : 1, timeout_ms > 0x7FFFFFFFu ? -1 : static_cast<int>(timeout_ms));
 }
 
-// Turns one X event into the portable event of the window it concerns, if any.
-void X11Platform::translate(const XEvent& event, platform::EventSink& sink) {
+// Turns one X event into the portable event of the window it concerns, if any, for that window's sink.
+void X11Platform::translate(const XEvent& event) {
   using platform::EventType;
   const Window window = event.xany.window;
   auto emit = [&](EventType type, Window target, std::int32_t x = 0, std::int32_t y = 0,
                   std::uint32_t code = 0) {
-    sink.on_event({type, target, x, y, code});
+    deliver(target, {type, target, x, y, code});
   };
   if (event.type == DestroyNotify) {
     // A host's window, or one of ours destroyed by someone else (ours leave the map before we
@@ -96,7 +101,7 @@ void X11Platform::translate(const XEvent& event, platform::EventSink& sink) {
   if (event.type == ConfigureNotify && window == DefaultRootWindow(m_display)) {
     // The screen changed size: our full-screen windows follow, and report it when the server has.
     for (const auto& [ours, state] : m_windows) {
-      if (state.own && state.covers_screen) {
+      if (state.covers_screen) {
         XMoveResizeWindow(m_display, ours, 0, 0, static_cast<unsigned>(event.xconfigure.width),
                           static_cast<unsigned>(event.xconfigure.height));
       }

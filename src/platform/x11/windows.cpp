@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "common/window_id.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/window_lookup.h"
 #include "platform/x11/x11_platform.h"
@@ -40,24 +42,46 @@ void ask_for_no_frame(Display* display, Window window) {
 }  // namespace
 
 std::optional<platform::WindowHandle> X11Platform::create_window(const platform::WindowSpec& window_spec,
+                                                                 platform::EventSink* sink,
                                                                  platform::PlatformError& error) {
-  const auto window = window_spec.covers_screen && m_target.kind != DrawTarget::Kind::own_window
-                          ? adopt_host_window(error)
-                          : create_own_window(window_spec, error);
+  std::optional<platform::WindowHandle> window;
+  switch (window_spec.placement) {
+    case platform::Placement::adopt_window:
+      window = adopt_window(static_cast<Window>(window_spec.host), error);
+      break;
+    case platform::Placement::adopt_root:
+      window = adopt_window(root_to_adopt(), error);
+      break;
+    case platform::Placement::cover_screen:
+    case platform::Placement::child:
+      window = create_own_window(window_spec, error);
+      break;
+  }
+  if (!window) return std::nullopt;
+  m_windows[static_cast<Window>(*window)].sink = sink;
   // Only with a window to close do the signals go through the wait; before that (and in the error
   // box after a failure) they keep their default action and end the process at once.
-  if (window) watch_signals();
+  watch_signals();
   return window;
+}
+
+// What a saver host that starts us with "-root" means: the window it names in XSCREENSAVER_WINDOW
+// (xscreensaver, xsecurelock), else the virtual root some desktops draw on, else the root. A value
+// that is no window id is taken as unset.
+Window X11Platform::root_to_adopt() {
+  if (const char* named = std::getenv("XSCREENSAVER_WINDOW")) {
+    if (const auto id = parse_window_id(named)) return static_cast<Window>(*id);
+  }
+  return virtual_root(m_display);
 }
 
 // Draws into a window a saver host lends: only key presses and structure changes are selected, and
 // button presses when no other client has claimed them (only one may).
-std::optional<platform::WindowHandle> X11Platform::adopt_host_window(platform::PlatformError& error) {
-  const Window host = m_target.kind == DrawTarget::Kind::window ? m_target.window : virtual_root(m_display);
+std::optional<platform::WindowHandle> X11Platform::adopt_window(Window host, platform::PlatformError& error) {
   ErrorTrap trap(m_display);
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(m_display, host, &attributes) || trap.check() != 0) {
-    error = {BadWindow, "X11: window " + hex_id(host) + " does not exist"};
+  if (host == 0 || !XGetWindowAttributes(m_display, host, &attributes) || trap.check() != 0) {
+    error = {"X11", BadWindow, "window " + hex_id(host) + " does not exist"};
     return std::nullopt;
   }
   long mask = KeyPressMask | StructureNotifyMask;
@@ -69,7 +93,6 @@ std::optional<platform::WindowHandle> X11Platform::adopt_host_window(platform::P
   }
   WindowState& state = m_windows[host];
   state.own = false;
-  state.covers_screen = true;
   state.width = attributes.width;
   state.height = attributes.height;
   return host;
@@ -81,13 +104,14 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   Window parent = root;
   int width = DisplayWidth(m_display, DefaultScreen(m_display));
   int height = DisplayHeight(m_display, DefaultScreen(m_display));
-  if (window_spec.parent != 0) {
+  const bool covers_screen = window_spec.placement == platform::Placement::cover_screen;
+  if (!covers_screen && window_spec.host != 0) {
     // A child of another process's window, sized to fill it like a maximised child.
-    parent = static_cast<Window>(window_spec.parent);
+    parent = static_cast<Window>(window_spec.host);
     ErrorTrap trap(m_display);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(m_display, parent, &attributes) || trap.check() != 0) {
-      error = {BadWindow, "X11: window " + hex_id(parent) + " does not exist"};
+      error = {"X11", BadWindow, "window " + hex_id(parent) + " does not exist"};
       return std::nullopt;
     }
     width = attributes.width;
@@ -97,16 +121,16 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   XSetWindowAttributes attributes{};
   attributes.background_pixel = BlackPixel(m_display, DefaultScreen(m_display));
   attributes.border_pixel = attributes.background_pixel;
-  attributes.override_redirect = window_spec.covers_screen ? True : False;
+  attributes.override_redirect = covers_screen ? True : False;
   attributes.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask;
-  if (window_spec.covers_screen) attributes.event_mask |= KeyPressMask | ButtonPressMask | PointerMotionMask;
+  if (covers_screen) attributes.event_mask |= KeyPressMask | ButtonPressMask | PointerMotionMask;
   ErrorTrap trap(m_display);
   const Window window =
       XCreateWindow(m_display, parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                     CopyFromParent, InputOutput, CopyFromParent,
                     CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask, &attributes);
   if (const int code = trap.check(); code != 0 || window == 0) {
-    error = {static_cast<std::uint32_t>(code), "X11: cannot create a window: " + trap.describe(code)};
+    error = {"X11", static_cast<std::uint32_t>(code), "cannot create a window: " + trap.describe(code)};
     return std::nullopt;
   }
   set_class_and_name(m_display, window, window_spec);
@@ -122,13 +146,13 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   }
   WindowState& state = m_windows[window];
   state.own = true;
-  state.covers_screen = window_spec.covers_screen;
+  state.covers_screen = covers_screen;
   state.watched_parent = parent == root ? 0 : parent;
   state.width = width;
   state.height = height;
-  if (window_spec.covers_screen && !m_guard) m_guard = std::make_unique<ScreenSaverGuard>(m_display);
+  if (covers_screen && !m_guard) m_guard = std::make_unique<ScreenSaverGuard>(m_display);
   // Monitors may come and go while the saver runs; the root's size tells.
-  if (window_spec.covers_screen) XSelectInput(m_display, root, StructureNotifyMask);
+  if (covers_screen) XSelectInput(m_display, root, StructureNotifyMask);
   apply_cursor();
   XFlush(m_display);
   return window;
@@ -195,6 +219,13 @@ std::optional<gfx::Rect> X11Platform::window_rect(platform::WindowHandle handle)
   return gfx::Rect{x - border, y - border, x + attributes.width + border, y + attributes.height + border};
 }
 
+// The size X last reported for one of our windows, or for a host's window we draw into.
+gfx::Rect X11Platform::client_rect(platform::WindowHandle handle) {
+  const auto found = m_windows.find(static_cast<Window>(handle));
+  if (found == m_windows.end()) return {};
+  return {0, 0, found->second.width, found->second.height};
+}
+
 // X has no window of zero width or height, so a size below 1 becomes 1.
 void X11Platform::set_window_bounds(platform::WindowHandle handle, const gfx::Rect& bounds) {
   const Window window = static_cast<Window>(handle);
@@ -222,7 +253,7 @@ void X11Platform::destroy_window(platform::WindowHandle handle) {
     XUngrabPointer(m_display, CurrentTime);
   }
   if (state.watched_parent) XSelectInput(m_display, state.watched_parent, NoEventMask);
-  if (state.own && state.covers_screen) XSelectInput(m_display, DefaultRootWindow(m_display), NoEventMask);
+  if (state.covers_screen) XSelectInput(m_display, DefaultRootWindow(m_display), NoEventMask);
   if (state.own) {
     XDestroyWindow(m_display, window);
   } else {

@@ -9,15 +9,14 @@
 
 namespace mirte::x11 {
 
-std::unique_ptr<X11Platform> X11Platform::open(const DrawTarget& target, std::string& error) {
+std::unique_ptr<X11Platform> X11Platform::open(platform::PlatformError& error) {
   Display* display = open_display(error);
   if (!display) return nullptr;
-  return std::unique_ptr<X11Platform>(new X11Platform(display, target));
+  return std::unique_ptr<X11Platform>(new X11Platform(display));
 }
 
-X11Platform::X11Platform(Display* display, const DrawTarget& target)
+X11Platform::X11Platform(Display* display)
     : m_display(display),
-      m_target(target),
       m_start(std::chrono::steady_clock::now()),
       m_wm_protocols(XInternAtom(display, "WM_PROTOCOLS", False)),
       m_wm_delete(XInternAtom(display, "WM_DELETE_WINDOW", False)) {
@@ -36,21 +35,9 @@ X11Platform::~X11Platform() {
   }
 }
 
-// The root's size, which spans every monitor; inside a host's window, that window's size.
+// The root's size, which spans every monitor: read now, since the display's cached size does not follow
+// screen changes.
 gfx::Rect X11Platform::screen_rect() {
-  if (m_target.kind != DrawTarget::Kind::own_window) {
-    for (const auto& [window, state] : m_windows) {
-      if (!state.own) return {0, 0, state.width, state.height};
-    }
-    const Window target =
-        m_target.kind == DrawTarget::Kind::window ? m_target.window : virtual_root(m_display);
-    ErrorTrap trap(m_display);
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(m_display, target, &attributes) && trap.check() == 0) {
-      return {0, 0, attributes.width, attributes.height};
-    }
-  }
-  // The root's size now (the display's cached size does not follow screen changes).
   XWindowAttributes root{};
   XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
   return {0, 0, root.width, root.height};
@@ -93,12 +80,12 @@ bool X11Platform::uses_shm(platform::WindowHandle window) const {
   return found != m_windows.end() && found->second.presenter && found->second.presenter->uses_shm();
 }
 
-// Inside a host, the host's screenshot when it left one; otherwise what the root shows now. The
-// saver calls this before its own window maps, so the snapshot never holds the saver.
-bool X11Platform::capture_screen(gfx::Bitmap& into) {
-  if (m_target.kind != DrawTarget::Kind::own_window) {
-    const Window host = m_target.kind == DrawTarget::Kind::window ? m_target.window : virtual_root(m_display);
-    if (const Pixmap shot = host_screenshot(m_display, host); shot != None) {
+// For a host's window, the screenshot the host left when it left one; otherwise what the root shows now.
+// The saver calls this before its own window maps, so the snapshot never holds the saver.
+bool X11Platform::capture_screen(platform::WindowHandle window, gfx::Bitmap& into) {
+  const auto found = m_windows.find(static_cast<Window>(window));
+  if (found != m_windows.end() && !found->second.own) {
+    if (const Pixmap shot = host_screenshot(m_display, found->first); shot != None) {
       if (capture_drawable(m_display, shot, into)) return true;
     }
   }

@@ -6,11 +6,9 @@
 #include <signal.h>
 
 #include <chrono>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "platform/platform.h"
 #include "platform/x11/presenter.h"
@@ -18,17 +16,10 @@
 
 namespace mirte::x11 {
 
-// Where the full-screen window of saver mode goes: a window of our own, or one a saver host lends.
-struct DrawTarget {
-  enum class Kind { own_window, window, root };
-  Kind kind = Kind::own_window;
-  Window window = 0;  // for Kind::window
-};
-
 class X11Platform final : public platform::Platform {
  public:
-  // Connects to the display; on failure returns nullptr and fills `error` ("X11: ...").
-  static std::unique_ptr<X11Platform> open(const DrawTarget& target, std::string& error);
+  // Connects to the display named by DISPLAY; on failure returns nullptr and fills `error`.
+  static std::unique_ptr<X11Platform> open(platform::PlatformError& error);
   ~X11Platform() override;
 
   gfx::Rect screen_rect() override;
@@ -36,48 +27,51 @@ class X11Platform final : public platform::Platform {
   bool find_top_level_window(std::string_view class_name) override;
   void show_error_box(std::string_view title, std::string_view text) override;
   std::optional<platform::WindowHandle> create_window(const platform::WindowSpec& window_spec,
+                                                      platform::EventSink* sink,
                                                       platform::PlatformError& error) override;
   void show_window(platform::WindowHandle window, bool show) override;
   std::optional<gfx::Rect> window_rect(platform::WindowHandle window) override;
+  gfx::Rect client_rect(platform::WindowHandle window) override;
   void set_window_bounds(platform::WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(platform::WindowHandle window) override;
   void present(platform::WindowHandle window, const gfx::Bitmap& frame,
                std::span<const gfx::Rect> changed) override;
   gfx::Bitmap frame_bitmap(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
-  bool capture_screen(gfx::Bitmap& into) override;
+  bool capture_screen(platform::WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void close_input_method_status(platform::WindowHandle window) override;
   void hide_application_window() override;
-  void dispatch_events(platform::EventSink& sink) override;
+  void dispatch_events() override;
   void wait_for_event(std::uint32_t timeout_ms) override;
 
-  Display* display() const { return m_display; }
   // True when frames of this window go through shared memory (for tests and the benchmark).
   bool uses_shm(platform::WindowHandle window) const;
 
  private:
   struct WindowState {
     bool own = true;             // we created it (else a host lent it)
-    bool covers_screen = false;  // the saver's window: grabs, hidden cursor
+    bool covers_screen = false;  // our own window over the screen: grabs, follows the screen's size
     Window watched_parent = 0;   // the host of a child window, watched for its destruction
     int width = 0, height = 0;
     bool grabbed = false;
+    platform::EventSink* sink = nullptr;
     std::unique_ptr<Presenter> presenter;
   };
 
-  X11Platform(Display* display, const DrawTarget& target);
-  std::optional<platform::WindowHandle> adopt_host_window(platform::PlatformError& error);
+  explicit X11Platform(Display* display);
+  std::optional<platform::WindowHandle> adopt_window(Window host, platform::PlatformError& error);
+  Window root_to_adopt();
   std::optional<platform::WindowHandle> create_own_window(const platform::WindowSpec& window_spec,
                                                           platform::PlatformError& error);
   void grab_input(Window window, WindowState& state);
   void apply_cursor();
   void watch_signals();
   void read_signals();
-  void translate(const XEvent& event, platform::EventSink& sink);
+  void translate(const XEvent& event);
+  void deliver(Window window, const platform::Event& event);
   [[noreturn]] void end_now();
 
   Display* m_display;
-  DrawTarget m_target;
   std::chrono::steady_clock::time_point m_start;
   std::map<Window, WindowState> m_windows;
   int m_cursor_count = 0;
@@ -85,7 +79,6 @@ class X11Platform final : public platform::Platform {
   int m_signal_fd = -1;
   sigset_t m_old_mask{};
   std::optional<std::uint32_t> m_signal_tick;  // when SIGTERM or SIGINT arrived
-  std::deque<platform::Event> m_pending;
   std::unique_ptr<ScreenSaverGuard> m_guard;
   Atom m_wm_protocols, m_wm_delete;
 };

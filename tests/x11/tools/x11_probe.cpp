@@ -4,11 +4,10 @@
 // event until a key, a button, a close request or the host's end.
 // Usage: mirte_x11_probe [--root | --window-id ID]
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/linux_target.h"
+#include "app/host_window.h"
 #include "platform/x11/x11_platform.h"
 
 namespace {
@@ -52,26 +51,25 @@ struct Printer : mirte::platform::EventSink {
 
 int main(int argc, char** argv) {
   using namespace mirte;
-  std::string error;
-  const char* variable = std::getenv("XSCREENSAVER_WINDOW");
-  const auto target =
-      app::saver_target(std::vector<std::string>(argv, argv + argc),
-                        variable ? std::optional<std::string_view>(variable) : std::nullopt, error);
-  if (!target) return 2;
-  auto x = x11::X11Platform::open(app::draw_target(*target), error);
+  std::string usage_error;
+  const auto where = app::host_window(std::vector<std::string>(argv, argv + argc), usage_error);
+  if (!where) return 2;
+  platform::PlatformError error;
+  auto x = x11::X11Platform::open(error);
   if (!x) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", error.message().c_str());
     return 1;
   }
-  platform::PlatformError failure;
-  const auto window = x->create_window({"TSCRForm", "SCRForm", 0, true}, failure);
+  Printer printer;
+  const auto window =
+      x->create_window({"TSCRForm", "SCRForm", where->placement, where->host}, &printer, error);
   if (!window) {
-    std::fprintf(stderr, "%s\n", failure.message.c_str());
+    std::fprintf(stderr, "%s\n", error.message().c_str());
     return 1;
   }
   x->show_cursor(false);
   x->show_window(*window, true);
-  const gfx::Rect size = x->screen_rect();
+  const gfx::Rect size = x->client_rect(*window);
   gfx::Bitmap frame(size.width(), size.height());
   for (int y = 0; y < frame.height(); ++y)
     for (int px = 0; px < frame.width(); ++px) frame.at(px, y) = 0xFF0000;
@@ -84,10 +82,9 @@ int main(int argc, char** argv) {
   x->present(*window, frame, std::span(&square, 1));
   std::printf("ready %dx%d shm=%d\n", size.width(), size.height(), x->uses_shm(*window) ? 1 : 0);
   std::fflush(stdout);
-  Printer printer;
   while (!printer.done) {
     x->wait_for_event(1000);
-    x->dispatch_events(printer);
+    x->dispatch_events();
   }
   x->show_cursor(true);
   x->destroy_window(*window);

@@ -11,8 +11,9 @@ BoundScrollbar::BoundScrollbar(int x, int y, int w, int h, settings::ScrollBarMo
   type(FL_HORIZONTAL);
   bounds(model.min(), model.max());
   step(1);
-  linesize(1);
-  // No page size: a click beside the thumb moves by one line, and the thumb keeps its least size.
+  linesize(model.line());
+  // A thumb of no size keeps its least size; FLTK then moves a click beside it by one line, which
+  // is the dialog's page too.
   slider_size(0.0);
   when(FL_WHEN_CHANGED);
   callback(changed);
@@ -88,8 +89,9 @@ void GroupBox::draw() {
   draw_children();
 }
 
-TextLabel::TextLabel(Fl_Boxtype box, int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour)
-    : Fl_Box(box, x, y, w, h, nullptr) {
+TextLabel::TextLabel(Fl_Boxtype box, int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour,
+                     bool underline)
+    : Fl_Box(box, x, y, w, h, nullptr), m_underline(underline) {
   labelfont(font);
   labelsize(size);
   labelcolor(colour);
@@ -101,11 +103,16 @@ void TextLabel::draw() {
   fl_font(labelfont(), labelsize());
   fl_color(labelcolor());
   fl_draw(label(), x(), y(), w(), h(), FL_ALIGN_LEFT | FL_ALIGN_TOP, nullptr, 0);
+  if (!m_underline) return;
+  int text_w = 0, text_h = 0;
+  fl_measure(label(), text_w, text_h, 0);
+  const int baseline = y() + fl_height() - fl_descent() + 1;
+  fl_line(x(), baseline, x() + text_w - 1, baseline);
 }
 
-LinkLabel::LinkLabel(int x, int y, int w, int h, Fl_Font font, int size, settings::THTLabel& link)
-    : TextLabel(FL_NO_BOX, x, y, w, h, font, size, fl_rgb_color(0, 0, 128)),  // navy
-      m_link(link) {
+LinkLabel::LinkLabel(int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour,
+                     settings::THTLabel& link)
+    : TextLabel(FL_NO_BOX, x, y, w, h, font, size, colour, true), m_link(link) {
   copy_label(link.Caption.c_str());
 }
 
@@ -126,16 +133,6 @@ int LinkLabel::handle(int event) {
     default:
       return Fl_Box::handle(event);
   }
-}
-
-void LinkLabel::draw() {
-  TextLabel::draw();
-  fl_font(labelfont(), labelsize());
-  int text_w = 0, text_h = 0;
-  fl_measure(m_link.Caption.c_str(), text_w, text_h, 0);
-  fl_color(labelcolor());
-  const int baseline = y() + fl_height() - fl_descent() + 1;
-  fl_line(x(), baseline, x() + text_w - 1, baseline);
 }
 
 }  // namespace mirte::x11

@@ -37,24 +37,25 @@ class GroupBox final : public Fl_Group {
 };
 
 // A label whose text starts exactly at its top-left corner (FLTK insets left-aligned labels by a
-// few pixels) and is drawn as written ('@' is no symbol here).
+// few pixels) and is drawn as written ('@' is no symbol here), underlined if asked.
 class TextLabel : public Fl_Box {
  public:
-  TextLabel(Fl_Boxtype box, int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour);
+  TextLabel(Fl_Boxtype box, int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour,
+            bool underline = false);
 
  protected:
   void draw() override;
+
+ private:
+  bool m_underline;
 };
 
-// The hyperlink label: navy, underlined, a hand cursor; a click with the primary button opens
-// its caption through THTLabel.
+// The hyperlink label: a hand cursor; a click with the primary button opens its caption through
+// THTLabel.
 class LinkLabel final : public TextLabel {
  public:
-  LinkLabel(int x, int y, int w, int h, Fl_Font font, int size, settings::THTLabel& link);
+  LinkLabel(int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour, settings::THTLabel& link);
   int handle(int event) override;
-
- protected:
-  void draw() override;
 
  private:
   settings::THTLabel& m_link;

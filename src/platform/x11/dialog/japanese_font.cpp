@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "settings/dialog_layout.h"
+
 namespace mirte::x11 {
 namespace {
 
@@ -71,12 +73,14 @@ bool installed(const char* family) {
 
 }  // namespace
 
-std::string japanese_gothic_family(std::string_view sample) {
+std::string japanese_gothic_family(std::string_view face, std::string_view sample) {
   if (!FcInit()) return {};
-  // The dialog's own face first, then proportional Gothic faces common on Linux desktops: the
-  // fontconfig order below tends to put fixed-width Japanese faces first.
-  for (const char* named : {"ＭＳ Ｐゴシック", "MS PGothic", "VL PGothic", "IPAPGothic", "Noto Sans CJK JP",
-                            "TakaoPGothic", "Source Han Sans JP"}) {
+  const std::string wanted(face);
+  if (!wanted.empty() && installed(wanted.c_str())) return wanted;
+  // Then proportional Gothic faces common on Linux desktops: the fontconfig order below tends to
+  // put fixed-width Japanese faces first.
+  for (const char* named :
+       {"MS PGothic", "VL PGothic", "IPAPGothic", "Noto Sans CJK JP", "TakaoPGothic", "Source Han Sans JP"}) {
     if (installed(named)) return named;
   }
   const std::vector<FcChar32> points = code_points(sample);
@@ -88,6 +92,11 @@ std::string japanese_gothic_family(std::string_view sample) {
     if (covers(sorted->fonts[i], points)) return family_of(sorted->fonts[i]);
   }
   return {};
+}
+
+std::string dialog_font_family() {
+  return japanese_gothic_family(settings::kSettingsDialog.font_face,
+                                settings::non_ascii_characters(settings::kSettingsDialog));
 }
 
 }  // namespace mirte::x11

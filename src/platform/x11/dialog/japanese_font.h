@@ -5,9 +5,12 @@
 
 namespace mirte::x11 {
 
-// The family to draw the dialog's Japanese text with: "ＭＳ Ｐゴシック" (or its English name) when
-// installed, else a known proportional Japanese Gothic face, else the first face fontconfig
+// The family to draw Japanese text with: `face` (or, for the usual Windows face, its English name)
+// when installed, else a known proportional Japanese Gothic face, else the first face fontconfig
 // offers for Japanese that has a glyph for every character of `sample`; empty when nothing fits.
-std::string japanese_gothic_family(std::string_view sample);
+std::string japanese_gothic_family(std::string_view face, std::string_view sample);
+
+// The family for the settings dialog: its layout's face, or one with every character it shows.
+std::string dialog_font_family();
 
 }  // namespace mirte::x11

@@ -9,20 +9,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/posix/file_access.h"
-#include "platform/posix/link_operations.h"
-#include "platform/posix/settings_location.h"
 #include "platform/x11/dialog/japanese_font.h"
 #include "platform/x11/dialog/settings_window.h"
-#include "settings/ini_file_store.h"
 
 namespace mirte::x11 {
 namespace {
-
-// Every character the dialog shows in Japanese; the font must have them all.
-constexpr const char* kJapaneseSample =
-    "ミルテの設定動作速度速い遅いひよこの数背景星空黒デスクトップほかのスクリーンセーバーもどうぞ。"
-    "ホームページにも遊びに来てください。開発チーム";
 
 [[noreturn]] void fatal(const char* format, ...) {
   std::fputs("X11: ", stderr);
@@ -36,13 +27,13 @@ constexpr const char* kJapaneseSample =
 
 }  // namespace
 
-int run_settings_dialog(int, char**) {
+int SettingsDialog::run(settings::SettingsStore& store, settings::LinkOperations& links) {
   Fl::fatal = fatal;
   fl_open_display();
   Fl::scheme("gtk+");
   Fl::background(240, 240, 240);
 
-  const std::string family = japanese_gothic_family(kJapaneseSample);
+  const std::string family = dialog_font_family();
   if (family.empty()) std::fprintf(stderr, "X11: no Japanese Gothic font found; install fonts-vlgothic\n");
   // FLTK keeps the pointers: these strings live until the dialog ends. A leading ' ' is the plain
   // face, 'B' the bold one.
@@ -52,12 +43,6 @@ int run_settings_dialog(int, char**) {
   Fl::set_font(kDialogBoldFont, bold.c_str());
   FL_NORMAL_SIZE = 12;
   fl_close = "OK";
-
-  posix::FileAccess file(posix::settings_file_path_from_environment());
-  settings::IniFileStore store(file);
-  posix::DesktopTools tools;
-  tools.application_folders = posix::application_folders_from_environment();
-  posix::LinkOperations links(tools);
 
   SettingsWindow window(store, links);
   window.open();

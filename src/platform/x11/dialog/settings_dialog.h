@@ -1,8 +1,13 @@
 #pragma once
 
+#include "settings/dialog_window.h"
+
 namespace mirte::x11 {
 
-// Runs the settings dialog as the program's only window; returns the process exit code.
-int run_settings_dialog(int argc, char** argv);
+// The settings dialog in FLTK, as the program's only window.
+class SettingsDialog final : public settings::DialogWindow {
+ public:
+  int run(settings::SettingsStore& store, settings::LinkOperations& links) override;
+};
 
 }  // namespace mirte::x11

@@ -5,21 +5,57 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <algorithm>
+#include <climits>
+#include <span>
 #include <string>
+#include <utility>
 
+#include "common/int_text.h"
 #include "pictures.h"
 
 namespace mirte::x11 {
 namespace {
 
-constexpr int kWidth = 351;
-constexpr int kHeight = 248;
+using settings::ControlKind;
+using settings::ControlLayout;
 
-// The texts of this dialog that name the project.
-constexpr const char* kOtherSavers = "ほかのスクリーンセーバーもどうぞ。";
-constexpr const char* kHomePageInvitation = "ホームページにも遊びに来てください。";
-constexpr const char* kHomePage = "http://mirte.invalid/";
-constexpr const char* kMaintainers = "mirte 開発チーム  dev@mirte.invalid";
+constexpr const settings::DialogLayout& kLayout = settings::kSettingsDialog;
+
+// Where a group box puts its column of items: inset from the frame's left edge, short of its right
+// edge, and above its bottom edge; the caption's line sits above the first item.
+constexpr int kGroupItemInset = 8;
+constexpr int kGroupItemRightMargin = 2;
+constexpr int kGroupBottomMargin = 5;
+
+Fl_Font font_of(const settings::FontStyle& font) {
+  return font.bold ? kDialogBoldFont : kDialogFont;
+}
+
+Fl_Color colour_of(const settings::FontStyle& font) {
+  const gfx::Pixel c = font.colour;
+  return fl_rgb_color(static_cast<uchar>(c >> 16), static_cast<uchar>(c >> 8), static_cast<uchar>(c));
+}
+
+// The width and height of a text in a font of the layout.
+std::pair<int, int> text_size(const settings::FontStyle& font, const char* text) {
+  fl_font(font_of(font), font.size);
+  int w = 0, h = 0;
+  fl_measure(text, w, h, 0);
+  return {w, h};
+}
+
+// The controls that Tab reaches, in tab order, then the others in the layout's order: FLTK moves
+// the focus in the order of a window's children.
+std::vector<const ControlLayout*> creation_order(std::span<const ControlLayout> controls) {
+  std::vector<const ControlLayout*> order;
+  for (const ControlLayout& control : controls) order.push_back(&control);
+  std::stable_sort(order.begin(), order.end(), [](const ControlLayout* a, const ControlLayout* b) {
+    const auto key = [](const ControlLayout* c) { return c->tab_order < 0 ? INT_MAX : c->tab_order; };
+    return key(a) < key(b);
+  });
+  return order;
+}
 
 // RGBA bytes of a picture with its transparent pixels clear, for FLTK images.
 std::vector<unsigned char> rgba_of(const gfx::XpmPicture& picture) {
@@ -53,11 +89,26 @@ void close_button_only(Fl_Window* window) {
                   5);
 }
 
+// Sets WM_NAME and WM_ICON_NAME as X expects text beyond Latin-1 (COMPOUND_TEXT, or STRING
+// when the text fits Latin-1): FLTK writes the UTF-8 bytes there typed as Latin-1 STRING. FLTK
+// writes them only when it makes the X window and when the label changes, so this runs once
+// the window is shown; _NET_WM_NAME stays as FLTK set it.
+void set_title(Fl_Window* window, const std::string& title) {
+  Window xid = fl_xid(window);
+  if (!xid) return;
+  char* text = const_cast<char*>(title.c_str());
+  XTextProperty property{};
+  if (Xutf8TextListToTextProperty(fl_display, &text, 1, XStdICCTextStyle, &property) < Success) return;
+  XSetWMName(fl_display, xid, &property);
+  XSetWMIconName(fl_display, xid, &property);
+  XFree(property.value);
+}
+
 }  // namespace
 
 SettingsWindow::SettingsWindow(settings::SettingsStore& store, settings::LinkOperations& links)
-    : Fl_Double_Window(kWidth, kHeight), m_form(store, *this), m_link(links) {
-  copy_label("ミルテの設定");
+    : Fl_Double_Window(kLayout.client_width, kLayout.client_height), m_form(store, *this), m_link(links) {
+  copy_label(std::string(kLayout.caption).c_str());
   xclass("mirte");
   labelfont(kDialogFont);
   callback(window_closing);
@@ -69,87 +120,126 @@ SettingsWindow::SettingsWindow(settings::SettingsStore& store, settings::LinkOpe
   const Fl_RGB_Image* icons[] = {m_icons[0].get(), m_icons[1].get()};
   Fl_Window::icons(icons, 2);
 
-  // Children in tab order first: BitBtn1, SpeedSet, NumSet, BkSet.
-  m_ok = new Fl_Button(272, 8, 65, 33, "O K");
-  m_ok->labelfont(kDialogFont);
-  m_ok->labelsize(17);
-  m_ok->labelcolor(FL_BLACK);
-  m_ok->callback([](Fl_Widget*, void* self) { static_cast<SettingsWindow*>(self)->m_form.BitBtn1Click(); },
-                 this);
-
-  m_speed = new BoundScrollbar(19, 83, 166, 15, m_form.SpeedSet);
-  m_number = new BoundScrollbar(19, 139, 166, 15, m_form.NumSet);
-
-  m_bk_set = new GroupBox(224, 56, 105, 97, "背景");
-  m_bk_set->labelfont(kDialogFont);
-  m_bk_set->labelsize(12);
-  // Three rows shared out below the caption, as a radio group lays out one column.
-  const int rows = 3, font_height = 12, spare = 97 - font_height - 5;
-  const int row_height = spare / rows, top = font_height + 1 + (spare % rows) / 2;
-  for (int i = 0; i < rows; ++i) {
-    auto* item = new Fl_Round_Button(224 + 8, 56 + top + i * row_height, 105 - 10, row_height);
-    item->copy_label(m_form.BkSet.items()[static_cast<std::size_t>(i)].c_str());
-    item->type(FL_RADIO_BUTTON);
-    item->labelfont(kDialogFont);
-    item->labelsize(12);
-    item->callback(
-        [](Fl_Widget* w, void* self) {
-          auto* window = static_cast<SettingsWindow*>(self);
-          for (int n = 0; n < 3; ++n) {
-            if (window->m_bk_items[static_cast<std::size_t>(n)] == w) window->m_form.BkSet.click_item(n);
-          }
-          window->sync_bk_set();
-        },
-        this);
-    m_bk_items[static_cast<std::size_t>(i)] = item;
-  }
-  m_bk_set->end();
-
-  auto* image = new Fl_Box(8, 5, 32, 32);
-  image->image(m_icons[0].get());
-  add_label(48, 13, "ミルテ", 17, true);
-  add_label(171, 31, "ver 1.2  2000", 13);
-  add_label(70, 58, "動作速度", 15);
-  add_label(13, 60, "速い", 15);
-  add_label(168, 60, "遅い", 15);
-  add_label(70, 116, "ひよこの数", 15);
-  add_label(19, 116, "1", 16);
-  add_label(171, 116, "50", 16);
-  // Label12 changes while the dialog is open: a filled box wide enough for "50" wipes the old number.
-  m_label12 = new TextLabel(FL_FLAT_BOX, 195, 139, 24, 16, kDialogFont, 16, FL_BLACK);
-  add_label(32, 176, kOtherSavers, 12);
-  add_label(76, 192, kHomePageInvitation, 12);
-  m_link.Caption = kHomePage;
-  new LinkLabel(72, 208, 160, 12, kDialogFont, 12, m_link);
-  add_label(80, 230, kMaintainers, 12);
+  for (const ControlLayout* control : creation_order(kLayout.controls)) add_control(*control);
   end();
 
-  size_range(kWidth, kHeight, kWidth, kHeight);
+  size_range(w(), h(), w(), h());
 }
 
-TextLabel* SettingsWindow::add_label(int x, int y, const char* text, int size, bool bold) {
+void SettingsWindow::add_control(const ControlLayout& control) {
+  const settings::LayoutBox& box = control.box;
+  switch (control.kind) {
+    case ControlKind::button:
+      add_button(control);
+      break;
+    case ControlKind::scroll_bar:
+      if (settings::ScrollBarModel* model = m_form.scroll_bar(control.name)) {
+        m_scroll_bars.push_back(new BoundScrollbar(box.left, box.top, box.width, box.height, *model));
+      }
+      break;
+    case ControlKind::radio_group:
+      if (settings::RadioGroupModel* model = m_form.radio_group(control.name))
+        add_radio_group(control, *model);
+      break;
+    case ControlKind::label:
+      if (control.follows.empty()) {
+        add_label(control);
+      } else {
+        add_live_label(control);
+      }
+      break;
+    case ControlKind::link_label: {
+      m_link.Caption = control.caption;
+      const auto [w, h] = text_size(control.font, m_link.Caption.c_str());
+      new LinkLabel(box.left, box.top, w, h, font_of(control.font), control.font.size,
+                    colour_of(control.font), m_link);
+      break;
+    }
+    case ControlKind::image: {
+      // The form's icon, at the control's size where there is one.
+      auto icon =
+          std::find_if(m_icons.begin(), m_icons.end(), [&](const auto& i) { return i->w() == box.width; });
+      auto* image = new Fl_Box(box.left, box.top, box.width, box.height);
+      image->image((icon != m_icons.end() ? *icon : m_icons.front()).get());
+      break;
+    }
+  }
+}
+
+void SettingsWindow::add_button(const ControlLayout& control) {
+  const settings::LayoutBox& box = control.box;
+  auto* button = new Fl_Button(box.left, box.top, box.width, box.height);
+  button->copy_label(std::string(control.caption).c_str());
+  button->labelfont(font_of(control.font));
+  button->labelsize(control.font.size);
+  button->labelcolor(colour_of(control.font));
+  // The dialog's one button is OK.
+  button->callback([](Fl_Widget*, void* self) { static_cast<SettingsWindow*>(self)->m_form.BitBtn1Click(); },
+                   this);
+}
+
+void SettingsWindow::add_radio_group(const ControlLayout& control, settings::RadioGroupModel& model) {
+  const settings::LayoutBox& box = control.box;
+  auto* group = new GroupBox(box.left, box.top, box.width, box.height, std::string(control.caption).c_str());
+  group->labelfont(font_of(control.font));
+  group->labelsize(control.font.size);
+  group->labelcolor(colour_of(control.font));
+  // One column of rows sharing out the height below the caption, as a radio group lays them out.
+  const int rows = static_cast<int>(model.items().size());
+  const int spare = box.height - control.font.size - kGroupBottomMargin;
+  const int row_height = rows > 0 ? spare / rows : 0;
+  const int top = control.font.size + 1 + (rows > 0 ? spare % rows : 0) / 2;
+  for (int i = 0; i < rows; ++i) {
+    auto* item = new Fl_Round_Button(box.left + kGroupItemInset, box.top + top + i * row_height,
+                                     box.width - kGroupItemInset - kGroupItemRightMargin, row_height);
+    item->copy_label(model.items()[static_cast<std::size_t>(i)].c_str());
+    item->type(FL_RADIO_BUTTON);
+    item->labelfont(font_of(control.font));
+    item->labelsize(control.font.size);
+    item->labelcolor(colour_of(control.font));
+    item->callback(
+        [](Fl_Widget* w, void* self) { static_cast<SettingsWindow*>(self)->radio_item_clicked(w); }, this);
+    m_radio_items.push_back(item);
+  }
+  group->end();
+  m_radio_model = &model;
+}
+
+void SettingsWindow::add_label(const ControlLayout& control) {
   // Labels take the size of their text.
-  const Fl_Font font = bold ? kDialogBoldFont : kDialogFont;
-  fl_font(font, size);
+  const std::string text(control.caption);
+  const auto [w, h] = text_size(control.font, text.c_str());
+  auto* label = new TextLabel(FL_NO_BOX, control.box.left, control.box.top, w, h, font_of(control.font),
+                              control.font.size, colour_of(control.font), control.font.underline);
+  label->copy_label(text.c_str());
+}
+
+void SettingsWindow::add_live_label(const ControlLayout& control) {
+  // Label12 changes while the dialog is open: a filled box as wide as the widest number it can
+  // show wipes the old number.
+  const settings::ScrollBarModel* bar = m_form.scroll_bar(control.follows);
   int w = 0, h = 0;
-  fl_measure(text, w, h, 0);
-  auto* label = new TextLabel(FL_NO_BOX, x, y, w, h, font, size, FL_BLACK);
-  label->copy_label(text);
-  return label;
+  for (std::int32_t end : {bar ? bar->min() : 0, bar ? bar->max() : 0}) {
+    const auto [text_w, text_h] = text_size(control.font, int32_to_text(end).c_str());
+    w = std::max(w, text_w);
+    h = std::max(h, text_h);
+  }
+  m_label12 = new TextLabel(FL_FLAT_BOX, control.box.left, control.box.top, w, h, font_of(control.font),
+                            control.font.size, colour_of(control.font), control.font.underline);
 }
 
 void SettingsWindow::open() {
   m_form.FormCreate();
-  m_speed->sync();
-  m_number->sync();
-  sync_bk_set();
+  for (BoundScrollbar* bar : m_scroll_bars) bar->sync();
+  sync_radio_group();
   int sx = 0, sy = 0, sw = 0, sh = 0;
   Fl::screen_xywh(sx, sy, sw, sh, 0);
-  position(sx + (sw - kWidth) / 2, sy + (sh - kHeight) / 2);
+  position(sx + (sw - w()) / 2, sy + (sh - h()) / 2);
   // The first activation, so Label12 shows the number from the first frame on.
   m_form.FormActivate();
   show();
   close_button_only(this);
+  set_title(this, label());
 }
 
 int SettingsWindow::handle(int event) {
@@ -164,12 +254,24 @@ void SettingsWindow::show_error_box(std::string_view message) {
 }
 
 void SettingsWindow::label12_changed() {
+  if (!m_label12) return;
   m_label12->copy_label(m_form.Label12.c_str());
   m_label12->redraw();
 }
 
-void SettingsWindow::sync_bk_set() {
-  for (int i = 0; i < 3; ++i) m_bk_items[static_cast<std::size_t>(i)]->value(m_form.BkSet.item_index() == i);
+void SettingsWindow::radio_item_clicked(Fl_Widget* item) {
+  const auto found = std::find(m_radio_items.begin(), m_radio_items.end(), item);
+  if (m_radio_model && found != m_radio_items.end()) {
+    m_radio_model->click_item(static_cast<std::int32_t>(found - m_radio_items.begin()));
+  }
+  sync_radio_group();
+}
+
+void SettingsWindow::sync_radio_group() {
+  if (!m_radio_model) return;
+  for (std::size_t i = 0; i < m_radio_items.size(); ++i) {
+    m_radio_items[i]->value(m_radio_model->item_index() == static_cast<std::int32_t>(i));
+  }
 }
 
 void SettingsWindow::window_closing(Fl_Widget* widget, void*) {

@@ -6,11 +6,11 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Round_Button.H>
 
-#include <array>
 #include <memory>
 #include <vector>
 
 #include "platform/x11/dialog/dialog_widgets.h"
+#include "settings/dialog_layout.h"
 #include "settings/link_label.h"
 #include "settings/settings_dialog.h"
 
@@ -20,7 +20,7 @@ namespace mirte::x11 {
 inline constexpr Fl_Font kDialogFont = FL_FREE_FONT;
 inline constexpr Fl_Font kDialogBoldFont = FL_FREE_FONT + 1;
 
-// The settings dialog's window: the controls at their places, bound to TSCRSETF.
+// The settings dialog's window: the layout's controls at their places, bound to TSCRSETF.
 class SettingsWindow final : public Fl_Double_Window, public settings::DialogHost {
  public:
   SettingsWindow(settings::SettingsStore& store, settings::LinkOperations& links);
@@ -35,20 +35,24 @@ class SettingsWindow final : public Fl_Double_Window, public settings::DialogHos
   void label12_changed() override;
 
  private:
-  TextLabel* add_label(int x, int y, const char* text, int size, bool bold = false);
-  void sync_bk_set();
+  // One control of the layout, as its FLTK widget.
+  void add_control(const settings::ControlLayout& control);
+  void add_button(const settings::ControlLayout& control);
+  void add_radio_group(const settings::ControlLayout& control, settings::RadioGroupModel& model);
+  void add_label(const settings::ControlLayout& control);
+  void add_live_label(const settings::ControlLayout& control);
+  void radio_item_clicked(Fl_Widget* item);
+  void sync_radio_group();
   static void window_closing(Fl_Widget* widget, void*);
 
   settings::TSCRSETF m_form;
   settings::THTLabel m_link;
-  std::vector<std::unique_ptr<Fl_RGB_Image>> m_icons;
+  std::vector<std::unique_ptr<Fl_RGB_Image>> m_icons;  // largest first
   std::vector<std::vector<unsigned char>> m_icon_pixels;
 
-  Fl_Button* m_ok = nullptr;  // BitBtn1
-  BoundScrollbar* m_speed = nullptr;
-  BoundScrollbar* m_number = nullptr;
-  GroupBox* m_bk_set = nullptr;
-  std::array<Fl_Round_Button*, 3> m_bk_items{};
+  std::vector<BoundScrollbar*> m_scroll_bars;
+  settings::RadioGroupModel* m_radio_model = nullptr;  // BkSet
+  std::vector<Fl_Round_Button*> m_radio_items;
   TextLabel* m_label12 = nullptr;
 };
 

@@ -1,4 +1,5 @@
 // The settings file on disk: reading with each reader's defaults, writing, and failed writes.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/posix/file_access.h"
@@ -48,18 +50,60 @@ class SettingsFile : public testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  Settings read(const Settings& defaults) {
-    posix::FileAccess file(m_path);
+  Settings read(const Settings& defaults) { return read(defaults, m_path); }
+  Settings read(const Settings& defaults, const fs::path& path) {
+    posix::FileAccess file(path);
     settings::IniFileStore store(file);
     return settings::read_settings(store, defaults);
   }
-  std::optional<std::string> write(Settings s) {
-    posix::FileAccess file(m_path);
+  std::optional<std::string> write(Settings s) { return write(s, m_path); }
+  std::optional<std::string> write(Settings s, const fs::path& path) {
+    posix::FileAccess file(path);
     settings::IniFileStore store(file);
     const std::array<KeyValue, 3> values{
         {{"Speed", s.Speed}, {"Number", s.Number}, {"BkGround", s.BkGround}}};
     return store.write_integers(values);
   }
+
+  // The user whose permission checks a refusal test relies on: root passes them all, so root hands
+  // the test to "nobody"; any other user is bound by them already and stays itself.
+  static uid_t child_uid() { return ::geteuid() == 0 ? kNobody : ::geteuid(); }
+  static gid_t child_gid() { return ::geteuid() == 0 ? kNobodyGroup : ::getegid(); }
+
+  // Gives the settings folder and file to the child user, as if that user had made them.
+  void hand_to_child_user() {
+    for (const fs::path& p : {m_path.parent_path(), m_path}) {
+      ASSERT_EQ(::chown(p.c_str(), child_uid(), child_gid()), 0) << p;
+    }
+  }
+
+  // Runs `body` in a child process as the child user, started in the test's folder (so it needs no
+  // right on the folders above, which may be private to root). The child's exit code: `body`'s
+  // result, or kNoChildUser when the user could not be taken on.
+  int run_as_child_user(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      if (::chdir(m_folder.c_str()) != 0) ::_exit(kNoChildUser);
+      if (::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setresgid(kNobodyGroup, kNobodyGroup, kNobodyGroup) != 0 ||
+           ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+        ::_exit(kNoChildUser);
+      }
+      ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    EXPECT_NE(WEXITSTATUS(status), kNoChildUser) << "could not run as an unprivileged user";
+    return WEXITSTATUS(status);
+  }
+
+  // "nobody" and "nogroup"
+  static constexpr uid_t kNobody = 65534;
+  static constexpr gid_t kNobodyGroup = 65534;
+  static constexpr int kNoChildUser = 99;
+  // The settings file as the child user sees it from the test's folder.
+  static inline const fs::path kRelativePath = fs::path("mirte") / "MIRTE03.INI";
 
   fs::path m_folder, m_path;
 };
@@ -139,14 +183,21 @@ TEST_F(SettingsFile, FailedWriteReportsTheMessage) {
   }
 }
 
-// A read-only folder (root may write anywhere, so only for other users): the old file stays whole.
+// A folder its user may not write into: the old file stays whole, although the file itself is
+// writable (so a write in place would succeed).
 TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const std::string old = "[MIRTE03]\nSpeed=120\n; keep me\n";
   put(old);
+  hand_to_child_user();
+  fs::permissions(m_path, fs::perms(0644));
   fs::permissions(m_path.parent_path(), fs::perms(0555));
-  EXPECT_EQ(write({60, 2, 1}), "MIRTE03.INI に書き込めません");
+  const int code = run_as_child_user([&] {
+    const auto error = write({60, 2, 1}, kRelativePath);
+    return !error ? 1 : *error == "MIRTE03.INI に書き込めません" ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0) << "1: the write reported success, 2: wrong message";
   EXPECT_EQ(contents(), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_path.parent_path()), fs::directory_iterator{}), 1);
 }
 
 // A write cut short by the file-size limit (which binds root too): the old file stays whole and no
@@ -171,14 +222,23 @@ TEST_F(SettingsFile, WriteCutShortLeavesTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(m_path.parent_path()), fs::directory_iterator{}), 1);
 }
 
+// A file its user may write but not read, in a folder it may write: reading gives the defaults and
+// the write is refused rather than replacing the file with one holding only our keys.
 TEST_F(SettingsFile, UnreadableExistingFileIsNotOverwritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  put("[MIRTE03]\nSpeed=120\n");
+  const std::string old = "[MIRTE03]\nSpeed=120\n; keep me\n";
+  put(old);
+  hand_to_child_user();
   fs::permissions(m_path, fs::perms(0200));
-  EXPECT_EQ(read(settings::kSaverDefaults), settings::kSaverDefaults);
-  EXPECT_EQ(write({60, 2, 1}), "MIRTE03.INI に書き込めません");
+  fs::permissions(m_path.parent_path(), fs::perms(0755));
+  const int code = run_as_child_user([&] {
+    if (read(settings::kSaverDefaults, kRelativePath) != settings::kSaverDefaults) return 1;
+    const auto error = write({60, 2, 1}, kRelativePath);
+    return !error ? 2 : *error == "MIRTE03.INI に書き込めません" ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0)
+      << "1: the read did not give the defaults, 2: the write reported success, 3: wrong message";
   fs::permissions(m_path, fs::perms(0600));
-  EXPECT_EQ(contents(), "[MIRTE03]\nSpeed=120\n");
+  EXPECT_EQ(contents(), old);
 }
 
 TEST(SettingsLocation, FollowsTheConfigFolderVariables) {

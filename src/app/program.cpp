@@ -1,0 +1,130 @@
+#include "app/program.h"
+
+#include "app/command_line.h"
+#include "app/errors.h"
+#include "app/host_window.h"
+#include "preview/preview_window.h"
+#include "saver/random.h"
+#include "saver/run_saver.h"
+
+namespace mirte::app {
+namespace {
+
+void print_usage(std::ostream& out, const std::string& settings_location) {
+  out << "Usage: mirte [/s | /c | /p ID | /a] [-window-id ID | -root]\n"
+         "A flock of chicks over a star sky, black, or the desktop.\n"
+         "\n"
+         "  /s, -s          the screen saver (also with no argument, or any other)\n"
+         "  /c, -c          the settings dialog\n"
+         "  /p ID, -p ID    the preview inside the window ID (decimal, or hexadecimal with $ or 0x)\n"
+         "  /a, -a          the password request: ends at once (there is no password)\n"
+         "  -window-id ID, --window-id ID\n"
+         "                  the saver inside the window ID that a saver host lends (decimal or 0x...)\n"
+         "  -root, --root   the saver in the window the saver host names, else on the desktop itself\n"
+         "  --help          this text\n"
+         "  --version       the version\n"
+         "\n"
+         "Only the first two characters of the first argument count, and case counts.\n"
+         "Settings file: "
+      << settings_location << "\n";
+}
+
+// The last-chance handler: the box for an error that escaped start-up, then exit code 1.
+int last_chance(const Program& program, platform::Platform& platform, const AppError& error) {
+  const ErrorBox box = last_chance_box(error, program.module_name, program.code_address);
+  platform.show_error_box(box.title, box.text);
+  return 1;
+}
+
+int run_saver_mode(Program& program, platform::Platform& platform, const HostWindow& where) {
+  saver::Random random =
+      program.random_seed ? saver::Random::fixed(*program.random_seed) : saver::Random::from_clock();
+  platform::PlatformError error;
+  if (saver::run_saver(platform, program.store, random, where.placement, where.host, error)) return 0;
+  // A host's window that is not there: nobody would see a box (hosts kill and restart their programs
+  // freely), so one line for the log, and out at once.
+  if (where.placement != platform::Placement::cover_screen) {
+    *program.err << "mirte: " << error.message() << "\n";
+    return 1;
+  }
+  platform.show_error_box("アプリケーション エラー", window_error(error).message);
+  return 1;
+}
+
+int run_preview_mode(const Program& program, platform::Platform& platform,
+                     const std::vector<std::string>& arguments) {
+  if (platform.find_top_level_window("TPrev")) return 0;
+  platform.hide_application_window();
+  const HandleResult converted = convert_handle(argument(arguments, 2));
+  if (!converted.handle) return last_chance(program, platform, converted.error);
+  // The handle's 32 bits name the window; they are not a signed quantity.
+  const auto PrevParent = static_cast<platform::WindowHandle>(static_cast<std::uint32_t>(*converted.handle));
+  platform.show_window(PrevParent, true);
+  const gfx::Rect ParentRect = platform.window_rect(PrevParent).value_or(gfx::Rect{});
+
+  // The form's creation handler runs before its window exists; the window's events go to it from the
+  // moment the window is being created.
+  preview::TPrev Prev(platform, PrevParent != 0);
+  Prev.FormCreate();
+  platform::PlatformError failure;
+  const auto window =
+      platform.create_window({"TPrev", "Prev", platform::Placement::child, PrevParent}, &Prev, failure);
+  if (!window) return last_chance(program, platform, window_error(failure));
+  Prev.set_window(*window);
+  platform.show_window(*window, true);
+  platform.set_window_bounds(*window, {0, 0, ParentRect.width(), ParentRect.height()});
+  const int code = preview::run_preview_window(platform, Prev, ParentRect.width(), ParentRect.height());
+  platform.destroy_window(*window);  // before its sink goes
+  return code;
+}
+
+}  // namespace
+
+int run_program(Program& program, const std::vector<std::string>& arguments) {
+  const std::string argument1 = argument(arguments, 1);
+  // Our own questions, not a host's request: answered first, with no display needed.
+  if (argument1 == "--help") {
+    print_usage(*program.out, program.settings_location);
+    return 0;
+  }
+  if (argument1 == "--version") {
+    *program.out << "mirte " << MIRTE_VERSION << "\n";
+    return 0;
+  }
+
+  const Mode mode = mode_for_argument(argument1);
+  std::optional<HostWindow> where;
+  if (mode == Mode::saver) {
+    // A bad window id is a mistake on the command line: told without a display, and only in the mode
+    // that would use it.
+    std::string error;
+    where = host_window(arguments, error);
+    if (!where) {
+      *program.err << error << "\n";
+      return 1;
+    }
+  }
+  if (program.platform == nullptr) {
+    // The password request shows nothing and needs no display.
+    if (mode == Mode::password) return 0;
+    *program.err << "mirte: " << program.platform_error.message() << "\n";
+    return 1;
+  }
+  platform::Platform& platform = *program.platform;
+
+  // A running saver stops every start.
+  if (platform.find_top_level_window("TSCRForm")) return 0;
+  switch (mode) {
+    case Mode::settings:
+      return program.dialog.run(program.store, program.links);
+    case Mode::saver:
+      return run_saver_mode(program, platform, *where);
+    case Mode::preview:
+      return run_preview_mode(program, platform, arguments);
+    case Mode::password:
+      return 0;
+  }
+  return 0;
+}
+
+}  // namespace mirte::app
