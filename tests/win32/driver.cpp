@@ -137,8 +137,8 @@ HWND make_host(int width, int height) {
   window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   window_class.lpszClassName = L"DriverHost";
   RegisterClassW(&window_class);
-  HWND host = CreateWindowExW(WS_EX_TOPMOST, L"DriverHost", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40,
-                              30, width, height, nullptr, nullptr, window_class.hInstance, nullptr);
+  HWND host = CreateWindowExW(WS_EX_TOPMOST, L"DriverHost", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                              40, 30, width, height, nullptr, nullptr, window_class.hInstance, nullptr);
   if (!host) fail("cannot create the host window");
   pump();
   return host;
@@ -178,7 +178,8 @@ void saver_window_and_keys() {
   const RECT screen = virtual_screen();
   expect(EqualRect(&r, &screen), "the saver covers the virtual screen");
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE), ex = GetWindowLongPtrW(window, GWL_EXSTYLE);
-  expect((style & WS_POPUP) && !(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME)), "the saver is a bare popup");
+  expect((style & WS_POPUP) && !(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME)),
+         "the saver is a bare popup");
   expect(ex & WS_EX_TOPMOST, "the saver stays on top");
   for (WPARAM low : {0, 1, 15}) {
     const LRESULT result = SendMessageW(window, WM_SYSCOMMAND, SC_SCREENSAVE + low, 0);
@@ -226,13 +227,20 @@ void refusals_while_saver_runs() {
   expect(saver.exit_code("key") == 0, "a key ends the saver with 0");
 }
 
+HWND wait_for_preview(HWND host) {
+  HWND preview = nullptr;
+  if (!wait_until([&] { return (preview = FindWindowExA(host, nullptr, "TPrev", nullptr)) != nullptr; }))
+    fail("no TPrev child in the host");
+  return preview;
+}
+
+// The preview is a child of the host's window, placed at (0, 0) with the host's size, and ends
+// when the host's window goes.
 void preview_in_host() {
   HWND host = make_host(200, 150);
   Process p;
   start(p, L"/p " + decimal(host));
-  HWND preview = nullptr;
-  if (!wait_until([&] { return (preview = FindWindowExA(host, nullptr, "TPrev", nullptr)) != nullptr; }))
-    fail("no TPrev child in the host");
+  HWND preview = wait_for_preview(host);
   expect(GetParent(preview) == host, "the preview is the host's child");
   const LONG_PTR style = GetWindowLongPtrW(preview, GWL_STYLE);
   expect((style & WS_CHILD) && !(style & WS_POPUP), "WS_CHILD set, WS_POPUP cleared");
@@ -244,8 +252,30 @@ void preview_in_host() {
            return EqualRect(&r, &host_rect) != 0;
          }),
          "the preview sits at (0, 0) with the host's 200 x 150");
+  DestroyWindow(host);
+  expect(p.exit_code("host destroyed") == 0, "the preview ends with 0 when its host goes");
+}
 
-  // The picture centred: (100 - 32, 75 - 32), everything else black.
+// The picture centred in the preview's 200 x 150: (100 - 32, 75 - 32), everything else black.
+// Wine shows no child window of another process on the screen, so the case lifts the preview out
+// of its host to a top-level window of the same size and reads its pixels there.
+void preview_pixels() {
+  HWND host = make_host(200, 150);
+  Process p;
+  start(p, L"/p " + decimal(host));
+  HWND preview = wait_for_preview(host);
+  RECT placed{};
+  expect(wait_until([&] {
+           GetWindowRect(preview, &placed);
+           return placed.right - placed.left == 200 && placed.bottom - placed.top == 150;
+         }),
+         "the preview takes the host's size");
+  const LONG_PTR style = GetWindowLongPtrW(preview, GWL_STYLE);
+  SetWindowLongPtrW(preview, GWL_STYLE, (style & ~WS_CHILD) | WS_POPUP);
+  SetParent(preview, nullptr);
+  SetWindowPos(preview, HWND_TOPMOST, 300, 200, 200, 150, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+  RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+
   const gfx::Bitmap picture = mirte::resources::preview_picture();
   gfx::Bitmap expected(200, 150);
   for (int y = 0; y < 150; ++y)
@@ -253,16 +283,17 @@ void preview_in_host() {
       const int px = x - 68, py = y - 43;
       expected.at(x, y) = picture.contains(px, py) ? picture.at(px, py) : 0;
     }
+  const RECT shown_rect{300, 200, 500, 350};
   gfx::Bitmap shown;
-  if (!wait_until([&] { return (shown = screen_pixels(host_rect)) == expected; })) {
+  if (!wait_until([&] { return (shown = screen_pixels(shown_rect)) == expected; })) {
     int wrong = 0;
     for (int y = 0; y < 150; ++y)
       for (int x = 0; x < 200; ++x) wrong += shown.at(x, y) != expected.at(x, y);
     fail("the preview's pixels differ from the centred picture in " + std::to_string(wrong) + " pixels");
   }
-  // The preview ends with its host's window.
+  PostMessageW(preview, WM_CLOSE, 0, 0);
+  expect(p.exit_code("close") == 0, "a close request ends the preview with 0");
   DestroyWindow(host);
-  expect(p.exit_code("host destroyed") == 0, "the preview ends with 0 when its host goes");
 }
 
 void bad_handles() {
@@ -297,7 +328,10 @@ void bad_handles() {
 
 // Writes the settings file `path` (UTF-16 path) with the text `ini`; empty text deletes it.
 void put_file(const std::wstring& path, const std::string& ini) {
-  DeleteFileW(path.c_str());
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND &&
+      GetLastError() != ERROR_PATH_NOT_FOUND)
+    fail("cannot delete a settings file: error " + std::to_string(GetLastError()));
   if (ini.empty()) return;
   CreateDirectoryW(path.substr(0, path.find_last_of(L'\\')).c_str(), nullptr);
   HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -367,7 +401,6 @@ void settings_read() {
   put_file(windows_settings_file(), "");
 }
 
-
 // --- The settings dialog ---
 
 // The id the dialog gives the layout's control of that name (the table's index plus 100).
@@ -401,7 +434,9 @@ struct Dialog {
   Process process;
   HWND window = nullptr;
   HWND item(std::string_view name) const { return GetDlgItem(window, control_id(name)); }
-  int position(std::string_view name) const { return static_cast<int>(SendMessageW(item(name), SBM_GETPOS, 0, 0)); }
+  int position(std::string_view name) const {
+    return static_cast<int>(SendMessageW(item(name), SBM_GETPOS, 0, 0));
+  }
   std::string label12() const { return text_of(item("Label12")); }
   // The checked item of BkSet, -1 for none.
   int checked() const {
@@ -411,7 +446,9 @@ struct Dialog {
   }
   void open(const std::wstring& arguments = L"/c") {
     start(process, arguments);
-    if (!wait_until([&] { return (window = FindWindowA("TSCRSETF", nullptr)) != nullptr && IsWindowVisible(window); }))
+    if (!wait_until([&] {
+          return (window = FindWindowA("TSCRSETF", nullptr)) != nullptr && IsWindowVisible(window);
+        }))
       fail("no settings dialog appeared");
     // Label12 is filled when the dialog first becomes active.
     wait_until([&] { return !label12().empty(); });
@@ -440,9 +477,11 @@ void dialog_open_and_ok() {
     put_file(windows_settings_file(), "");
     Dialog d;
     d.open(L"/c:123");
-    expect(d.position("SpeedSet") == row.speed, std::string(row.name) + ": SpeedSet");
-    expect(d.position("NumSet") == row.number, std::string(row.name) + ": NumSet");
-    expect(d.checked() == row.checked, std::string(row.name) + ": BkSet");
+    expect_equal(std::to_string(d.position("SpeedSet")), std::to_string(row.speed),
+                 std::string(row.name) + ": SpeedSet");
+    expect_equal(std::to_string(d.position("NumSet")), std::to_string(row.number),
+                 std::string(row.name) + ": NumSet");
+    expect_equal(std::to_string(d.checked()), std::to_string(row.checked), std::string(row.name) + ": BkSet");
     expect_equal(d.label12(), row.label12, std::string(row.name) + ": Label12");
     SendMessageW(GetDlgItem(d.window, IDOK), BM_CLICK, 0, 0);
     expect(d.process.exit_code("OK") == 0, "OK ends the dialog with 0");
@@ -462,8 +501,12 @@ void dialog_scroll_and_close() {
     WPARAM request;
     std::string label;
   };
-  for (const Step& step : std::vector<Step>{{SB_LINERIGHT, "11"}, {SB_PAGERIGHT, "12"}, {SB_RIGHT, "50"},
-                                             {SB_LINERIGHT, "50"}, {SB_PAGELEFT, "49"}, {SB_LEFT, "1"}}) {
+  for (const Step& step : std::vector<Step>{{SB_LINERIGHT, "11"},
+                                            {SB_PAGERIGHT, "12"},
+                                            {SB_RIGHT, "50"},
+                                            {SB_LINERIGHT, "50"},
+                                            {SB_PAGELEFT, "49"},
+                                            {SB_LEFT, "1"}}) {
     SendMessageW(d.window, WM_HSCROLL, step.request, reinterpret_cast<LPARAM>(d.item("NumSet")));
     expect_equal(d.label12(), step.label, "Label12 after a scroll request");
     expect(d.position("NumSet") == std::stoi(step.label), "NumSet follows its model");
@@ -476,11 +519,13 @@ void dialog_scroll_and_close() {
   put_file(user_settings_file(), "");
 }
 
-// A file that cannot be written: the error box, and the dialog stays with the user's values.
+// A settings file that cannot be written (a folder stands where it would be; permissions alone do
+// not stop root, which the tests may run as): the error box, and the dialog stays with the user's
+// values.
 void dialog_write_refused() {
-  const std::string file = "[MIRTE03]\r\nSpeed=100\r\n";
-  put_file(user_settings_file(), file);
-  SetFileAttributesW(user_settings_file().c_str(), FILE_ATTRIBUTE_READONLY);
+  put_file(user_settings_file(), "");
+  put_file(windows_settings_file(), "");
+  CreateDirectoryW(user_settings_file().c_str(), nullptr);
   Dialog d;
   d.open();
   SendMessageW(d.window, WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(d.item("NumSet")));
@@ -496,9 +541,9 @@ void dialog_write_refused() {
   expect_equal(d.label12(), "50", "the dialog keeps the user's values");
   PostMessageW(d.window, WM_CLOSE, 0, 0);
   expect(d.process.exit_code("close") == 0, "closing ends the dialog with 0");
-  SetFileAttributesW(user_settings_file().c_str(), FILE_ATTRIBUTE_NORMAL);
-  expect_equal(read_file(user_settings_file()), file, "the refused file is unchanged");
-  put_file(user_settings_file(), "");
+  expect(GetFileAttributesW(user_settings_file().c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+         "the folder in the file's place is left alone");
+  RemoveDirectoryW(user_settings_file().c_str());
 }
 
 // Stands in for a browser or mail program: writes its own command line to the file it is given.
@@ -540,8 +585,10 @@ void dialog_link_click() {
   Dialog d;
   d.open();
   HWND link = d.item("HTLabel1");
-  expect_equal(text_of(link), std::string(mirte::settings::kSettingsDialog.controls[static_cast<std::size_t>(
-                                  control_id("HTLabel1") - 100)].caption),
+  expect_equal(text_of(link),
+               std::string(mirte::settings::kSettingsDialog
+                               .controls[static_cast<std::size_t>(control_id("HTLabel1") - 100)]
+                               .caption),
                "the link's caption");
   RECT r{};
   GetClientRect(link, &r);
@@ -570,7 +617,13 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("usage: driver <mirte.scr> <case>\n");
     return 2;
   }
+  // A Unix path (from the build) names the file through Wine's drive for the root.
   g_scr = argv[1];
+  if (!g_scr.empty() && g_scr[0] == L'/') {
+    for (wchar_t& c : g_scr)
+      if (c == L'/') c = L'\\';
+    g_scr = L"Z:" + g_scr;
+  }
   const std::map<std::wstring, void (*)()> cases = {
       {L"password", password},
       {L"saver_window_and_keys", saver_window_and_keys},
@@ -578,6 +631,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"saver_draws_stars", saver_draws_stars},
       {L"refusals_while_saver_runs", refusals_while_saver_runs},
       {L"preview_in_host", preview_in_host},
+      {L"preview_pixels", preview_pixels},
       {L"bad_handles", bad_handles},
       {L"settings_read", settings_read},
       {L"dialog_open_and_ok", dialog_open_and_ok},

@@ -1,7 +1,7 @@
 #include "platform/win32/link_operations.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <string>
 
@@ -15,7 +15,8 @@ std::intptr_t LinkOperations::shell_open(std::string_view file, int show_command
 
 long LinkOperations::open_key(settings::RegistryRoot, std::string_view sub_key, settings::RegistryKey& key) {
   HKEY opened = nullptr;
-  const LONG result = RegOpenKeyExA(HKEY_CLASSES_ROOT, std::string(sub_key).c_str(), 0, KEY_QUERY_VALUE, &opened);
+  const LONG result =
+      RegOpenKeyExA(HKEY_CLASSES_ROOT, std::string(sub_key).c_str(), 0, KEY_QUERY_VALUE, &opened);
   if (result == ERROR_SUCCESS) key = reinterpret_cast<settings::RegistryKey>(opened);
   return result;
 }

@@ -64,7 +64,8 @@ gfx::Bitmap Presenter::frame_memory(int width, int height) {
 
 void Presenter::present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) {
   if (frame.empty()) return;
-  const bool in_place = m_bits && frame.row(0) == m_bits && frame.width() == m_width && frame.height() == m_height;
+  const bool in_place =
+      m_bits && frame.row(0) == m_bits && frame.width() == m_width && frame.height() == m_height;
   if (!in_place) {
     // A frame composed elsewhere (the preview's) goes through the section whole.
     if (!ensure_section(frame.width(), frame.height())) return;

@@ -46,8 +46,8 @@ HFONT SettingsWindow::font_for(const settings::FontStyle& style) {
   if (auto found = m_fonts.find(key); found != m_fonts.end()) return found->second;
   // The face asks for the Shift-JIS character set, so where it is missing the system substitutes a
   // Japanese Gothic face rather than one without the glyphs.
-  HFONT font = CreateFontW(-style.size, 0, 0, 0, style.bold ? FW_BOLD : FW_NORMAL, FALSE, style.underline, FALSE,
-                           SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+  HFONT font = CreateFontW(-style.size, 0, 0, 0, style.bold ? FW_BOLD : FW_NORMAL, FALSE, style.underline,
+                           FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            VARIABLE_PITCH | FF_SWISS, utf16(kSettingsDialog.font_face).c_str());
   m_fonts.emplace(key, font);
   return font;
@@ -55,9 +55,10 @@ HFONT SettingsWindow::font_for(const settings::FontStyle& style) {
 
 HWND SettingsWindow::add_child(const wchar_t* window_class, std::string_view text, DWORD style,
                                const settings::LayoutBox& box, int id, const settings::FontStyle& font) {
-  HWND child = CreateWindowExW(0, window_class, utf16(text).c_str(), WS_CHILD | WS_VISIBLE | style, box.left,
-                               box.top, box.width, box.height, m_window,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  HWND child =
+      CreateWindowExW(0, window_class, utf16(text).c_str(), WS_CHILD | WS_VISIBLE | style, box.left, box.top,
+                      box.width, box.height, m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                      GetModuleHandleW(nullptr), nullptr);
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(font)), FALSE);
   m_text_colours[child] = colour_ref(font.colour);
   return child;
@@ -90,8 +91,8 @@ void SettingsWindow::add_radio_group(const ControlLayout& control, int id) {
     const settings::LayoutBox row{control.box.left + kGroupItemInset, control.box.top + top + i * row_height,
                                   control.box.width - kGroupItemInset - kGroupItemRightMargin, row_height};
     const DWORD style = BS_RADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-    m_radio_items.push_back(add_child(L"BUTTON", m_radio_model->items()[static_cast<std::size_t>(i)], style, row,
-                                      kFirstRadioItemId + i, control.font));
+    m_radio_items.push_back(add_child(L"BUTTON", m_radio_model->items()[static_cast<std::size_t>(i)], style,
+                                      row, kFirstRadioItemId + i, control.font));
   }
 }
 
@@ -103,7 +104,8 @@ void SettingsWindow::add_control(const ControlLayout& control, int id) {
       break;
     case ControlKind::scroll_bar:
       if (settings::ScrollBarModel* model = m_form.scroll_bar(control.name)) {
-        HWND bar = add_child(L"SCROLLBAR", "", SBS_HORZ | WS_TABSTOP | WS_GROUP, control.box, id, control.font);
+        HWND bar =
+            add_child(L"SCROLLBAR", "", SBS_HORZ | WS_TABSTOP | WS_GROUP, control.box, id, control.font);
         SetScrollRange(bar, SB_CTL, model->min(), model->max(), FALSE);
         m_scroll_bars.emplace_back(bar, model);
       }
@@ -112,15 +114,16 @@ void SettingsWindow::add_control(const ControlLayout& control, int id) {
       add_radio_group(control, id);
       break;
     case ControlKind::label: {
-      HWND label = add_child(L"STATIC", control.caption, SS_LEFT | SS_NOPREFIX, control.box, id, control.font);
+      HWND label =
+          add_child(L"STATIC", control.caption, SS_LEFT | SS_NOPREFIX, control.box, id, control.font);
       if (control.name == "Label12") m_label12 = label;
       fit_to_text(label);
       break;
     }
     case ControlKind::link_label:
       m_link.Caption = std::string(control.caption);
-      m_link_label =
-          add_child(L"STATIC", control.caption, SS_LEFT | SS_NOPREFIX | SS_NOTIFY, control.box, id, control.font);
+      m_link_label = add_child(L"STATIC", control.caption, SS_LEFT | SS_NOPREFIX | SS_NOTIFY, control.box, id,
+                               control.font);
       fit_to_text(m_link_label);
       break;
     case ControlKind::image: {
@@ -154,7 +157,8 @@ bool SettingsWindow::create() {
   RECT frame{0, 0, kSettingsDialog.client_width, kSettingsDialog.client_height};
   AdjustWindowRectEx(&frame, style, FALSE, ex_style);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+            top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   // Owned by the hidden application window: the dialog gets no taskbar button of its own.
   m_window = CreateWindowExW(ex_style, kWindowClass, utf16(kSettingsDialog.caption).c_str(), style, left, top,
                              width, height, m_platform.application_window(), nullptr, instance, this);
@@ -187,7 +191,9 @@ int SettingsWindow::run() {
   UpdateWindow(m_window);
 
   MSG message;
-  while (!m_closed && GetMessageW(&message, nullptr, 0, 0) > 0) {
+  // The quit message from the window's destruction ends the loop; a flag alone would not, since
+  // GetMessage goes on waiting when the closing came in a message sent from another thread.
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (IsDialogMessageW(m_window, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -228,16 +234,29 @@ void SettingsWindow::sync_radio_group() {
 // Every move the user makes goes through the bar's model, which clamps and notifies; the bar then
 // shows the model's position.
 void SettingsWindow::scrolled(HWND bar, int request) {
-  auto found = std::find_if(m_scroll_bars.begin(), m_scroll_bars.end(), [&](const auto& b) { return b.first == bar; });
+  auto found =
+      std::find_if(m_scroll_bars.begin(), m_scroll_bars.end(), [&](const auto& b) { return b.first == bar; });
   if (found == m_scroll_bars.end()) return;
   settings::ScrollBarModel& model = *found->second;
   switch (request) {
-    case SB_LINELEFT: model.line_step(-1); break;
-    case SB_LINERIGHT: model.line_step(1); break;
-    case SB_PAGELEFT: model.page_step(-1); break;
-    case SB_PAGERIGHT: model.page_step(1); break;
-    case SB_LEFT: model.jump_to_min(); break;
-    case SB_RIGHT: model.jump_to_max(); break;
+    case SB_LINELEFT:
+      model.line_step(-1);
+      break;
+    case SB_LINERIGHT:
+      model.line_step(1);
+      break;
+    case SB_PAGELEFT:
+      model.page_step(-1);
+      break;
+    case SB_PAGERIGHT:
+      model.page_step(1);
+      break;
+    case SB_LEFT:
+      model.jump_to_min();
+      break;
+    case SB_RIGHT:
+      model.jump_to_max();
+      break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       SCROLLINFO info{};
@@ -247,7 +266,8 @@ void SettingsWindow::scrolled(HWND bar, int request) {
       model.drag_to(info.nTrackPos);
       break;
     }
-    default: return;
+    default:
+      return;
   }
   SetScrollPos(bar, SB_CTL, model.position(), TRUE);
 }
@@ -305,7 +325,7 @@ LRESULT SettingsWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       DestroyWindow(m_window);
       return 0;
     case WM_DESTROY:
-      m_closed = true;
+      PostQuitMessage(0);
       break;
     default:
       break;

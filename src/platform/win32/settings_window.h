@@ -44,8 +44,8 @@ class SettingsWindow final : public settings::DialogHost {
   void add_control(const settings::ControlLayout& control, int id);
   void add_radio_group(const settings::ControlLayout& control, int id);
   HFONT font_for(const settings::FontStyle& style);
-  HWND add_child(const wchar_t* window_class, std::string_view text, DWORD style, const settings::LayoutBox& box,
-                 int id, const settings::FontStyle& font);
+  HWND add_child(const wchar_t* window_class, std::string_view text, DWORD style,
+                 const settings::LayoutBox& box, int id, const settings::FontStyle& font);
   void fit_to_text(HWND label);
   void scrolled(HWND bar, int request);
   void sync_scroll_bars();
@@ -68,7 +68,6 @@ class SettingsWindow final : public settings::DialogHost {
   HBRUSH m_background = nullptr;
   HICON m_icon = nullptr;
   HICON m_small_icon = nullptr;
-  bool m_closed = false;
 };
 
 // The settings dialog as the program's main window, in plain Win32.

@@ -2,6 +2,8 @@
 
 #include <imm.h>
 
+#include <algorithm>
+
 #include "platform/win32/text.h"
 
 namespace mirte::win32 {
@@ -40,7 +42,8 @@ Win32Platform::Win32Platform(HINSTANCE instance, HWND application)
     : m_instance(instance), m_application(application) {}
 
 Win32Platform::~Win32Platform() {
-  while (!m_windows.empty()) destroy_window(reinterpret_cast<platform::WindowHandle>(m_windows.begin()->first));
+  while (!m_windows.empty())
+    destroy_window(reinterpret_cast<platform::WindowHandle>(m_windows.begin()->first));
   DestroyWindow(m_application);
 }
 
@@ -83,10 +86,16 @@ void Win32Platform::dispatch_events() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  check_hosts();
 }
 
 // Sleeps in the system until input, a sent message or the deadline: a waiting saver costs nothing.
 void Win32Platform::wait_for_event(std::uint32_t timeout_ms) {
+  // A window inside a host looks at its host a few times a second (see check_hosts).
+  constexpr std::uint32_t kHostCheckMs = 250;
+  for (const auto& [window, state] : m_windows) {
+    if (state->host && !state->host_gone) timeout_ms = std::min(timeout_ms, kHostCheckMs);
+  }
   MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 

@@ -52,6 +52,8 @@ class Win32Platform final : public platform::Platform {
     HWND window = nullptr;
     platform::EventSink* sink = nullptr;
     bool destroying = false;  // we destroy it ourselves: that is no host going away
+    HWND host = nullptr;      // the parent of a child window, another process's
+    bool host_gone = false;   // reported already
     std::unique_ptr<Presenter> presenter;
   };
 
@@ -60,6 +62,7 @@ class Win32Platform final : public platform::Platform {
   WindowState* state_of(platform::WindowHandle window);
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(WindowState& state, UINT message, WPARAM wparam, LPARAM lparam);
+  void check_hosts();
   bool emit(WindowState& state, platform::EventType type, std::int32_t x = 0, std::int32_t y = 0,
             std::uint32_t code = 0);
 

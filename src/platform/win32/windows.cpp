@@ -46,7 +46,7 @@ std::optional<platform::WindowHandle> Win32Platform::create_window(const platfor
   int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
   using platform::Placement;
   const bool inside_host = window_spec.host != 0 && (window_spec.placement == Placement::child ||
-                                                      window_spec.placement == Placement::adopt_window);
+                                                     window_spec.placement == Placement::adopt_window);
   if (inside_host) {
     // A child window of another process's window, filling its client area like a maximised child.
     // A host window cannot be drawn into from outside, so a lent window gets such a child too.
@@ -66,9 +66,11 @@ std::optional<platform::WindowHandle> Win32Platform::create_window(const platfor
   auto state = std::make_unique<WindowState>();
   state->platform = this;
   state->sink = sink;
+  if (inside_host) state->host = parent;
   SetLastError(0);
-  HWND window = CreateWindowExW(ex_style, class_name.c_str(), utf16(window_spec.caption).c_str(), style, left,
-                                top, bounds.width(), bounds.height(), parent, nullptr, m_instance, state.get());
+  HWND window =
+      CreateWindowExW(ex_style, class_name.c_str(), utf16(window_spec.caption).c_str(), style, left, top,
+                      bounds.width(), bounds.height(), parent, nullptr, m_instance, state.get());
   if (!window) {
     error = last_error(GetLastError());
     return std::nullopt;
@@ -126,11 +128,23 @@ void Win32Platform::present(platform::WindowHandle window, const gfx::Bitmap& fr
 }
 
 // Frames composed straight into the window's DIB section cost no copy when presented.
-gfx::Bitmap Win32Platform::frame_bitmap(platform::WindowHandle window, std::int32_t width, std::int32_t height) {
+gfx::Bitmap Win32Platform::frame_bitmap(platform::WindowHandle window, std::int32_t width,
+                                        std::int32_t height) {
   WindowState* state = state_of(window);
   if (!state) return gfx::Bitmap(width, height);
   if (!state->presenter) state->presenter = std::make_unique<Presenter>(state->window);
   return state->presenter->frame_memory(width, height);
+}
+
+// A host in another process may go without taking our child window along (not every system
+// destroys a child across processes): a host that no longer exists is reported as gone.
+void Win32Platform::check_hosts() {
+  for (auto& [window, state] : m_windows) {
+    if (state->host && !state->host_gone && !IsWindow(state->host)) {
+      state->host_gone = true;
+      emit(*state, platform::EventType::host_gone);
+    }
+  }
 }
 
 bool Win32Platform::emit(WindowState& state, platform::EventType type, std::int32_t x, std::int32_t y,
@@ -164,9 +178,10 @@ LRESULT Win32Platform::handle(WindowState& state, UINT message, WPARAM wparam, L
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN: {
-      const std::uint32_t button = message == WM_LBUTTONDOWN ? 1 : message == WM_MBUTTONDOWN ? 2
-                                                               : message == WM_RBUTTONDOWN ? 3
-                                                                                           : 4;
+      const std::uint32_t button = message == WM_LBUTTONDOWN   ? 1
+                                   : message == WM_MBUTTONDOWN ? 2
+                                   : message == WM_RBUTTONDOWN ? 3
+                                                               : 4;
       // Client coordinates are signed: a window that reaches past a monitor's left edge sees x < 0.
       if (emit(state, EventType::mouse_down, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), button)) {
         return message == WM_XBUTTONDOWN ? TRUE : 0;
@@ -198,7 +213,10 @@ LRESULT Win32Platform::handle(WindowState& state, UINT message, WPARAM wparam, L
       break;
     case WM_DESTROY:
       // Destroyed by anyone but us: the host took its child window along.
-      if (!state.destroying) emit(state, EventType::host_gone);
+      if (!state.destroying && !state.host_gone) {
+        state.host_gone = true;
+        emit(state, EventType::host_gone);
+      }
       break;
     default:
       break;

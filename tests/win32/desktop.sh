@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A desktop for the Windows programs' end-to-end cases: one Xvfb and one Wine prefix, shared by the
+# cases (which run one at a time: they look windows up across the whole desktop).
+#   desktop.sh DIR start          starts Xvfb (its display number goes to DIR/display) and warms the
+#                                 prefix DIR/prefix, with a Japanese Gothic face for "MS PGothic"
+#   desktop.sh DIR run CMD ARGS   runs CMD (a Windows program) under Wine on that display
+#   desktop.sh DIR stop           ends the prefix's programs and the server
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+dir=$(realpath -m "$1")
+action=$2
+shift 2
+wine_run=$here/wine_run.sh
+
+case $action in
+  start)
+    mkdir -p "$dir"
+    "$0" "$dir" stop || true
+    mkfifo "$dir/display.fifo" 2>/dev/null || true
+    # -br: a black root, so nothing is lit on the screen before our windows draw.
+    setsid Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset -br 3>"$dir/display.fifo" \
+      >/dev/null 2>&1 </dev/null &
+    echo $! >"$dir/xvfb.pid"
+    number=""
+    read -r -t 60 number <"$dir/display.fifo"
+    rm -f "$dir/display.fifo"
+    case $number in
+      '' | *[!0-9]*)
+        echo "desktop: Xvfb did not start" >&2
+        exit 1
+        ;;
+    esac
+    echo "$number" >"$dir/display"
+    "$wine_run" "$dir/prefix" --start
+    export DISPLAY=":$number"
+    # The dialog's face: map both of its names to VL PGothic, the Japanese Gothic face installed here.
+    for name in 'MS PGothic' 'ＭＳ Ｐゴシック'; do
+      "$wine_run" "$dir/prefix" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /d 'VL PGothic' /f \
+        >/dev/null
+    done
+    ;;
+  run)
+    DISPLAY=":$(cat "$dir/display")"
+    export DISPLAY
+    exec "$wine_run" "$dir/prefix" "$@"
+    ;;
+  stop)
+    "$wine_run" "$dir/prefix" --stop || true
+    if [ -f "$dir/xvfb.pid" ]; then
+      kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
+      rm -f "$dir/xvfb.pid" "$dir/display"
+    fi
+    ;;
+  *)
+    echo "usage: desktop.sh DIR start|run CMD...|stop" >&2
+    exit 2
+    ;;
+esac
