@@ -98,10 +98,26 @@ class SettingsFile : public testing::Test {
     return WEXITSTATUS(status);
   }
 
+  // Runs `body` in a child process whose exit code it returns; a child still running after `seconds`
+  // is ended by the alarm and counts as kHung. Guards tests of reads that must not block.
+  static int run_in_child(const std::function<int()>& body, unsigned seconds = 30) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      ::alarm(seconds);
+      ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return kHung;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   // "nobody" and "nogroup"
   static constexpr uid_t kNobody = 65534;
   static constexpr gid_t kNobodyGroup = 65534;
   static constexpr int kNoChildUser = 99;
+  static constexpr int kHung = 98;
   // The settings file as the child user sees it from the test's folder.
   static inline const fs::path kRelativePath = fs::path("mirte") / "MIRTE03.INI";
 
@@ -239,6 +255,42 @@ TEST_F(SettingsFile, UnreadableExistingFileIsNotOverwritten) {
       << "1: the read did not give the defaults, 2: the write reported success, 3: wrong message";
   fs::permissions(m_path, fs::perms(0600));
   EXPECT_EQ(contents(), old);
+}
+
+// Something other than a regular file at the settings path (a FIFO would block a plain open until a
+// writer came): reading gives the defaults at once, and a write is refused and leaves it in place.
+TEST_F(SettingsFile, NonRegularFileIsNeitherWaitedForNorReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;  // what must still be at the path afterwards
+  };
+  const fs::path fifo = m_folder / "fifo";
+  const Case cases[] = {
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, fs::file_type::fifo},
+      {"symlink to a fifo",
+       [&](const fs::path& p) {
+         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+         fs::create_symlink(fifo, p);
+       },
+       fs::file_type::fifo},
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_path.parent_path());
+    fs::remove(fifo);
+    fs::create_directories(m_path.parent_path());
+    c.make(m_path);
+    const int code = run_in_child([&] {
+      if (read(settings::kDialogDefaults) != settings::kDialogDefaults) return 1;
+      const auto error = write({60, 2, 1});
+      return !error ? 2 : *error == "MIRTE03.INI に書き込めません" ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << "1: not the defaults, 2: the write reported success, 3: wrong message, " << kHung
+                       << ": hung";
+    EXPECT_EQ(fs::status(m_path).type(), c.type);
+  }
 }
 
 TEST(SettingsLocation, FollowsTheConfigFolderVariables) {

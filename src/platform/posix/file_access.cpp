@@ -51,8 +51,11 @@ void sync_folder(const std::filesystem::path& folder) {
 FileAccess::ReadStatus FileAccess::read_all(std::string& into) {
   into.clear();
   if (!m_path) return ReadStatus::missing;
-  Descriptor file{::open(m_path->c_str(), O_RDONLY | O_CLOEXEC)};
+  // Non-blocking, so a FIFO or a device at the path cannot hold the program in open().
+  Descriptor file{::open(m_path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::missing : ReadStatus::failed;
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return ReadStatus::failed;
   char buffer[4096];
   for (;;) {
     const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
