@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirte::settings {
 
@@ -16,6 +18,11 @@ inline constexpr std::size_t kMaxValueLength = 2047;
 // kMaxValueLength bytes. Nothing when the section or key is missing. Any bytes are accepted.
 std::optional<std::string> ini_read_value(std::string_view text, std::string_view section,
                                           std::string_view key);
+
+// ini_read_value for several keys of one section at once, in one pass over the text: element i is
+// the value of keys[i].
+std::vector<std::optional<std::string>> ini_read_values(std::string_view text, std::string_view section,
+                                                        std::span<const std::string_view> keys);
 
 // Returns `text` with `key` of `section` set to `value`. The first matching key line gets the new
 // value and keeps its own key spelling; a missing key is added after the last non-blank line of

@@ -293,6 +293,39 @@ TEST_F(SettingsFile, NonRegularFileIsNeitherWaitedForNorReplaced) {
   }
 }
 
+// Files over the size limit (sparse, so the big ones cost no disk) are not read, even in part: the
+// defaults, and OK leaves the file untouched.
+TEST_F(SettingsFile, FileOverTheSizeLimitIsRefused) {
+  using Read = settings::FileAccess::ReadStatus;
+  const std::string head = "[MIRTE03]\nSpeed=120\nNumber=3\nBkGround=1\n";
+  struct Case {
+    std::uintmax_t size;  // the head, then zero bytes
+    Read status;
+    Settings read;
+    bool written;
+  };
+  const Case cases[] = {
+      {settings::kMaxFileBytes, Read::ok, {120, 3, 1}, true},
+      {settings::kMaxFileBytes + 1, Read::failed, settings::kSaverDefaults, false},
+      {std::uintmax_t{4} << 30, Read::failed, settings::kSaverDefaults, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    put(head);
+    fs::resize_file(m_path, c.size);
+    std::string bytes;
+    EXPECT_EQ(posix::FileAccess(m_path).read_all(bytes), c.status);
+    EXPECT_EQ(bytes.size(), c.status == Read::ok ? c.size : 0);
+    EXPECT_EQ(read(settings::kSaverDefaults), c.read);
+    const auto error = write({600, 2, 1});
+    EXPECT_EQ(error, c.written ? std::nullopt : std::optional<std::string>("MIRTE03.INI に書き込めません"));
+    EXPECT_EQ(fs::file_size(m_path), c.size);
+    std::string start(head.size(), '\0');
+    std::ifstream(m_path, std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, c.written ? "[MIRTE03]\nSpeed=600\nNumber=2\nBkGround=1\n" : head);
+  }
+}
+
 TEST(SettingsLocation, FollowsTheConfigFolderVariables) {
   struct Case {
     const char* xdg;
@@ -316,7 +349,7 @@ TEST(SettingsLocation, FollowsTheConfigFolderVariables) {
 TEST(SettingsLocation, NoPathReadsDefaultsAndFailsWrites) {
   posix::FileAccess file(std::nullopt);
   settings::IniFileStore store(file);
-  EXPECT_EQ(store.read_integer("Speed", 170), 170);
+  EXPECT_EQ(settings::read_settings(store, settings::kDialogDefaults), settings::kDialogDefaults);
   const std::array<KeyValue, 1> values{{{"Speed", 60}}};
   EXPECT_EQ(store.write_integers(values), "MIRTE03.INI に書き込めません");
 }

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -56,17 +58,21 @@ FileAccess::ReadStatus FileAccess::read_all(std::string& into) {
   if (file.fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::missing : ReadStatus::failed;
   struct stat info {};
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return ReadStatus::failed;
+  if (static_cast<std::uintmax_t>(info.st_size) > settings::kMaxFileBytes) return ReadStatus::failed;
+  // The size can change while we read (or lie, as in /proc): stop one byte past the limit whatever it said.
   char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+  while (into.size() <= settings::kMaxFileBytes) {
+    const std::size_t wanted = std::min(sizeof buffer, settings::kMaxFileBytes + 1 - into.size());
+    const ssize_t n = ::read(file.fd, buffer, wanted);
     if (n == 0) return ReadStatus::ok;
     if (n < 0) {
       if (errno == EINTR) continue;
-      into.clear();
-      return ReadStatus::failed;
+      break;
     }
     into.append(buffer, static_cast<std::size_t>(n));
   }
+  into.clear();
+  return ReadStatus::failed;
 }
 
 bool FileAccess::replace_all(std::string_view bytes) {

@@ -13,7 +13,8 @@ namespace mirte::posix {
 // the disk and renamed over the old one, so a reader never sees half a file and a failure leaves
 // the old one as it was. A symbolic link keeps pointing at the file it names; the file it names is
 // replaced. Only a regular file (or a link to one) is read: anything else at the path (a FIFO, a
-// device, a folder) reads as failed, without waiting on it. No path (nothing to go by) reads as
+// device, a folder) reads as failed, without waiting on it, and so does a file over
+// settings::kMaxFileBytes. No path (nothing to go by) reads as
 // missing and fails every write.
 class FileAccess final : public settings::FileAccess {
  public:
