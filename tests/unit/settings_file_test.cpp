@@ -1,6 +1,8 @@
 // The settings file on disk: reading with each reader's defaults, writing, and failed writes.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "platform/posix/file_access.h"
 #include "platform/posix/settings_location.h"
@@ -184,6 +187,63 @@ TEST_F(SettingsFile, WriteThroughASymbolicLinkReplacesTheLinkedFile) {
   fs::create_symlink(real, m_path);
   EXPECT_EQ(write({60, 2, 1}), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(m_path));
+  EXPECT_EQ(contents(), "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=1\n");
+}
+
+// A write killed before its rename leaves its temporary file; the next write removes those, and only
+// those: our exact name pattern, in the file's folder, regular files of our own that no running
+// write holds.
+TEST_F(SettingsFile, WriteRemovesTemporaryFilesLeftByKilledWrites) {
+  put("[MIRTE03]\n");
+  const fs::path folder = m_path.parent_path();
+  const auto make = [&](const fs::path& p) { std::ofstream(p) << "half"; };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool removed;
+  };
+  std::vector<Case> cases = {
+      {".MIRTE03.INI.aZ09xq", make, true},
+      {".MIRTE03.INI.000000", make, true},
+      {".MIRTE03.INI.aZ09x", make, false},
+      {".MIRTE03.INI.aZ09xqr", make, false},
+      {".MIRTE03.INI.aZ-9xq", make, false},
+      {"MIRTE03.INI.aZ09xq", make, false},
+      {".MIRTE03.INX.aZ09xq", make, false},
+      {".MIRTE03.INI.dir000", [](const fs::path& p) { fs::create_directory(p); }, false},
+      {".MIRTE03.INI.lnk000",
+       [&](const fs::path& p) {
+         make(m_folder / "linked");
+         fs::create_symlink(m_folder / "linked", p);
+       },
+       false},
+  };
+  if (::geteuid() == 0) {  // only root can make a file that belongs to someone else
+    cases.push_back({".MIRTE03.INI.nob000",
+                     [&](const fs::path& p) {
+                       make(p);
+                       ASSERT_EQ(::chown(p.c_str(), kNobody, kNobodyGroup), 0);
+                     },
+                     false});
+  }
+  for (const auto& c : cases) c.make(folder / c.name);
+  // One in the folder above is not ours to look at.
+  make(m_folder / ".MIRTE03.INI.aZ09xq");
+  // A write in progress holds its temporary file locked.
+  const fs::path live = folder / ".MIRTE03.INI.live00";
+  make(live);
+  const int live_fd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live_fd, 0);
+  ASSERT_EQ(::flock(live_fd, LOCK_EX), 0);
+
+  EXPECT_EQ(write({60, 2, 1}), std::nullopt);
+  ::close(live_fd);
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder / c.name)), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(fs::exists(m_folder / ".MIRTE03.INI.aZ09xq"));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(m_folder / "linked"));
   EXPECT_EQ(contents(), "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=1\n");
 }
 

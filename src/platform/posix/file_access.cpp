@@ -1,6 +1,7 @@
 #include "platform/posix/file_access.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <system_error>
 #include <utility>
+
+#include "platform/posix/temporary_files.h"
 
 namespace mirte::posix {
 namespace {
@@ -83,9 +86,15 @@ bool FileAccess::replace_all(std::string_view bytes) {
   std::filesystem::create_directories(folder, ec);
   if (ec) return false;
 
-  std::string temp_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  Descriptor temp{::mkstemp(temp_name.data())};
+  const std::string name = target.filename().string();
+  remove_stale_temporary_files(folder, name);
+  std::string temp_name = (folder / temporary_file_template(name)).string();
+  Descriptor temp{::mkostemp(temp_name.data(), O_CLOEXEC)};
   if (temp.fd < 0) return false;
+  // Locked until after the rename, so another write's clean-up leaves this file alone. The lock lives
+  // on a second descriptor, so closing the first still reports late write errors before the rename.
+  const Descriptor lock{::dup(temp.fd)};
+  if (lock.fd >= 0) ::flock(lock.fd, LOCK_EX);
   struct stat old_file {};
   // mkstemp makes the file private; an existing file keeps its own permissions.
   const bool kept_mode =
