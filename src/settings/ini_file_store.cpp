@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/int_text.h"
+#include "settings/ini_encoding.h"
 #include "settings/ini_text.h"
 
 namespace mirte::settings {
@@ -43,16 +44,21 @@ std::optional<std::string> IniFileStore::read_text() {
 }
 
 std::unique_ptr<SettingsReader> IniFileStore::open_for_reading(std::span<const std::string_view> keys) {
-  return std::make_unique<IniReader>(keys, ini_read_values(read_text().value_or(""), kSection, keys));
+  const IniFileText file = decode_ini_file(read_text().value_or(""));
+  return std::make_unique<IniReader>(keys, ini_read_values(file.text, kSection, keys));
 }
 
 std::optional<std::string> IniFileStore::write_integers(std::span<const KeyValue> values) {
   // An existing file we cannot read must not be replaced by one holding only our keys.
-  std::optional<std::string> text = read_text();
-  if (!text) return write_error_message();
-  for (const auto& [key, value] : values) *text = ini_write_value(*text, kSection, key, int32_to_text(value));
+  const std::optional<std::string> old_bytes = read_text();
+  if (!old_bytes) return write_error_message();
+  IniFileText file = decode_ini_file(*old_bytes);
+  for (const auto& [key, value] : values) {
+    file.text = ini_write_value(file.text, kSection, key, int32_to_text(value));
+  }
+  const std::string bytes = encode_ini_file(file);
   // A file we would refuse to read back is not written either.
-  if (text->size() > kMaxFileBytes || !m_file.replace_all(*text)) return write_error_message();
+  if (bytes.size() > kMaxFileBytes || !m_file.replace_all(bytes)) return write_error_message();
   return std::nullopt;
 }
 

@@ -31,8 +31,9 @@ class FileAccess {
   ~FileAccess() = default;
 };
 
-// The settings file read and written as initialisation-file text through a FileAccess. Every use
-// reads the file afresh, once; nothing is cached between uses.
+// The settings file read and written as initialisation-file text through a FileAccess, in the file's
+// own encoding and line-end style. Every use reads the file afresh, once; nothing is cached between
+// uses.
 class IniFileStore final : public SettingsStore {
  public:
   explicit IniFileStore(FileAccess& file) : m_file(file) {}

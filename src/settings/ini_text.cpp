@@ -22,7 +22,7 @@ enum class LineKind { other, section, key };
 // One line of the file: where it lies in the text and what it holds.
 struct Line {
   std::size_t begin = 0;        // first byte
-  std::size_t content_end = 0;  // end of the text before "\r\n" or "\n"
+  std::size_t content_end = 0;  // end of the text before the line ending
   std::size_t end = 0;          // past the line ending, if any
   LineKind kind = LineKind::other;
   std::string_view name;        // section or key name, trimmed
@@ -40,12 +40,12 @@ class LineScanner {
     if (m_pos >= m_text.size()) return false;
     line = Line{};
     line.begin = m_pos;
-    const std::size_t nl = m_text.find('\n', m_pos);
-    line.end = nl == std::string_view::npos ? m_text.size() : nl + 1;
-    line.content_end = nl == std::string_view::npos ? m_text.size() : nl;
-    if (nl != std::string_view::npos && line.content_end > line.begin &&
-        m_text[line.content_end - 1] == '\r') {
-      --line.content_end;
+    const std::size_t nl = m_text.find_first_of("\r\n", m_pos);
+    if (nl == std::string_view::npos) {
+      line.content_end = line.end = m_text.size();
+    } else {
+      line.content_end = nl;
+      line.end = m_text.substr(nl, 2) == "\r\n" ? nl + 2 : nl + 1;
     }
     m_pos = line.end;
 
@@ -108,10 +108,12 @@ bool is_blank_line(std::string_view text, const Line& line) {
   return trim_whitespace(text.substr(line.begin, line.content_end - line.begin)).empty();
 }
 
+// The file's line-end style: that of its first line ending.
 std::string_view line_ending_of(std::string_view text, std::string_view fallback) {
-  const std::size_t nl = text.find('\n');
+  const std::size_t nl = text.find_first_of("\r\n");
   if (nl == std::string_view::npos) return fallback;
-  return (nl > 0 && text[nl - 1] == '\r') ? std::string_view("\r\n") : std::string_view("\n");
+  if (text.substr(nl, 2) == "\r\n") return "\r\n";
+  return text[nl] == '\r' ? "\r" : "\n";
 }
 
 }  // namespace
@@ -164,15 +166,20 @@ std::string ini_write_value(std::string_view text, std::string_view section, std
 
   if (!tracker.found()) {
     out.append(text);
-    if (!out.empty() && out.back() != '\n') out.append(nl);
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.append(nl);
     out.append("[").append(section).append("]").append(nl);
     out.append(key).append("=").append(value).append(nl);
     return out;
   }
-  out.append(text.substr(0, anchor.end));
-  if (anchor.end == anchor.content_end) out.append(nl);  // the anchor was the unterminated last line
-  out.append(key).append("=").append(value).append(nl);
-  out.append(text.substr(anchor.end));
+  if (anchor.end == anchor.content_end) {  // the anchor is the unterminated last line
+    out.append(text).append(nl).append(key).append("=").append(value).append(nl);
+    return out;
+  }
+  // The new line goes in before the anchor's own line ending, so whatever follows that ending (an
+  // empty "\n" line after a "\r" file's key, say) is never joined to an ending of ours.
+  out.append(text.substr(0, anchor.content_end));
+  out.append(nl).append(key).append("=").append(value);
+  out.append(text.substr(anchor.content_end));
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mirte::settings {
 namespace {
@@ -76,6 +77,39 @@ TEST(IniFileStore, WriteReplacesTheFileOnlyWhenItsOldBytesAreKnown) {
     EXPECT_EQ(store.write_integers(values), c.result);
     EXPECT_EQ(file.replaced, c.replaced);
     EXPECT_LE(file.replaces, 1);  // all keys in one replace: no half-written state in between
+  }
+}
+
+// The bytes of `text` as UTF-16LE with its byte-order mark; `text` is ASCII or Latin-1.
+std::string utf16le(std::string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : text) bytes.append({c, '\0'});
+  return bytes;
+}
+
+// Files in the forms real settings files come in are read, and written back in their own form.
+TEST(IniFileStore, KeepsTheFilesEncodingAndLineEnds) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF[MIRTE03]\r\nSpeed=120\r\n",
+       "\xEF\xBB\xBF[MIRTE03]\r\nSpeed=60\r\nNumber=2\r\nBkGround=-1\r\n"},
+      {"UTF-16LE", utf16le("; \xE9t\xE9\r\n[MIRTE03]\r\nSpeed=120\r\n"),
+       utf16le("; \xE9t\xE9\r\n[MIRTE03]\r\nSpeed=60\r\nNumber=2\r\nBkGround=-1\r\n")},
+      {"lone CR", "[X]\ra=1\r[MIRTE03]\rSpeed=120\r",
+       "[X]\ra=1\r[MIRTE03]\rSpeed=60\rNumber=2\rBkGround=-1\r"},
+  };
+  const std::array<KeyValue, 3> values{{{"Speed", 60}, {"Number", 2}, {"BkGround", -1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedFile file(Read::ok, true, c.before);
+    IniFileStore store(file);
+    EXPECT_EQ(read_settings(store, kSaverDefaults), (Settings{120, 20, 0}));
+    EXPECT_EQ(store.write_integers(values), std::nullopt);
+    EXPECT_EQ(file.replaced, c.after);
   }
 }
 
