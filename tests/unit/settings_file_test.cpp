@@ -179,15 +179,107 @@ TEST_F(SettingsFile, WriteKeepsTheFilesPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(m_path.parent_path()), fs::directory_iterator{}), 1);
 }
 
-TEST_F(SettingsFile, WriteThroughASymbolicLinkReplacesTheLinkedFile) {
-  const fs::path real = m_folder / "dotfiles" / "MIRTE03.INI";
-  fs::create_directories(real.parent_path());
-  std::ofstream(real) << "[MIRTE03]\nSpeed=1\n";
-  fs::create_directories(m_path.parent_path());
-  fs::create_symlink(real, m_path);
-  EXPECT_EQ(write({60, 2, 1}), std::nullopt);
-  EXPECT_TRUE(fs::is_symlink(m_path));
-  EXPECT_EQ(contents(), "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=1\n");
+// A symbolic link (or a chain of them, relative or absolute) keeps pointing where it did: the file at
+// its end is replaced in its own folder, or made when it is missing. A loop is refused.
+TEST_F(SettingsFile, WriteThroughSymbolicLinksReplacesTheFileAtTheirEnd) {
+  const fs::path dotfiles = m_folder / "dotfiles";
+  const std::string old = "[MIRTE03]\nSpeed=1\n";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::optional<fs::path> end;  // the file the write must land in; nothing: it must be refused
+    std::vector<fs::path> links;  // links that must still be links afterwards
+  };
+  const Case cases[] = {
+      {"absolute link to a file",
+       [&] {
+         std::ofstream(dotfiles / "MIRTE03.INI") << old;
+         fs::create_symlink(dotfiles / "MIRTE03.INI", m_path);
+       },
+       dotfiles / "MIRTE03.INI",
+       {m_path}},
+      {"chain of relative links",
+       [&] {
+         std::ofstream(dotfiles / "real.ini") << old;
+         fs::create_symlink("real.ini", dotfiles / "next");
+         fs::create_symlink("../dotfiles/next", m_path);
+       },
+       dotfiles / "real.ini",
+       {m_path, dotfiles / "next"}},
+      {"dangling link",
+       [&] { fs::create_symlink(dotfiles / "MIRTE03.INI", m_path); },
+       dotfiles / "MIRTE03.INI",
+       {m_path}},
+      {"loop",
+       [&] {
+         fs::create_symlink(m_path, dotfiles / "back");
+         fs::create_symlink(dotfiles / "back", m_path);
+       },
+       std::nullopt,
+       {m_path, dotfiles / "back"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_path.parent_path());
+    fs::remove_all(dotfiles);
+    fs::create_directories(m_path.parent_path());
+    fs::create_directories(dotfiles);
+    c.make();
+    const auto count = [](const fs::path& folder) {
+      return std::distance(fs::directory_iterator(folder), fs::directory_iterator{});
+    };
+    const auto files_before = count(m_path.parent_path()) + count(dotfiles) + (c.end && !fs::exists(*c.end));
+
+    const auto error = write({60, 2, 1});
+    EXPECT_EQ(error, c.end ? std::nullopt : std::optional<std::string>("MIRTE03.INI に書き込めません"));
+    for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link;
+    if (c.end) {
+      std::ifstream in(*c.end);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+                "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=1\n");
+      EXPECT_EQ(read(settings::kSaverDefaults), (Settings{60, 2, 1}));
+    } else {
+      EXPECT_EQ(read(settings::kSaverDefaults), settings::kSaverDefaults);
+    }
+    EXPECT_EQ(count(m_path.parent_path()) + count(dotfiles), files_before);  // nothing else made
+  }
+}
+
+// A file its user may not write, in a folder it may: refused with the message and left as it is, as
+// the Windows profile functions refuse a read-only file. A file that grants writing to nobody is
+// refused even to root, who passes every permission check.
+TEST_F(SettingsFile, FileItsUserMayNotWriteIsRefused) {
+  const std::string old = "[MIRTE03]\nSpeed=120\n";
+  struct Case {
+    const char* name;
+    fs::perms mode;
+    bool as_child_user;  // else as this process's user, root in CI
+    bool written;
+  };
+  const Case cases[] = {
+      {"read-only for all, as this user", fs::perms(0444), false, false},
+      {"read-only for all, as its owner", fs::perms(0444), true, false},
+      {"read-only for its owner, writable for its group", fs::perms(0464), true, false},
+      {"writable for its owner", fs::perms(0644), true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(old);
+    fs::permissions(m_path.parent_path(), fs::perms(0755));
+    if (c.as_child_user) hand_to_child_user();
+    fs::permissions(m_path, c.mode);
+    const auto outcome = [&](const fs::path& path) {
+      const auto error = write({60, 2, 1}, path);
+      if (!error) return 1;
+      return *error == "MIRTE03.INI に書き込めません" ? 0 : 2;
+    };
+    const int code =
+        c.as_child_user ? run_as_child_user([&] { return outcome(kRelativePath); }) : outcome(m_path);
+    EXPECT_EQ(code, c.written ? 1 : 0) << "1: written, 0: refused with the message, 2: wrong message";
+    fs::permissions(m_path, fs::perms(0644));
+    EXPECT_EQ(contents(), c.written ? "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=1\n" : old);
+    EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all, fs::perms(0644));
+  }
 }
 
 // A write killed before its rename leaves its temporary file; the next write removes those, and only

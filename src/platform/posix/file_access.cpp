@@ -37,12 +37,29 @@ bool write_fully(int fd, std::string_view bytes) {
   return true;
 }
 
-// The file a write must replace: the target of a symbolic link, else the path itself.
-std::filesystem::path replace_target(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
-  std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path : target;
+// The file a write must replace: the path with every symbolic link on it followed to its end,
+// whether or not that end exists yet. Nothing for a loop or a link that cannot be read.
+std::optional<std::filesystem::path> replace_target(const std::filesystem::path& path) {
+  constexpr int kMaxLinks = 40;  // the kernel's own limit on a path's links
+  std::filesystem::path current = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, ec))) return current;
+    const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+    if (ec) return std::nullopt;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
+// Whether an existing file may be replaced: a regular file its user may write. A file that grants
+// writing to nobody counts as read-only even for root, who passes every permission check, the way a
+// read-only file refuses everybody on Windows.
+bool may_replace(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return errno == ENOENT;
+  return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+         ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // Makes the rename itself survive a crash; a folder that refuses fsync costs nothing but that.
@@ -80,11 +97,16 @@ FileAccess::ReadStatus FileAccess::read_all(std::string& into) {
 
 bool FileAccess::replace_all(std::string_view bytes) {
   if (!m_path) return false;
-  const std::filesystem::path target = replace_target(*m_path);
+  const std::optional<std::filesystem::path> end = replace_target(*m_path);
+  if (!end || !may_replace(*end)) return false;
+  const std::filesystem::path& target = *end;
   const std::filesystem::path folder = target.parent_path();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return false;
+  // Our own settings folder is made when missing; a link's target folder must exist already.
+  if (target == *m_path) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return false;
+  }
 
   const std::string name = target.filename().string();
   remove_stale_temporary_files(folder, name);
