@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libx11-dev libxext-dev libxft-dev libfltk1.3-dev fluid libfontconfig-dev libpng-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick fonts-vlgothic xdg-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()
