@@ -79,6 +79,9 @@ FileAccess::ReadStatus FileAccess::read_all(std::string& into) {
   struct stat info {};
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return ReadStatus::failed;
   if (static_cast<std::uintmax_t>(info.st_size) > settings::kMaxFileBytes) return ReadStatus::failed;
+  // A regular file: plain blocking reads from here on.
+  const int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return ReadStatus::failed;
   // The size can change while we read (or lie, as in /proc): stop one byte past the limit whatever it said.
   char buffer[4096];
   while (into.size() <= settings::kMaxFileBytes) {
