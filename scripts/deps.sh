@@ -11,6 +11,8 @@ packages=(
   # The Windows build: MinGW-w64 (its posix thread model), GoogleTest's sources to build for it, Wine
   # (wine brings wine, wineboot and wineserver; wine64 runs the 64-bit programs).
   g++-mingw-w64-x86-64 googletest wine wine64
+  # The fuzz targets: clang and its libFuzzer runtime.
+  clang libclang-rt-14-dev
 )
 
 missing=()

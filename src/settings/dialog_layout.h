@@ -51,6 +51,7 @@ struct DialogLayout {
   std::span<const ControlLayout> controls{};
 };
 
+// The form's own font (12 pixels, the window text colour: black), for controls that name no other.
 inline constexpr FontStyle kFormFont{};
 inline constexpr std::string_view kBkSetItems[] = {"星空", "黒", "デスクトップ"};
 

@@ -1,28 +1,64 @@
 #include "settings/ini_file_store.h"
 
+#include <vector>
+
 #include "common/int_text.h"
+#include "settings/ini_encoding.h"
 #include "settings/ini_text.h"
 
 namespace mirte::settings {
+namespace {
+
+// The values one reading found, as integers where they are integers.
+class IniReader final : public SettingsReader {
+ public:
+  IniReader(std::span<const std::string_view> keys, std::vector<std::optional<std::string>> values)
+      : m_keys(keys.begin(), keys.end()) {
+    m_values.reserve(values.size());
+    for (const auto& value : values) m_values.push_back(value ? parse_int32(*value) : std::nullopt);
+  }
+
+  std::int32_t read_integer(std::string_view key, std::int32_t default_value) override {
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+      if (m_keys[i] == key) return m_values[i].value_or(default_value);
+    }
+    return default_value;
+  }
+
+ private:
+  std::vector<std::string> m_keys;
+  std::vector<std::optional<std::int32_t>> m_values;
+};
+
+}  // namespace
 
 std::string write_error_message() {
   return std::string(kFileName) + " に書き込めません";
 }
 
-std::int32_t IniFileStore::read_integer(std::string_view key, std::int32_t default_value) {
+std::optional<std::string> IniFileStore::read_text() {
   std::string text;
-  if (m_file.read_all(text) != FileAccess::ReadStatus::ok) return default_value;
-  const auto value = ini_read_value(text, kSection, key);
-  if (!value) return default_value;
-  return parse_int32(*value).value_or(default_value);
+  if (m_file.read_all(text) == FileAccess::ReadStatus::failed || text.size() > kMaxFileBytes)
+    return std::nullopt;
+  return text;
+}
+
+std::unique_ptr<SettingsReader> IniFileStore::open_for_reading(std::span<const std::string_view> keys) {
+  const IniFileText file = decode_ini_file(read_text().value_or(""));
+  return std::make_unique<IniReader>(keys, ini_read_values(file.text, kSection, keys));
 }
 
 std::optional<std::string> IniFileStore::write_integers(std::span<const KeyValue> values) {
-  std::string text;
   // An existing file we cannot read must not be replaced by one holding only our keys.
-  if (m_file.read_all(text) == FileAccess::ReadStatus::failed) return write_error_message();
-  for (const auto& [key, value] : values) text = ini_write_value(text, kSection, key, int32_to_text(value));
-  if (!m_file.replace_all(text)) return write_error_message();
+  const std::optional<std::string> old_bytes = read_text();
+  if (!old_bytes) return write_error_message();
+  IniFileText file = decode_ini_file(*old_bytes);
+  for (const auto& [key, value] : values) {
+    file.text = ini_write_value(file.text, kSection, key, int32_to_text(value));
+  }
+  const std::string bytes = encode_ini_file(file);
+  // A file we would refuse to read back is not written either.
+  if (bytes.size() > kMaxFileBytes || !m_file.replace_all(bytes)) return write_error_message();
   return std::nullopt;
 }
 

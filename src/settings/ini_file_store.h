@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,11 +10,18 @@
 
 namespace mirte::settings {
 
+// The largest settings file read or rewritten: anything longer is refused like an unreadable file
+// (defaults when reading, the file left as it is and the error message on writing). Real files are a
+// few dozen bytes; the limit keeps a stray huge file, or a link to an endless one, from costing memory.
+inline constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
 // Whole-file access to one settings file, provided by the platform.
 class FileAccess {
  public:
   enum class ReadStatus { ok, missing, failed };
-  // The file's bytes into `into`; `missing` when it does not exist (and `into` is left empty).
+  // The file's bytes into `into`; `missing` when it does not exist (and `into` is left empty);
+  // `failed` when it cannot be read or holds more than kMaxFileBytes, of which no more than one byte
+  // past the limit is read.
   virtual ReadStatus read_all(std::string& into) = 0;
   // Replaces the file with `bytes` all at once: afterwards it holds either the new bytes or, on
   // failure, exactly its old ones. Creates the file and its folder when missing.
@@ -22,17 +31,22 @@ class FileAccess {
   ~FileAccess() = default;
 };
 
-// The settings file read and written as initialisation-file text through a FileAccess. Every call
-// reads the file afresh; nothing is cached.
+// The settings file read and written as initialisation-file text through a FileAccess, in the file's
+// own encoding and line-end style. Every use reads the file afresh, once; nothing is cached between
+// uses.
 class IniFileStore final : public SettingsStore {
  public:
   explicit IniFileStore(FileAccess& file) : m_file(file) {}
 
-  std::int32_t read_integer(std::string_view key, std::int32_t default_value) override;
+  // Reads the file and finds all `keys` in one pass over its text.
+  std::unique_ptr<SettingsReader> open_for_reading(std::span<const std::string_view> keys) override;
   // All keys land in one replace of the file, so a failure leaves the old file whole.
   std::optional<std::string> write_integers(std::span<const KeyValue> values) override;
 
  private:
+  // The file's text: empty when it is missing, nothing when it cannot be read whole within the limit.
+  std::optional<std::string> read_text();
+
   FileAccess& m_file;
 };
 

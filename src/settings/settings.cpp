@@ -3,10 +3,11 @@
 namespace mirte::settings {
 
 Settings read_settings(SettingsStore& store, const Settings& defaults) {
+  const std::unique_ptr<SettingsReader> file = store.open_for_reading(kKeys);
   Settings s;
-  s.Speed = store.read_integer("Speed", defaults.Speed);
-  s.Number = store.read_integer("Number", defaults.Number);
-  s.BkGround = store.read_integer("BkGround", defaults.BkGround);
+  s.Speed = file->read_integer("Speed", defaults.Speed);
+  s.Number = file->read_integer("Number", defaults.Number);
+  s.BkGround = file->read_integer("BkGround", defaults.BkGround);
   return s;
 }
 

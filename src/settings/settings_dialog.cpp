@@ -21,9 +21,10 @@ RadioGroupModel* TSCRSETF::radio_group(std::string_view name) {
 }
 
 void TSCRSETF::FormCreate() {
-  SpeedSet.set_position(m_store.read_integer("Speed", kDialogDefaults.Speed));
-  NumSet.set_position(m_store.read_integer("Number", kDialogDefaults.Number));
-  BkSet.set_item_index(m_store.read_integer("BkGround", kDialogDefaults.BkGround));
+  const std::unique_ptr<SettingsReader> file = m_store.open_for_reading(kKeys);
+  SpeedSet.set_position(file->read_integer("Speed", kDialogDefaults.Speed));
+  NumSet.set_position(file->read_integer("Number", kDialogDefaults.Number));
+  BkSet.set_item_index(file->read_integer("BkGround", kDialogDefaults.BkGround));
   m_host.hide_application_window();
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mirte::settings {
 namespace {
@@ -20,14 +21,15 @@ const std::string kOldFile =
 // A file whose reads and replaces go as scripted, and which keeps what it was asked to store.
 class ScriptedFile final : public FileAccess {
  public:
-  ScriptedFile(Read read, bool replace_succeeds) : m_read(read), m_replace_succeeds(replace_succeeds) {}
+  ScriptedFile(Read read, bool replace_succeeds, std::string contents = kOldFile)
+      : m_read(read), m_replace_succeeds(replace_succeeds), m_contents(std::move(contents)) {}
 
   // A failed read still hands over the first bytes (down to our section's Speed), as a read cut
   // short would: only the status may tell the store that they are not the file.
   ReadStatus read_all(std::string& into) override {
     ++reads;
-    const std::string cut_short = kOldFile.substr(0, kOldFile.find("; keep me"));
-    into = m_read == Read::ok ? kOldFile : m_read == Read::failed ? cut_short : "";
+    const std::string cut_short = m_contents.substr(0, m_contents.find("; keep me"));
+    into = m_read == Read::ok ? m_contents : m_read == Read::failed ? cut_short : "";
     return m_read;
   }
   bool replace_all(std::string_view bytes) override {
@@ -43,6 +45,7 @@ class ScriptedFile final : public FileAccess {
  private:
   Read m_read;
   bool m_replace_succeeds;
+  std::string m_contents;
 };
 
 const char* name_of(Read read) {
@@ -77,6 +80,39 @@ TEST(IniFileStore, WriteReplacesTheFileOnlyWhenItsOldBytesAreKnown) {
   }
 }
 
+// The bytes of `text` as UTF-16LE with its byte-order mark; `text` is ASCII or Latin-1.
+std::string utf16le(std::string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : text) bytes.append({c, '\0'});
+  return bytes;
+}
+
+// Files in the forms real settings files come in are read, and written back in their own form.
+TEST(IniFileStore, KeepsTheFilesEncodingAndLineEnds) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF[MIRTE03]\r\nSpeed=120\r\n",
+       "\xEF\xBB\xBF[MIRTE03]\r\nSpeed=60\r\nNumber=2\r\nBkGround=-1\r\n"},
+      {"UTF-16LE", utf16le("; \xE9t\xE9\r\n[MIRTE03]\r\nSpeed=120\r\n"),
+       utf16le("; \xE9t\xE9\r\n[MIRTE03]\r\nSpeed=60\r\nNumber=2\r\nBkGround=-1\r\n")},
+      {"lone CR", "[X]\ra=1\r[MIRTE03]\rSpeed=120\r",
+       "[X]\ra=1\r[MIRTE03]\rSpeed=60\rNumber=2\rBkGround=-1\r"},
+  };
+  const std::array<KeyValue, 3> values{{{"Speed", 60}, {"Number", 2}, {"BkGround", -1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedFile file(Read::ok, true, c.before);
+    IniFileStore store(file);
+    EXPECT_EQ(read_settings(store, kSaverDefaults), (Settings{120, 20, 0}));
+    EXPECT_EQ(store.write_integers(values), std::nullopt);
+    EXPECT_EQ(file.replaced, c.after);
+  }
+}
+
 TEST(IniFileStore, ReadGivesTheDefaultUnlessTheFileWasReadWhole) {
   struct Case {
     Read read;
@@ -92,8 +128,46 @@ TEST(IniFileStore, ReadGivesTheDefaultUnlessTheFileWasReadWhole) {
     ScriptedFile file(c.read, true);
     IniFileStore store(file);
     EXPECT_EQ(read_settings(store, kSaverDefaults), c.saver);
-    EXPECT_EQ(file.reads, 3);  // every read goes to the file afresh
+    EXPECT_EQ(file.reads, 1);  // the three keys come from one reading of the file
+    EXPECT_EQ(read_settings(store, kSaverDefaults), c.saver);
+    EXPECT_EQ(file.reads, 2);  // and the next use reads it afresh
     EXPECT_EQ(file.replaces, 0);
+  }
+}
+
+// A file handed over whole but longer than the limit (a FileAccess that does not check) is refused
+// like an unreadable one; so is a write whose result would be longer, since it could not be read back.
+TEST(IniFileStore, FilesOverTheSizeLimitAreRefused) {
+  const std::string head = "[MIRTE03]\nSpeed=120\nNumber=3\nBkGround=1\n";
+  const std::string no_keys = "[MIRTE03]\n";
+  const auto padded = [](std::string text, std::size_t size) {
+    return text + std::string(size - text.size(), '\n');
+  };
+  struct Case {
+    const char* name;
+    std::string contents;
+    Settings read;
+    bool written;
+  };
+  const Case cases[] = {
+      {"at the limit", padded(head, kMaxFileBytes), {120, 3, 1}, true},
+      {"one byte over", padded(head, kMaxFileBytes + 1), kSaverDefaults, false},
+      {"the write would go over", padded(no_keys, kMaxFileBytes - 20), kSaverDefaults, false},
+  };
+  const std::array<KeyValue, 3> values{{{"Speed", 60}, {"Number", 2}, {"BkGround", -1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedFile file(Read::ok, true, c.contents);
+    IniFileStore store(file);
+    EXPECT_EQ(read_settings(store, kSaverDefaults), c.read);
+    EXPECT_EQ(store.write_integers(values),
+              c.written ? std::nullopt : std::optional<std::string>("MIRTE03.INI に書き込めません"));
+    EXPECT_EQ(file.replaces, c.written ? 1 : 0);
+    if (c.written) {
+      const std::string new_head = "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=-1\n";
+      EXPECT_EQ(file.replaced->substr(0, new_head.size()), new_head);
+      EXPECT_EQ(file.replaced->size(), c.contents.size());
+    }
   }
 }
 

@@ -45,6 +45,11 @@ TEST(IniRead, FindsValuesByTheFileRules) {
        std::string(kMaxValueLength, '7')},
       {"quotes dropped before the cut", "[MIRTE03]\nSpeed=\"" + long_value + "\"\n", "Speed",
        std::string(kMaxValueLength, '7')},
+      {"lone CR endings", "[MIRTE03]\rSpeed=100\r", "Speed", "100"},
+      {"lone CR endings, key in a later section", "[A]\rSpeed=1\r[MIRTE03]\rNumber=2\rSpeed=3", "Speed", "3"},
+      {"lone CR ends a section", "[MIRTE03]\rNumber=2\r[B]\rSpeed=3\r", "Speed", std::nullopt},
+      {"mixed endings", "[MIRTE03]\rNumber=1\nSpeed=2\r\n", "Speed", "2"},
+      {"CR CR LF is two line ends", "[MIRTE03]\r\r\nSpeed=5", "Speed", "5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,11 +82,34 @@ TEST(IniWrite, ChangesOnlyWhatItMust) {
       {"keeps CRLF endings", "[MIRTE03]\r\nNumber=3\r\n", "Speed", "[MIRTE03]\r\nNumber=3\r\nSpeed=7\r\n"},
       {"replaces a value before CRLF", "[MIRTE03]\r\nSpeed=1\r\n", "Speed", "[MIRTE03]\r\nSpeed=7\r\n"},
       {"a new section in a CRLF file", "[A]\r\nx=1\r\n", "Speed", "[A]\r\nx=1\r\n[MIRTE03]\r\nSpeed=7\r\n"},
+      {"replaces a value in a CR file", "[MIRTE03]\rSpeed=1\rNumber=2\r", "Speed",
+       "[MIRTE03]\rSpeed=7\rNumber=2\r"},
+      {"keeps lone CR endings", "[MIRTE03]\rNumber=3\r", "Speed", "[MIRTE03]\rNumber=3\rSpeed=7\r"},
+      {"a new section in a CR file", "[A]\rx=1\r", "Speed", "[A]\rx=1\r[MIRTE03]\rSpeed=7\r"},
+      {"ends an unterminated line of a CR file", "[A]\rx=1", "Speed", "[A]\rx=1\r[MIRTE03]\rSpeed=7\r"},
+      {"a last line ended by a lone CR needs no other ending", "[A]\r\nx=1\r", "Speed",
+       "[A]\r\nx=1\r[MIRTE03]\r\nSpeed=7\r\n"},
+      {"the first line ending sets the style", "[MIRTE03]\nA=1\r\n", "Speed", "[MIRTE03]\nA=1\nSpeed=7\r\n"},
+      {"a CR added before an LF line does not join them into CRLF", "[MIRTE03]\rA=1\n\n[B]", "Speed",
+       "[MIRTE03]\rA=1\rSpeed=7\n\n[B]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ini_write_value(c.before, "MIRTE03", c.key, "7"), c.after);
   }
+}
+
+// Reading several keys at once gives what reading each alone gives.
+TEST(IniRead, SeveralKeysInOnePass) {
+  const std::string text = "[MIRTE03]\nNumber=1\nspeed=2\nNumber=3\n[X]\nBkGround=4\n";
+  const std::string_view keys[] = {"Speed", "Number", "BkGround", "SPEED"};
+  const auto values = ini_read_values(text, "MIRTE03", keys);
+  ASSERT_EQ(values.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(values[i], ini_read_value(text, "MIRTE03", keys[i])) << keys[i];
+  EXPECT_EQ(values[0], "2");
+  EXPECT_EQ(values[1], "1");
+  EXPECT_EQ(values[2], std::nullopt);
 }
 
 TEST(IniWrite, NewFileUsesTheGivenLineEnding) {

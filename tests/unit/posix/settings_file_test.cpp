@@ -1,6 +1,8 @@
 // The settings file on disk: reading with each reader's defaults, writing, and failed writes.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "platform/posix/file_access.h"
 #include "platform/posix/settings_location.h"
@@ -98,10 +101,26 @@ class SettingsFile : public testing::Test {
     return WEXITSTATUS(status);
   }
 
+  // Runs `body` in a child process whose exit code it returns; a child still running after `seconds`
+  // is ended by the alarm and counts as kHung. Guards tests of reads that must not block.
+  static int run_in_child(const std::function<int()>& body, unsigned seconds = 30) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      ::alarm(seconds);
+      ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return kHung;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   // "nobody" and "nogroup"
   static constexpr uid_t kNobody = 65534;
   static constexpr gid_t kNobodyGroup = 65534;
   static constexpr int kNoChildUser = 99;
+  static constexpr int kHung = 98;
   // The settings file as the child user sees it from the test's folder.
   static inline const fs::path kRelativePath = fs::path("mirte") / "MIRTE03.INI";
 
@@ -160,14 +179,163 @@ TEST_F(SettingsFile, WriteKeepsTheFilesPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(m_path.parent_path()), fs::directory_iterator{}), 1);
 }
 
-TEST_F(SettingsFile, WriteThroughASymbolicLinkReplacesTheLinkedFile) {
-  const fs::path real = m_folder / "dotfiles" / "MIRTE03.INI";
-  fs::create_directories(real.parent_path());
-  std::ofstream(real) << "[MIRTE03]\nSpeed=1\n";
-  fs::create_directories(m_path.parent_path());
-  fs::create_symlink(real, m_path);
+// A symbolic link (or a chain of them, relative or absolute) keeps pointing where it did: the file at
+// its end is replaced in its own folder, or made when it is missing. A loop is refused.
+TEST_F(SettingsFile, WriteThroughSymbolicLinksReplacesTheFileAtTheirEnd) {
+  const fs::path dotfiles = m_folder / "dotfiles";
+  const std::string old = "[MIRTE03]\nSpeed=1\n";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::optional<fs::path> end;  // the file the write must land in; nothing: it must be refused
+    std::vector<fs::path> links;  // links that must still be links afterwards
+  };
+  const Case cases[] = {
+      {"absolute link to a file",
+       [&] {
+         std::ofstream(dotfiles / "MIRTE03.INI") << old;
+         fs::create_symlink(dotfiles / "MIRTE03.INI", m_path);
+       },
+       dotfiles / "MIRTE03.INI",
+       {m_path}},
+      {"chain of relative links",
+       [&] {
+         std::ofstream(dotfiles / "real.ini") << old;
+         fs::create_symlink("real.ini", dotfiles / "next");
+         fs::create_symlink("../dotfiles/next", m_path);
+       },
+       dotfiles / "real.ini",
+       {m_path, dotfiles / "next"}},
+      {"dangling link",
+       [&] { fs::create_symlink(dotfiles / "MIRTE03.INI", m_path); },
+       dotfiles / "MIRTE03.INI",
+       {m_path}},
+      {"loop",
+       [&] {
+         fs::create_symlink(m_path, dotfiles / "back");
+         fs::create_symlink(dotfiles / "back", m_path);
+       },
+       std::nullopt,
+       {m_path, dotfiles / "back"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_path.parent_path());
+    fs::remove_all(dotfiles);
+    fs::create_directories(m_path.parent_path());
+    fs::create_directories(dotfiles);
+    c.make();
+    const auto count = [](const fs::path& folder) {
+      return std::distance(fs::directory_iterator(folder), fs::directory_iterator{});
+    };
+    const auto files_before = count(m_path.parent_path()) + count(dotfiles) + (c.end && !fs::exists(*c.end));
+
+    const auto error = write({60, 2, 1});
+    EXPECT_EQ(error, c.end ? std::nullopt : std::optional<std::string>("MIRTE03.INI に書き込めません"));
+    for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link;
+    if (c.end) {
+      std::ifstream in(*c.end);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+                "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=1\n");
+      EXPECT_EQ(read(settings::kSaverDefaults), (Settings{60, 2, 1}));
+    } else {
+      EXPECT_EQ(read(settings::kSaverDefaults), settings::kSaverDefaults);
+    }
+    EXPECT_EQ(count(m_path.parent_path()) + count(dotfiles), files_before);  // nothing else made
+  }
+}
+
+// A file its user may not write, in a folder it may: refused with the message and left as it is, as
+// the Windows profile functions refuse a read-only file. A file that grants writing to nobody is
+// refused even to root, who passes every permission check.
+TEST_F(SettingsFile, FileItsUserMayNotWriteIsRefused) {
+  const std::string old = "[MIRTE03]\nSpeed=120\n";
+  struct Case {
+    const char* name;
+    fs::perms mode;
+    bool as_child_user;  // else as this process's user, root in CI
+    bool written;
+  };
+  const Case cases[] = {
+      {"read-only for all, as this user", fs::perms(0444), false, false},
+      {"read-only for all, as its owner", fs::perms(0444), true, false},
+      {"read-only for its owner, writable for its group", fs::perms(0464), true, false},
+      {"writable for its owner", fs::perms(0644), true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(old);
+    fs::permissions(m_path.parent_path(), fs::perms(0755));
+    if (c.as_child_user) hand_to_child_user();
+    fs::permissions(m_path, c.mode);
+    const auto outcome = [&](const fs::path& path) {
+      const auto error = write({60, 2, 1}, path);
+      if (!error) return 1;
+      return *error == "MIRTE03.INI に書き込めません" ? 0 : 2;
+    };
+    const int code =
+        c.as_child_user ? run_as_child_user([&] { return outcome(kRelativePath); }) : outcome(m_path);
+    EXPECT_EQ(code, c.written ? 1 : 0) << "1: written, 0: refused with the message, 2: wrong message";
+    fs::permissions(m_path, fs::perms(0644));
+    EXPECT_EQ(contents(), c.written ? "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=1\n" : old);
+    EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all, fs::perms(0644));
+  }
+}
+
+// A write killed before its rename leaves its temporary file; the next write removes those, and only
+// those: our exact name pattern, in the file's folder, regular files of our own that no running
+// write holds.
+TEST_F(SettingsFile, WriteRemovesTemporaryFilesLeftByKilledWrites) {
+  put("[MIRTE03]\n");
+  const fs::path folder = m_path.parent_path();
+  const auto make = [&](const fs::path& p) { std::ofstream(p) << "half"; };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool removed;
+  };
+  std::vector<Case> cases = {
+      {".MIRTE03.INI.aZ09xq", make, true},
+      {".MIRTE03.INI.000000", make, true},
+      {".MIRTE03.INI.aZ09x", make, false},
+      {".MIRTE03.INI.aZ09xqr", make, false},
+      {".MIRTE03.INI.aZ-9xq", make, false},
+      {"MIRTE03.INI.aZ09xq", make, false},
+      {".MIRTE03.INX.aZ09xq", make, false},
+      {".MIRTE03.INI.dir000", [](const fs::path& p) { fs::create_directory(p); }, false},
+      {".MIRTE03.INI.lnk000",
+       [&](const fs::path& p) {
+         make(m_folder / "linked");
+         fs::create_symlink(m_folder / "linked", p);
+       },
+       false},
+  };
+  if (::geteuid() == 0) {  // only root can make a file that belongs to someone else
+    cases.push_back({".MIRTE03.INI.nob000",
+                     [&](const fs::path& p) {
+                       make(p);
+                       ASSERT_EQ(::chown(p.c_str(), kNobody, kNobodyGroup), 0);
+                     },
+                     false});
+  }
+  for (const auto& c : cases) c.make(folder / c.name);
+  // One in the folder above is not ours to look at.
+  make(m_folder / ".MIRTE03.INI.aZ09xq");
+  // A write in progress holds its temporary file locked.
+  const fs::path live = folder / ".MIRTE03.INI.live00";
+  make(live);
+  const int live_fd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live_fd, 0);
+  ASSERT_EQ(::flock(live_fd, LOCK_EX), 0);
+
   EXPECT_EQ(write({60, 2, 1}), std::nullopt);
-  EXPECT_TRUE(fs::is_symlink(m_path));
+  ::close(live_fd);
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder / c.name)), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(fs::exists(m_folder / ".MIRTE03.INI.aZ09xq"));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(m_folder / "linked"));
   EXPECT_EQ(contents(), "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=1\n");
 }
 
@@ -241,6 +409,75 @@ TEST_F(SettingsFile, UnreadableExistingFileIsNotOverwritten) {
   EXPECT_EQ(contents(), old);
 }
 
+// Something other than a regular file at the settings path (a FIFO would block a plain open until a
+// writer came): reading gives the defaults at once, and a write is refused and leaves it in place.
+TEST_F(SettingsFile, NonRegularFileIsNeitherWaitedForNorReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;  // what must still be at the path afterwards
+  };
+  const fs::path fifo = m_folder / "fifo";
+  const Case cases[] = {
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, fs::file_type::fifo},
+      {"symlink to a fifo",
+       [&](const fs::path& p) {
+         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+         fs::create_symlink(fifo, p);
+       },
+       fs::file_type::fifo},
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_path.parent_path());
+    fs::remove(fifo);
+    fs::create_directories(m_path.parent_path());
+    c.make(m_path);
+    const int code = run_in_child([&] {
+      if (read(settings::kDialogDefaults) != settings::kDialogDefaults) return 1;
+      const auto error = write({60, 2, 1});
+      return !error ? 2 : *error == "MIRTE03.INI に書き込めません" ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << "1: not the defaults, 2: the write reported success, 3: wrong message, " << kHung
+                       << ": hung";
+    EXPECT_EQ(fs::status(m_path).type(), c.type);
+  }
+}
+
+// Files over the size limit (sparse, so the big ones cost no disk) are not read, even in part: the
+// defaults, and OK leaves the file untouched.
+TEST_F(SettingsFile, FileOverTheSizeLimitIsRefused) {
+  using Read = settings::FileAccess::ReadStatus;
+  const std::string head = "[MIRTE03]\nSpeed=120\nNumber=3\nBkGround=1\n";
+  struct Case {
+    std::uintmax_t size;  // the head, then zero bytes
+    Read status;
+    Settings read;
+    bool written;
+  };
+  const Case cases[] = {
+      {settings::kMaxFileBytes, Read::ok, {120, 3, 1}, true},
+      {settings::kMaxFileBytes + 1, Read::failed, settings::kSaverDefaults, false},
+      {std::uintmax_t{4} << 30, Read::failed, settings::kSaverDefaults, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    put(head);
+    fs::resize_file(m_path, c.size);
+    std::string bytes;
+    EXPECT_EQ(posix::FileAccess(m_path).read_all(bytes), c.status);
+    EXPECT_EQ(bytes.size(), c.status == Read::ok ? c.size : 0);
+    EXPECT_EQ(read(settings::kSaverDefaults), c.read);
+    const auto error = write({600, 2, 1});
+    EXPECT_EQ(error, c.written ? std::nullopt : std::optional<std::string>("MIRTE03.INI に書き込めません"));
+    EXPECT_EQ(fs::file_size(m_path), c.size);
+    std::string start(head.size(), '\0');
+    std::ifstream(m_path, std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, c.written ? "[MIRTE03]\nSpeed=600\nNumber=2\nBkGround=1\n" : head);
+  }
+}
+
 TEST(SettingsLocation, FollowsTheConfigFolderVariables) {
   struct Case {
     const char* xdg;
@@ -264,7 +501,7 @@ TEST(SettingsLocation, FollowsTheConfigFolderVariables) {
 TEST(SettingsLocation, NoPathReadsDefaultsAndFailsWrites) {
   posix::FileAccess file(std::nullopt);
   settings::IniFileStore store(file);
-  EXPECT_EQ(store.read_integer("Speed", 170), 170);
+  EXPECT_EQ(settings::read_settings(store, settings::kDialogDefaults), settings::kDialogDefaults);
   const std::array<KeyValue, 1> values{{{"Speed", 60}}};
   EXPECT_EQ(store.write_integers(values), "MIRTE03.INI に書き込めません");
 }

@@ -1,0 +1,88 @@
+#include "settings/ini_encoding.h"
+
+#include <cstdint>
+
+namespace mirte::settings {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+
+void append_unit(std::string& out, std::uint16_t unit) {
+  if (unit < 0x80) {
+    out += static_cast<char>(unit);
+  } else if (unit < 0x800) {
+    out += static_cast<char>(0xC0 | (unit >> 6));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (unit >> 12));
+    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+  }
+}
+
+void append_unit_bytes(std::string& out, std::uint16_t unit) {
+  out += static_cast<char>(unit & 0xFF);
+  out += static_cast<char>(unit >> 8);
+}
+
+// The next unit of text made by append_unit; a byte that starts no such sequence stands for itself.
+std::uint16_t next_unit(std::string_view text, std::size_t& pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const auto continues = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+  const std::uint8_t lead = byte(pos);
+  if ((lead & 0xE0) == 0xC0 && continues(pos + 1)) {
+    const auto unit = static_cast<std::uint16_t>(((lead & 0x1F) << 6) | (byte(pos + 1) & 0x3F));
+    pos += 2;
+    return unit;
+  }
+  if ((lead & 0xF0) == 0xE0 && continues(pos + 1) && continues(pos + 2)) {
+    const auto unit = static_cast<std::uint16_t>(((lead & 0x0F) << 12) | ((byte(pos + 1) & 0x3F) << 6) |
+                                                 (byte(pos + 2) & 0x3F));
+    pos += 3;
+    return unit;
+  }
+  pos += 1;
+  return lead;
+}
+
+}  // namespace
+
+IniFileText decode_ini_file(std::string_view bytes) {
+  IniFileText file;
+  if (bytes.starts_with(kUtf8Mark)) {
+    file.encoding = IniEncoding::utf8_bom;
+    file.text = bytes.substr(kUtf8Mark.size());
+  } else if (bytes.starts_with(kUtf16LeMark)) {
+    file.encoding = IniEncoding::utf16le;
+    bytes.remove_prefix(kUtf16LeMark.size());
+    file.text.reserve(bytes.size() / 2 * 3);
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+      append_unit(file.text, static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                        (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
+    }
+    file.odd_byte = bytes.substr(i);
+  } else {
+    file.text = bytes;
+  }
+  return file;
+}
+
+std::string encode_ini_file(const IniFileText& file) {
+  switch (file.encoding) {
+    case IniEncoding::bytes:
+      return file.text;
+    case IniEncoding::utf8_bom:
+      return std::string(kUtf8Mark) + file.text;
+    case IniEncoding::utf16le:
+      break;
+  }
+  std::string out(kUtf16LeMark);
+  out.reserve(kUtf16LeMark.size() + file.text.size() * 2 + file.odd_byte.size());
+  for (std::size_t pos = 0; pos < file.text.size();) append_unit_bytes(out, next_unit(file.text, pos));
+  out += file.odd_byte;
+  return out;
+}
+
+}  // namespace mirte::settings

@@ -1,0 +1,96 @@
+// The command line: splitting agrees with the reference and survives quoting and joining again; the
+// mode and the preview handle follow their rules for whatever the arguments are.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/errors.h"
+#include "reference.h"
+
+namespace {
+
+using namespace mirte;
+
+// Blanks (space and the control characters) separate arguments outside double quotes; quotes only
+// switch between inside and outside and are never part of an argument.
+std::vector<std::string> ref_split(std::string_view line) {
+  enum class Role { separator, quote, content };
+  std::vector<Role> roles;
+  bool inside = false;
+  for (char c : line) {
+    if (c == '"') {
+      roles.push_back(Role::quote);
+      inside = !inside;
+    } else if (!inside && static_cast<unsigned char>(c) <= ' ') {
+      roles.push_back(Role::separator);
+    } else {
+      roles.push_back(Role::content);
+    }
+  }
+  // An argument is a maximal run without separators that holds anything at all (a quote counts).
+  std::vector<std::string> arguments;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (roles[i] == Role::separator) {
+      ++i;
+      continue;
+    }
+    std::string argument;
+    for (; i < line.size() && roles[i] != Role::separator; ++i) {
+      if (roles[i] == Role::content) argument += line[i];
+    }
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
+
+app::Mode ref_mode(std::string_view argument) {
+  if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-')) return app::Mode::saver;
+  switch (argument[1]) {
+    case 'c':
+      return app::Mode::settings;
+    case 'p':
+      return app::Mode::preview;
+    case 'a':
+      return app::Mode::password;
+    default:
+      return app::Mode::saver;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view line(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string> arguments = app::split_command_line(line);
+  FUZZ_CHECK(arguments == ref_split(line));
+
+  // Quoting every argument and joining them with spaces gives the same arguments back.
+  std::string joined;
+  for (const auto& argument : arguments) {
+    FUZZ_CHECK(argument.find('"') == std::string::npos);
+    joined += (joined.empty() ? "\"" : " \"") + argument + "\"";
+  }
+  FUZZ_CHECK(app::split_command_line(joined) == arguments);
+
+  for (std::size_t n = 0; n <= arguments.size(); ++n) {
+    FUZZ_CHECK(app::argument(arguments, n) == (n < arguments.size() ? arguments[n] : ""));
+  }
+  const std::string first = app::argument(arguments, 1);
+  FUZZ_CHECK(app::mode_for_argument(first) == ref_mode(first));
+
+  // The preview handle: the integer rules, or the conversion error naming the text.
+  const std::string second = app::argument(arguments, 2);
+  for (const std::string_view text : {std::string_view(second), line}) {
+    const app::HandleResult result = app::convert_handle(text);
+    FUZZ_CHECK(result.handle == fuzz::ref_parse_int32(text));
+    if (!result.handle) {
+      FUZZ_CHECK(result.error.class_name == "EConvertError");
+      FUZZ_CHECK(result.error.message == "'" + std::string(text) + "' は整数ではありません");
+    }
+  }
+  return 0;
+}

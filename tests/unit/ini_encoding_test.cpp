@@ -1,0 +1,83 @@
+// Settings files as Windows and editors write them: plain bytes, UTF-8 with a byte-order mark, and
+// UTF-16LE with one, turned into the text the INI functions read and back into the same bytes.
+#include "settings/ini_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace mirte::settings {
+namespace {
+
+using namespace std::string_literals;
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  IniEncoding encoding;
+  std::string text;
+};
+
+TEST(IniEncoding, DecodesEachFormAndEncodesBackTheSameBytes) {
+  const DecodeCase cases[] = {
+      {"plain", "[A]\nx=1\n", IniEncoding::bytes, "[A]\nx=1\n"},
+      {"empty", "", IniEncoding::bytes, ""},
+      {"bytes that are not UTF-8 stay as they are", "\xE9\xFF\x80=1", IniEncoding::bytes, "\xE9\xFF\x80=1"},
+      {"UTF-8 mark", "\xEF\xBB\xBF[A]\r\n", IniEncoding::utf8_bom, "[A]\r\n"},
+      {"only a UTF-8 mark", "\xEF\xBB\xBF", IniEncoding::utf8_bom, ""},
+      {"part of a UTF-8 mark is text", "\xEF\xBB[A]", IniEncoding::bytes, "\xEF\xBB[A]"},
+      {"a UTF-8 mark later is text", "[A]\xEF\xBB\xBF", IniEncoding::bytes, "[A]\xEF\xBB\xBF"},
+      {"UTF-16LE", "\xFF\xFE[\0A\0]\0\r\0\n\0"s, IniEncoding::utf16le, "[A]\r\n"},
+      {"only a UTF-16LE mark", "\xFF\xFE", IniEncoding::utf16le, ""},
+      {"UTF-16LE beyond ASCII", "\xFF\xFE\xE9\0\xE5\x65"s, IniEncoding::utf16le, "\xC3\xA9\xE6\x97\xA5"},
+      {"a unit whose low byte is a line feed is no line feed", "\xFF\xFE\x0A\x0A", IniEncoding::utf16le,
+       "\xE0\xA8\x8A"},
+      {"a zero unit", "\xFF\xFE\0\0"s, IniEncoding::utf16le, "\0"s},
+      {"a surrogate pair, one unit at a time", "\xFF\xFE\x3D\xD8\x00\xDE"s, IniEncoding::utf16le,
+       "\xED\xA0\xBD\xED\xB8\x80"},
+      {"a lone surrogate", "\xFF\xFE\x00\xDC=\0"s, IniEncoding::utf16le, "\xED\xB0\x80="},
+      {"an odd last byte is kept aside", "\xFF\xFEx\0y"s, IniEncoding::utf16le, "x"},
+      {"UTF-16BE is not read as UTF-16", "\xFE\xFF\0A"s, IniEncoding::bytes, "\xFE\xFF\0A"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IniFileText file = decode_ini_file(c.bytes);
+    EXPECT_EQ(file.encoding, c.encoding);
+    EXPECT_EQ(file.text, c.text);
+    EXPECT_EQ(encode_ini_file(file), c.bytes);
+  }
+}
+
+// Text the INI functions added (ASCII) comes out in the file's own form.
+TEST(IniEncoding, AddedTextTakesTheFilesForm) {
+  struct Case {
+    std::string bytes;
+    std::string after;  // the bytes with "k=1\n" appended to the text
+  };
+  const Case cases[] = {
+      {"a\n", "a\nk=1\n"},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBFk=1\n"},
+      {"\xFF\xFE\xE9\0"s, "\xFF\xFE\xE9\0k\0=\0001\0\n\0"s},
+      {"\xFF\xFEx\0y"s, "\xFF\xFEx\0k\0=\0001\0\n\0y"s},
+  };
+  for (const auto& c : cases) {
+    IniFileText file = decode_ini_file(c.bytes);
+    file.text += "k=1\n";
+    EXPECT_EQ(encode_ini_file(file), c.after) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(IniEncoding, AnyBytesComeBackUnchanged) {
+  std::mt19937 random(2024);
+  const std::string marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = marks[round % 3];
+    const std::size_t length = random() % 40;
+    for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>(random() % 256);
+    ASSERT_EQ(encode_ini_file(decode_ini_file(bytes)), bytes) << testing::PrintToString(bytes);
+  }
+}
+
+}  // namespace
+}  // namespace mirte::settings
