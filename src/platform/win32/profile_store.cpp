@@ -39,12 +39,24 @@ ProfileStore ProfileStore::for_current_user() {
   return ProfileStore(std::move(user), std::move(legacy));
 }
 
-std::int32_t ProfileStore::read_integer(std::string_view key, std::int32_t default_value) {
-  const std::wstring& file = file_exists(m_user_file) || m_legacy_file.empty() ? m_user_file : m_legacy_file;
-  wchar_t value[kValueBuffer] = {};
-  const DWORD length = GetPrivateProfileStringW(utf16(settings::kSection).c_str(), utf16(key).c_str(), L"",
-                                                value, kValueBuffer, file.c_str());
-  return parse_int32(utf8(std::wstring_view(value, length))).value_or(default_value);
+// Each key through the profile functions, as they read it: blanks and one pair of quotes dropped.
+class ProfileReader final : public settings::SettingsReader {
+ public:
+  explicit ProfileReader(std::wstring file) : m_file(std::move(file)) {}
+  std::int32_t read_integer(std::string_view key, std::int32_t default_value) override {
+    wchar_t value[kValueBuffer] = {};
+    const DWORD length = GetPrivateProfileStringW(utf16(settings::kSection).c_str(), utf16(key).c_str(), L"",
+                                                  value, kValueBuffer, m_file.c_str());
+    return parse_int32(utf8(std::wstring_view(value, length))).value_or(default_value);
+  }
+
+ private:
+  std::wstring m_file;
+};
+
+std::unique_ptr<settings::SettingsReader> ProfileStore::open_for_reading(std::span<const std::string_view>) {
+  const bool old_only = !file_exists(m_user_file) && !m_legacy_file.empty();
+  return std::make_unique<ProfileReader>(old_only ? m_legacy_file : m_user_file);
 }
 
 // Key by key, in order: a failure leaves the keys before it written, as the profile functions do.

@@ -20,7 +20,8 @@ class ProfileStore final : public settings::SettingsStore {
   // "%APPDATA%\mirte\MIRTE03.INI" and "<Windows folder>\MIRTE03.INI".
   static ProfileStore for_current_user();
 
-  std::int32_t read_integer(std::string_view key, std::int32_t default_value) override;
+  // Reads from the user's file, or from the old one while the user's does not exist.
+  std::unique_ptr<settings::SettingsReader> open_for_reading(std::span<const std::string_view> keys) override;
   std::optional<std::string> write_integers(std::span<const settings::KeyValue> values) override;
 
   const std::wstring& user_file() const { return m_user_file; }
