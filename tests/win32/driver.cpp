@@ -55,7 +55,11 @@ struct Process {
   PROCESS_INFORMATION info{};
   ~Process() {
     if (info.hProcess) {
-      if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info.hProcess, 99);
+      // A case that failed leaves no process (and so no window) behind for the next case.
+      if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(info.hProcess, 99);
+        WaitForSingleObject(info.hProcess, kPatienceMs);
+      }
       CloseHandle(info.hProcess);
       CloseHandle(info.hThread);
     }
@@ -273,7 +277,8 @@ void preview_pixels() {
   const LONG_PTR style = GetWindowLongPtrW(preview, GWL_STYLE);
   SetWindowLongPtrW(preview, GWL_STYLE, (style & ~WS_CHILD) | WS_POPUP);
   SetParent(preview, nullptr);
-  SetWindowPos(preview, HWND_TOPMOST, 300, 200, 200, 150, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+  // Left where it is: the program places its window itself, maybe after this.
+  SetWindowPos(preview, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
   RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 
   const gfx::Bitmap picture = mirte::resources::preview_picture();
@@ -283,13 +288,27 @@ void preview_pixels() {
       const int px = x - 68, py = y - 43;
       expected.at(x, y) = picture.contains(px, py) ? picture.at(px, py) : 0;
     }
-  const RECT shown_rect{300, 200, 500, 350};
   gfx::Bitmap shown;
-  if (!wait_until([&] { return (shown = screen_pixels(shown_rect)) == expected; })) {
-    int wrong = 0;
+  if (!wait_until([&] {
+        RECT now{};
+        GetWindowRect(preview, &now);
+        return (shown = screen_pixels(now)) == expected;
+      })) {
+    int wrong = 0, left = 200, top = 150, right = -1, bottom = -1;
     for (int y = 0; y < 150; ++y)
-      for (int x = 0; x < 200; ++x) wrong += shown.at(x, y) != expected.at(x, y);
-    fail("the preview's pixels differ from the centred picture in " + std::to_string(wrong) + " pixels");
+      for (int x = 0; x < 200; ++x)
+        if (shown.at(x, y) != expected.at(x, y)) {
+          if (!wrong++) {
+            char first[96];
+            std::snprintf(first, sizeof first, "first at (%d, %d): %06X, expected %06X; ", x, y, shown.at(x, y),
+                          expected.at(x, y));
+            std::printf("%s", first);
+          }
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    fail("the preview's pixels differ from the centred picture in " + std::to_string(wrong) + " pixels, within (" +
+         std::to_string(left) + ", " + std::to_string(top) + ") - (" + std::to_string(right) + ", " +
+         std::to_string(bottom) + ")");
   }
   PostMessageW(preview, WM_CLOSE, 0, 0);
   expect(p.exit_code("close") == 0, "a close request ends the preview with 0");
