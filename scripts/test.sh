@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Linux build, the unit and X11 tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build with its unit tests under Wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build with its unit tests and
+# end-to-end cases under Wine, then a minute of fuzzing for each fuzz target.
 # Each step is a CMake preset (CMakePresets.json); warnings are errors in all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,3 +13,4 @@ for preset in linux linux-asan windows; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+./tests/fuzz/run.sh 60
