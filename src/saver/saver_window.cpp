@@ -234,7 +234,9 @@ void TSCRForm::compose() {
 }
 
 // Waits until Speed milliseconds have passed since t0, handling events in between. The clock wraps at
-// 2^32, so the elapsed time is an unsigned difference. The wait blocks in the platform, never spins.
+// 2^32, so the elapsed time is an unsigned difference. The wait blocks in the platform, never spins. A
+// close ends it at once: with a long frame period the saver would otherwise keep the keyboard and the
+// screen long after the user asked to leave.
 void TSCRForm::wait_frame(std::uint32_t t0) {
   if (Speed <= 0) return;
   const auto period = static_cast<std::uint32_t>(Speed);
@@ -242,6 +244,7 @@ void TSCRForm::wait_frame(std::uint32_t t0) {
     std::uint32_t elapsed = m_platform.tick_count() - t0;
     if (elapsed >= period) return;
     m_platform.dispatch_events();
+    if (m_close_requested) return;
     elapsed = m_platform.tick_count() - t0;
     if (elapsed >= period) return;
     m_platform.wait_for_event(period - elapsed);

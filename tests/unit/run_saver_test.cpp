@@ -25,7 +25,8 @@ TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
   HeadlessPlatform p(320, 200);
   settings::MemoryStore store(100, 12, 0);
   Random random = Random::fixed(5);
-  // The window will be number 1. Ticks run 0-100, 100-200, 200-300; the key comes in the third.
+  // The window will be number 1. Ticks run 0-100, 100-200, 200-300; the key comes in the third, whose
+  // wait it ends.
   p.post_at(0, {EventType::activate, 1, 0, 0, 0});
   p.post_at(250, {EventType::key_down, 1, 0, 0, 27});
   EXPECT_TRUE(run(p, store, random));
@@ -41,7 +42,7 @@ TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
   EXPECT_TRUE(w.destroyed);
   EXPECT_EQ(w.presents, 3) << "no tick after the one the close came in";
   EXPECT_EQ(w.frame.width(), 320);
-  EXPECT_EQ(p.elapsed(), 300u);
+  EXPECT_EQ(p.elapsed(), 250u);
   EXPECT_EQ(p.cursor_count(), 0) << "the cursor is shown again";
   EXPECT_EQ(p.input_method_closes(), 1);
   EXPECT_EQ(p.application_window_hides(), 1);
@@ -82,7 +83,7 @@ TEST(RunSaver, SystemCommandsAnsweredAndHostGoneCloses) {
   ASSERT_EQ(p.dispatched().size(), 3u);
   EXPECT_TRUE(p.dispatched()[0].handled) << "the screen-saver request is refused";
   EXPECT_FALSE(p.dispatched()[1].handled) << "others go to the default handling";
-  EXPECT_EQ(p.elapsed(), 150u);
+  EXPECT_EQ(p.elapsed(), 120u) << "the host's going ends the wait";
 }
 
 TEST(RunSaver, WindowThatCannotBeHadIsReportedNotShown) {

@@ -451,13 +451,16 @@ TEST(SaverWait, BlocksInsteadOfSpinning) {
   EXPECT_EQ(s.platform.dispatched()[1].at, 5230u);
 }
 
-TEST(SaverWait, CloseDuringTheWaitLetsTheTickFinish) {
-  Saver s(100, 100, 100, 2, 1, 0);
-  s.platform.post_at(30, {EventType::key_down, s.window, 0, 0, 13});
-  s.tick();
-  EXPECT_TRUE(s.form->close_requested());
-  EXPECT_EQ(s.platform.elapsed(), 100u) << "the wait runs to its end";
-  EXPECT_EQ(s.form->IdleCount, 1);
+// A close ends the wait at once, however long the frame period; the tick still ends as usual.
+TEST(SaverWait, CloseEndsTheWaitAndTheTickFinishes) {
+  for (const std::int32_t speed : {100, 2147483647}) {
+    Saver s(100, 100, speed, 2, 1, 0);
+    s.platform.post_at(30, {EventType::key_down, s.window, 0, 0, 13});
+    s.tick();
+    EXPECT_TRUE(s.form->close_requested());
+    EXPECT_EQ(s.platform.elapsed(), 30u) << "Speed " << speed;
+    EXPECT_EQ(s.form->IdleCount, 1);
+  }
 }
 
 TEST(SaverResize, RebuildsForTheNewSizeAtTheNextTick) {

@@ -324,6 +324,15 @@ case "$case_name" in
       wait_exit "$saver_pid" 5; expect_eq "$exit_code" 0 "exit code after $input"
     done
     wait_no_class TSCRForm
+    # However long the frame period (here 24.8 days), a key ends the frame's wait at once.
+    settings 2147483647 5 1
+    for input in "key a" "click 1"; do
+      wait_no_class TSCRForm
+      start_saver /s
+      xdotool $input
+      wait_exit "$saver_pid" 5; expect_eq "$exit_code" 0 "exit code after $input with a huge frame period"
+    done
+    wait_no_class TSCRForm
     ;;
 
   saver_movement)
@@ -348,6 +357,21 @@ case "$case_name" in
     still_running "$saver_pid" "saver (moves keeping one coordinate)"
     xdotool mousemove 150 250
     wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after a real movement"
+    ;;
+
+  saver_settings_fifo)
+    # A FIFO at the settings path is never waited on: the saver starts with its defaults, and a key
+    # and SIGTERM end it as always.
+    mkdir -p "$XDG_CONFIG_HOME/mirte"
+    rm -f "$XDG_CONFIG_HOME/mirte/MIRTE03.INI"
+    mkfifo "$XDG_CONFIG_HOME/mirte/MIRTE03.INI"
+    start_saver /s
+    xdotool key a
+    wait_exit "$saver_pid" 5; expect_eq "$exit_code" 0 "exit code after a key"
+    wait_no_class TSCRForm
+    start_saver /s
+    kill -TERM "$saver_pid"
+    wait_exit "$saver_pid" 5; expect_eq "$exit_code" 0 "exit code after SIGTERM"
     ;;
 
   saver_refuses_second)
