@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "gfx/canvas.h"
+#include "no_links.h"
 #include "platform/headless/headless_platform.h"
 #include "settings/memory_store.h"
 
@@ -18,14 +19,7 @@ using platform::EventType;
 using platform::Placement;
 using platform::headless::HeadlessPlatform;
 
-class NoLinks final : public settings::LinkOperations {
- public:
-  std::intptr_t shell_open(std::string_view, int) override { return 0; }
-  long open_key(settings::RegistryRoot, std::string_view, settings::RegistryKey&) override { return 2; }
-  long query_default_value(settings::RegistryKey, char*, std::int32_t&) override { return 2; }
-  void close_key(settings::RegistryKey) override {}
-  void launch(std::string_view, int) override {}
-};
+using testing::NoLinks;
 
 class CountingDialog final : public settings::DialogWindow {
  public:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "no_links.h"
 #include "settings/memory_store.h"
 
 namespace mirte::app {
@@ -78,14 +79,7 @@ class RecordingPlatform final : public platform::Platform {
   static constexpr WindowHandle kWindow = 77;
 };
 
-class NoLinks final : public settings::LinkOperations {
- public:
-  std::intptr_t shell_open(std::string_view, int) override { return 0; }
-  long open_key(settings::RegistryRoot, std::string_view, settings::RegistryKey&) override { return 2; }
-  long query_default_value(settings::RegistryKey, char*, std::int32_t&) override { return 2; }
-  void close_key(settings::RegistryKey) override {}
-  void launch(std::string_view, int) override {}
-};
+using testing::NoLinks;
 
 class FakeDialog final : public settings::DialogWindow {
  public:
