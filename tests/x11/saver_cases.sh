@@ -428,16 +428,19 @@ case "$case_name" in
     "$mirte" -window-id "$host_id" 2>"$work/saver.err" &
     saver_pid=$!
     pids+=("$saver_pid")
-    sleep 1
+    drawn_over_host() {
+      shot "$work/w.png" "$host_id"
+      [ "$(chick_pixels "$work/w.png")" -gt 100 ] && [ "$(count_colour "$work/w.png" 336699)" -eq 0 ]
+    }
+    wait_until 15 "chicks drawn over the whole host window" drawn_over_host
     still_running "$saver_pid" "saver in a host window"
     no_window_of_class TSCRForm || fail "a window of its own was created"
-    shot "$work/w.png" "$host_id"
-    [ "$(chick_pixels "$work/w.png")" -gt 100 ] || fail "no chicks in the host window"
-    [ "$(count_colour "$work/w.png" 336699)" -eq 0 ] || fail "host background still shows"
     xdotool windowsize "$host_id" 480 360
-    sleep 1
-    shot "$work/w2.png" "$host_id"
-    [ "$(count_colour "$work/w2.png" 336699 160x360+320+0)" -eq 0 ] || fail "the grown area is not drawn"
+    grown_area_drawn() {
+      shot "$work/w2.png" "$host_id"
+      [ "$(count_colour "$work/w2.png" 336699 160x360+320+0)" -eq 0 ]
+    }
+    wait_until 15 "the grown area drawn" grown_area_drawn
     kill -TERM "$saver_pid"
     wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
     # A host that goes away mid-frame ends the saver quietly, with 0.
