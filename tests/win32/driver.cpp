@@ -371,6 +371,32 @@ std::wstring windows_settings_file() {
   return std::wstring(folder) + L"\\MIRTE03.INI";
 }
 
+// The desktop background: the snapshot is taken before the saver shows, so the saver then shows the
+// screen as it was, even after what was on it has gone.
+void saver_desktop_snapshot() {
+  put_file(user_settings_file(), "[MIRTE03]\r\nSpeed=50\r\nNumber=0\r\nBkGround=2\r\n");
+  put_file(windows_settings_file(), "");
+  HWND host = make_host(200, 150);
+  const RECT screen = virtual_screen();
+  gfx::Bitmap before;
+  expect(wait_until([&] { return count_not_black(before = screen_pixels(screen)) > 0; }),
+         "the driver's window shows before the saver starts");
+  Process p;
+  start(p, L"/s");
+  HWND window = wait_for_saver(p);
+  // Gone from the screen; only the saver's snapshot can still show it.
+  ShowWindow(host, SW_HIDE);
+  gfx::Bitmap shown;
+  if (!wait_until([&] { return (shown = screen_pixels(screen)) == before; })) {
+    fail("the saver does not show the desktop as it was: " + std::to_string(count_not_black(shown)) +
+         " lit pixels, " + std::to_string(count_not_black(before)) + " before");
+  }
+  PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+  expect(p.exit_code("key") == 0, "a key ends the saver with 0");
+  DestroyWindow(host);
+  put_file(user_settings_file(), "");
+}
+
 // Whether the frame shown is one chick on black: every lit pixel lies within one sprite's 32 x 32.
 bool one_chick_on_black(const gfx::Bitmap& b) {
   int left = b.width(), top = b.height(), right = -1, bottom = -1;
@@ -653,6 +679,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"preview_pixels", preview_pixels},
       {L"bad_handles", bad_handles},
       {L"settings_read", settings_read},
+      {L"saver_desktop_snapshot", saver_desktop_snapshot},
       {L"dialog_open_and_ok", dialog_open_and_ok},
       {L"dialog_scroll_and_close", dialog_scroll_and_close},
       {L"dialog_write_refused", dialog_write_refused},
