@@ -152,7 +152,9 @@ bool SettingsWindow::create() {
   if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
   // A dialog frame around the client area, with a close button only; centred on the screen.
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  // No WS_CLIPCHILDREN: a group box paints only its frame, so the dialog's background must show through
+  // the rest of it.
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   const DWORD ex_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
   RECT frame{0, 0, kSettingsDialog.client_width, kSettingsDialog.client_height};
   AdjustWindowRectEx(&frame, style, FALSE, ex_style);
