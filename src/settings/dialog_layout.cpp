@@ -22,6 +22,22 @@ void add_non_ascii(std::string_view text, std::string& out) {
 
 }  // namespace
 
+std::vector<LayoutBox> radio_item_boxes(const ControlLayout& group) {
+  constexpr std::int32_t kItemInset = 8, kItemRightMargin = 2, kBottomMargin = 5;
+  const auto rows = static_cast<std::int32_t>(group.items.size());
+  std::vector<LayoutBox> boxes;
+  if (rows == 0) return boxes;
+  const LayoutBox& box = group.box;
+  const std::int32_t spare = box.height - group.font.size - kBottomMargin;
+  const std::int32_t row_height = spare / rows;
+  const std::int32_t top = group.font.size + 1 + (spare % rows) / 2;
+  for (std::int32_t i = 0; i < rows; ++i) {
+    boxes.push_back({box.left + kItemInset, box.top + top + i * row_height,
+                     box.width - kItemInset - kItemRightMargin, row_height});
+  }
+  return boxes;
+}
+
 std::string non_ascii_characters(const DialogLayout& layout) {
   std::string out;
   add_non_ascii(layout.caption, out);

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "settings/dialog_controls.h"
@@ -133,6 +134,10 @@ consteval const ControlLayout& control_named(std::string_view name) {
 inline constexpr const ControlLayout& kSpeedSet = control_named("SpeedSet");
 inline constexpr const ControlLayout& kNumSet = control_named("NumSet");
 inline constexpr const ControlLayout& kBkSet = control_named("BkSet");
+
+// Where a radio group's items go: one column inset from its frame's left edge and short of its right
+// one, sharing out the height between the caption's line and the frame's bottom, one box per item.
+std::vector<LayoutBox> radio_item_boxes(const ControlLayout& group);
 
 // Every character outside ASCII that the dialog shows (caption, control captions, items), each
 // once in order of first appearance: what the dialog's font must have a glyph for.

@@ -107,5 +107,26 @@ TEST(DialogLayout, FontSampleOfTheDialogCoversItsCaptionGroupAndItems) {
     EXPECT_NE(sample.find(character), std::string::npos) << character;
 }
 
+// The radio items stand in one column inside their group's frame, below its caption, one after the other.
+TEST(DialogLayout, RadioItemsFillTheirGroupBelowTheCaption) {
+  const std::vector<LayoutBox> rows = radio_item_boxes(kBkSet);
+  ASSERT_EQ(rows.size(), kBkSet.items.size());
+  const LayoutBox& group = kBkSet.box;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(rows[i].left, group.left);
+    EXPECT_LT(rows[i].left + rows[i].width, group.left + group.width);
+    EXPECT_GT(rows[i].top, group.top + kBkSet.font.size);
+    EXPECT_LT(rows[i].top + rows[i].height, group.top + group.height);
+    EXPECT_GE(rows[i].height, kBkSet.font.size);
+    if (i > 0) {
+      EXPECT_EQ(rows[i].top, rows[i - 1].top + rows[i - 1].height);
+    }
+  }
+  ControlLayout empty = kBkSet;
+  empty.items = {};
+  EXPECT_TRUE(radio_item_boxes(empty).empty());
+}
+
 }  // namespace
 }  // namespace mirte::settings

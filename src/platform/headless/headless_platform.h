@@ -17,7 +17,7 @@
 namespace mirte::platform::headless {
 
 struct HeadlessWindow {
-  WindowSpec window_spec;  // for an adopted window: the spec it was created with by its owner
+  WindowSpec window_spec;  // how it was asked for; for an adopted window, how its owner made it
   EventSink* sink = nullptr;
   bool adopted = false;         // lent to a saver (adopt_window) or the desktop's own window (adopt_root)
   gfx::Bitmap host_screenshot;  // what a saver host left of the screen for the saver; empty: none

@@ -14,10 +14,6 @@ using settings::ControlLayout;
 using settings::kSettingsDialog;
 
 constexpr wchar_t kWindowClass[] = L"TSCRSETF";
-// A radio group's items: inset from the frame, sharing out the height below the caption.
-constexpr int kGroupItemInset = 8;
-constexpr int kGroupItemRightMargin = 2;
-constexpr int kGroupBottomMargin = 5;
 
 COLORREF colour_ref(gfx::Pixel pixel) {
   return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
@@ -81,18 +77,12 @@ void SettingsWindow::add_radio_group(const ControlLayout& control, int id) {
   m_radio_model = m_form.radio_group(control.name);
   add_child(L"BUTTON", control.caption, BS_GROUPBOX, control.box, id, control.font);
   if (!m_radio_model) return;
-  const int rows = static_cast<int>(m_radio_model->items().size());
-  if (rows == 0) return;
-  const int spare = control.box.height - control.font.size - kGroupBottomMargin;
-  const int row_height = spare / rows;
-  const int top = control.font.size + 1 + (spare % rows) / 2;
-  for (int i = 0; i < rows; ++i) {
+  const std::vector<settings::LayoutBox> rows = settings::radio_item_boxes(control);
+  for (std::size_t i = 0; i < rows.size() && i < m_radio_model->items().size(); ++i) {
     // Plain radio buttons: the group's model decides which is checked, and it may be none.
-    const settings::LayoutBox row{control.box.left + kGroupItemInset, control.box.top + top + i * row_height,
-                                  control.box.width - kGroupItemInset - kGroupItemRightMargin, row_height};
     const DWORD style = BS_RADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-    m_radio_items.push_back(add_child(L"BUTTON", m_radio_model->items()[static_cast<std::size_t>(i)], style,
-                                      row, kFirstRadioItemId + i, control.font));
+    m_radio_items.push_back(add_child(L"BUTTON", m_radio_model->items()[i], style, rows[i],
+                                      kFirstRadioItemId + static_cast<int>(i), control.font));
   }
 }
 

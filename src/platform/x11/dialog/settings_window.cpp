@@ -22,12 +22,6 @@ using settings::ControlLayout;
 
 constexpr const settings::DialogLayout& kLayout = settings::kSettingsDialog;
 
-// Where a group box puts its column of items: inset from the frame's left edge, short of its right
-// edge, and above its bottom edge; the caption's line sits above the first item.
-constexpr int kGroupItemInset = 8;
-constexpr int kGroupItemRightMargin = 2;
-constexpr int kGroupBottomMargin = 5;
-
 Fl_Font font_of(const settings::FontStyle& font) {
   return font.bold ? kDialogBoldFont : kDialogFont;
 }
@@ -184,15 +178,11 @@ void SettingsWindow::add_radio_group(const ControlLayout& control, settings::Rad
   group->labelfont(font_of(control.font));
   group->labelsize(control.font.size);
   group->labelcolor(colour_of(control.font));
-  // One column of rows sharing out the height below the caption, as a radio group lays them out.
-  const int rows = static_cast<int>(model.items().size());
-  const int spare = box.height - control.font.size - kGroupBottomMargin;
-  const int row_height = rows > 0 ? spare / rows : 0;
-  const int top = control.font.size + 1 + (rows > 0 ? spare % rows : 0) / 2;
-  for (int i = 0; i < rows; ++i) {
-    auto* item = new Fl_Round_Button(box.left + kGroupItemInset, box.top + top + i * row_height,
-                                     box.width - kGroupItemInset - kGroupItemRightMargin, row_height);
-    item->copy_label(model.items()[static_cast<std::size_t>(i)].c_str());
+  const std::vector<settings::LayoutBox> rows = settings::radio_item_boxes(control);
+  for (std::size_t i = 0; i < rows.size() && i < model.items().size(); ++i) {
+    const settings::LayoutBox& row = rows[i];
+    auto* item = new Fl_Round_Button(row.left, row.top, row.width, row.height);
+    item->copy_label(model.items()[i].c_str());
     item->type(FL_RADIO_BUTTON);
     item->labelfont(font_of(control.font));
     item->labelsize(control.font.size);
