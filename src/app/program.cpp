@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/errors.h"
 #include "app/host_window.h"
+#include "app/saver_options.h"
 #include "preview/preview_window.h"
 #include "saver/random.h"
 #include "saver/run_saver.h"
@@ -11,7 +12,8 @@ namespace mirte::app {
 namespace {
 
 void print_usage(std::ostream& out, const std::string& settings_location) {
-  out << "Usage: mirte [/s | /c | /p ID | /a] [-window-id ID | -root]\n"
+  out << "Usage: mirte [/s | /c | /p ID | /a] [-window-id ID | -root] [--speed MS] [--count N]\n"
+         "             [--background star|black|desktop]\n"
          "A flock of chicks over a star sky, black, or the desktop.\n"
          "\n"
          "  /s, -s          the screen saver (also with no argument, or any other)\n"
@@ -21,10 +23,16 @@ void print_usage(std::ostream& out, const std::string& settings_location) {
          "  -window-id ID, --window-id ID\n"
          "                  the saver inside the window ID that a saver host lends (decimal or 0x...)\n"
          "  -root, --root   the saver in the window the saver host names, else on the desktop itself\n"
+         "  --speed MS      the frame period for this run, 50 (fast) to 300 (slow) milliseconds\n"
+         "  --count N       the number of chicks for this run, 1 to 50\n"
+         "  --background star|black|desktop\n"
+         "                  the background for this run\n"
+         "                  (also -speed, -count, -background; the settings file is left as it is;\n"
+         "                  a value outside these ranges is refused with exit code 2)\n"
          "  --help          this text\n"
          "  --version       the version\n"
          "\n"
-         "Only the first two characters of the first argument count, and case counts.\n"
+         "Otherwise only the first two characters of the first argument count, and case counts.\n"
          "Settings file: "
       << settings_location << "\n";
 }
@@ -36,11 +44,13 @@ int last_chance(const Program& program, platform::Platform& platform, const AppE
   return 1;
 }
 
-int run_saver_mode(Program& program, platform::Platform& platform, const HostWindow& where) {
+int run_saver_mode(Program& program, platform::Platform& platform, const HostWindow& where,
+                   const settings::SettingsOverride& given) {
   saver::Random random =
       program.random_seed ? saver::Random::fixed(*program.random_seed) : saver::Random::from_clock();
+  settings::OverrideStore store(program.store, given);
   platform::PlatformError error;
-  if (saver::run_saver(platform, program.store, random, where.placement, where.host, error)) return 0;
+  if (saver::run_saver(platform, store, random, where.placement, where.host, error)) return 0;
   // A host's window that is not there: nobody would see a box (hosts kill and restart their programs
   // freely), so one line for the log, and out at once.
   if (where.placement != platform::Placement::cover_screen) {
@@ -92,16 +102,23 @@ int run_program(Program& program, const std::vector<std::string>& arguments) {
     return 0;
   }
 
-  const Mode mode = mode_for_argument(argument1);
+  // A host's own flags are read whole: "-count 3" is the saver with three chicks, not "-c".
+  const Mode mode = is_saver_flag(argument1) ? Mode::saver : mode_for_argument(argument1);
   std::optional<HostWindow> where;
+  std::optional<settings::SettingsOverride> given;
   if (mode == Mode::saver) {
-    // A bad window id is a mistake on the command line: told without a display, and only in the mode
-    // that would use it.
+    // Mistakes on the command line are told without a display, and only in the mode that would use
+    // them: a bad window id with 1, a bad option value with 2, as hosts' other programs refuse options.
     std::string error;
     where = host_window(arguments, error);
     if (!where) {
       *program.err << error << "\n";
       return 1;
+    }
+    given = saver_options(arguments, error);
+    if (!given) {
+      *program.err << error << "\n";
+      return 2;
     }
   }
   if (program.platform == nullptr) {
@@ -118,7 +135,7 @@ int run_program(Program& program, const std::vector<std::string>& arguments) {
     case Mode::settings:
       return program.dialog.run(program.store, program.links);
     case Mode::saver:
-      return run_saver_mode(program, platform, *where);
+      return run_saver_mode(program, platform, *where, *given);
     case Mode::preview:
       return run_preview_mode(program, platform, arguments);
     case Mode::password:

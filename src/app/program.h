@@ -36,7 +36,8 @@ struct Program {
 
 // Runs the program for `arguments` (element 0 the program name) and returns its exit code: 0 when it
 // ends normally, refusals and the password request included; 1 after the last-chance box, after a
-// saver window that could not be created or adopted, or without a platform.
+// saver window that could not be created or adopted, for a bad window id, or without a platform; 2 for
+// a saver option with a bad value.
 int run_program(Program& program, const std::vector<std::string>& arguments);
 
 }  // namespace mirte::app

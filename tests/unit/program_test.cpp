@@ -133,11 +133,37 @@ TEST(Program, EachModeRunsItsOwnRequest) {
     const char* command_line;
     const char* ran;
   } cases[] = {
-      {"", "saver"},      {"/s", "saver"},      {"/S", "saver"},        {"/P 12", "saver"},
-      {"/C", "saver"},    {"/A", "saver"},      {"--root", "saver"},    {"-window-id 0x20", "saver"},
-      {"-help", "saver"}, {"--HELP", "saver"},  {"--helpme", "saver"},  {"--version1", "saver"},
-      {"/c", "settings"}, {"-c", "settings"},   {"/c:123", "settings"}, {"/a", "none"},
-      {"-abc", "none"},   {"/p 12", "preview"}, {"-p 12", "preview"},   {"/p 12 extra", "preview"},
+      {"", "saver"},
+      {"/s", "saver"},
+      {"/S", "saver"},
+      {"/P 12", "saver"},
+      {"/C", "saver"},
+      {"/A", "saver"},
+      {"--root", "saver"},
+      {"-window-id 0x20", "saver"},
+      {"-help", "saver"},
+      {"--HELP", "saver"},
+      {"--helpme", "saver"},
+      {"--version1", "saver"},
+      {"/c", "settings"},
+      {"-c", "settings"},
+      {"/c:123", "settings"},
+      {"/a", "none"},
+      {"-abc", "none"},
+      {"/p 12", "preview"},
+      {"-p 12", "preview"},
+      {"/p 12 extra", "preview"},
+      // A host's options are read whole before the first two characters: "-count" is no "-c".
+      {"-count 3", "saver"},
+      {"--count 3", "saver"},
+      {"-background black", "saver"},
+      {"-speed 100 /c", "saver"},
+      {"-counter", "settings"},
+      {"-c 3", "settings"},
+      // Options mean nothing to the other requests, bad values included.
+      {"/c --count 0", "settings"},
+      {"/p 12 --speed 1", "preview"},
+      {"/a --background blue", "none"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);
@@ -343,7 +369,8 @@ TEST(Program, HelpAndVersionNeedNothingAndComeFirst) {
         const std::string usage = f.out.str();
         for (const char* part :
              {"/s", "/c", "/p ID", "/a", "-s", "-c", "-p ID", "-a", "-window-id ID", "--window-id ID",
-              "-root", "--root", "Settings file: the settings place\n"}) {
+              "-root", "--root", "--speed MS", "--count N", "--background star|black|desktop", "exit code 2",
+              "Settings file: the settings place\n"}) {
           EXPECT_NE(usage.find(part), std::string::npos) << part;
         }
       }
@@ -375,6 +402,30 @@ TEST(Program, WithoutAPlatformOnlyThePasswordRequestAndCommandLineMistakesAreAns
     EXPECT_EQ(f.err.str(), c.err);
     EXPECT_EQ(f.out.str(), "");
     EXPECT_EQ(f.dialog.runs, 0);
+  }
+}
+
+TEST(Program, SaverOptionsReplaceOnlyTheirKeysForTheRun) {
+  Fixture f;
+  EXPECT_EQ(f.run("-root -count 3 -background black"), 0);
+  ASSERT_EQ(f.platform.created.size(), 1u);
+  EXPECT_EQ(f.platform.created[0].placement, Placement::adopt_root);
+  EXPECT_EQ(f.store.calls, (std::vector<std::string>{"read Speed"}));
+}
+
+TEST(Program, BadSaverOptionIsOneLineAndExitTwoBeforeAnythingElse) {
+  for (const bool has_platform : {true, false}) {
+    for (const char* command_line : {"--count 0", "-count 51 -root", "/s --speed 20", "--background"}) {
+      SCOPED_TRACE(command_line);
+      Fixture f;
+      f.has_platform = has_platform;
+      EXPECT_EQ(f.run(command_line), 2);
+      const std::string err = f.err.str();
+      EXPECT_EQ(err.rfind("mirte: -", 0), 0u) << err;
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+      EXPECT_TRUE(f.platform.calls.empty());
+      EXPECT_TRUE(f.store.calls.empty());
+    }
   }
 }
 

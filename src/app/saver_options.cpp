@@ -1,0 +1,95 @@
+#include "app/saver_options.h"
+
+#include <array>
+
+#include "settings/dialog_layout.h"
+
+namespace mirte::app {
+namespace {
+
+constexpr std::array<std::string_view, 3> kBackgrounds{"star", "black", "desktop"};
+
+// The option's name without its dashes, when the argument is "-name" or "--name" for one of ours.
+std::optional<std::string_view> option_name(std::string_view argument) {
+  if (argument.starts_with("--")) {
+    argument.remove_prefix(2);
+  } else if (argument.starts_with("-")) {
+    argument.remove_prefix(1);
+  } else {
+    return std::nullopt;
+  }
+  for (const std::string_view name : {"speed", "count", "background"})
+    if (argument == name) return argument;
+  return std::nullopt;
+}
+
+// Plain decimal digits only, and few enough that the value cannot overflow: a host builds these
+// from its own controls, so anything else is a mistake worth reporting.
+std::optional<std::int32_t> whole_number(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::int32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::optional<std::int32_t> in_range(std::string_view text, const settings::ControlLayout& control) {
+  const auto value = whole_number(text);
+  if (!value || *value < control.range.min || *value > control.range.max) return std::nullopt;
+  return value;
+}
+
+std::string range_text(const settings::ControlLayout& control) {
+  return std::to_string(control.range.min) + " to " + std::to_string(control.range.max);
+}
+
+}  // namespace
+
+bool is_saver_flag(std::string_view argument) {
+  return argument == "-root" || argument == "--root" || argument == "-window-id" ||
+         argument == "--window-id" || option_name(argument).has_value();
+}
+
+std::optional<settings::SettingsOverride> saver_options(const std::vector<std::string>& arguments,
+                                                        std::string& error) {
+  settings::SettingsOverride result;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& flag = arguments[i];
+    if (flag == "-window-id" || flag == "--window-id") {
+      ++i;  // its id is not an option, whatever it looks like
+      continue;
+    }
+    const auto name = option_name(flag);
+    if (!name) continue;
+    const bool has_value = i + 1 < arguments.size();
+    const std::string value = has_value ? arguments[++i] : std::string();
+    const std::string shown = has_value ? ", not '" + value + "'" : ", and none was given";
+    if (*name == "speed") {
+      result.Speed = in_range(value, settings::kSpeedSet);
+      if (!result.Speed) {
+        error = "mirte: " + flag + " takes the frame period in milliseconds, " +
+                range_text(settings::kSpeedSet) + shown;
+        return std::nullopt;
+      }
+    } else if (*name == "count") {
+      result.Number = in_range(value, settings::kNumSet);
+      if (!result.Number) {
+        error = "mirte: " + flag + " takes the number of chicks, " + range_text(settings::kNumSet) + shown;
+        return std::nullopt;
+      }
+    } else {
+      result.BkGround.reset();
+      for (std::size_t k = 0; k < kBackgrounds.size(); ++k)
+        if (value == kBackgrounds[k]) result.BkGround = static_cast<std::int32_t>(k);
+      if (!result.BkGround) {
+        error = "mirte: " + flag + " takes star, black or desktop" + shown;
+        return std::nullopt;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace mirte::app

@@ -1,0 +1,25 @@
+#pragma once
+
+// The options saver hosts pass besides the window flags: --speed MS, --count N and
+// --background star|black|desktop (or their one-dash forms), each replacing the settings file's value
+// for that run.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/override_store.h"
+
+namespace mirte::app {
+
+// True for a whole argument that is one of the saver's own flags or options (-root, --window-id,
+// -count, ...): such a first argument means the saver, whatever its first two characters say.
+bool is_saver_flag(std::string_view argument);
+
+// The values the options anywhere on the command line give (the last of each wins). A missing value,
+// or one outside what the settings dialog allows, fills `error` with one line and returns nothing.
+std::optional<settings::SettingsOverride> saver_options(const std::vector<std::string>& arguments,
+                                                        std::string& error);
+
+}  // namespace mirte::app
