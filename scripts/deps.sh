@@ -13,6 +13,9 @@ packages=(
   g++-mingw-w64-x86-64 googletest wine wine64
   # The fuzz targets: clang and its libFuzzer runtime.
   clang libclang-rt-14-dev
+  # Installing and packaging: the .deb (dpkg-shlibdeps), the checks of the installed files, and the
+  # saver hosts the installed program is tested in.
+  dpkg-dev fakeroot libxml2-utils desktop-file-utils man-db procps xscreensaver xsecurelock
 )
 
 missing=()

@@ -8,7 +8,7 @@ set_target_properties(mirte_x11_host mirte_x11_probe PROPERTIES RUNTIME_OUTPUT_D
 
 set(x11_cases
   password no_display help_version bad_window_id host_missing lookup present_changed_areas grab_button window_id window_id_resize bad_handle
-  saver_frames saver_backgrounds saver_input_closes saver_movement saver_refuses_second saver_settings_fifo saver_screen_resize saver_sigterm saver_window_id
+  saver_frames saver_backgrounds saver_input_closes saver_movement saver_refuses_second saver_settings_fifo saver_screen_resize saver_sigterm saver_window_id saver_options
   preview_host preview_top_level host_screenshot without_shm)
 # Under the sanitizers, fontconfig's caches (the error box's fonts) are not leaks of ours.
 set(x11_lsan "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_suppressions.txt:print_suppressions=0")

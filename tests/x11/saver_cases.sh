@@ -374,6 +374,38 @@ case "$case_name" in
     wait_exit "$saver_pid" 5; expect_eq "$exit_code" 0 "exit code after SIGTERM"
     ;;
 
+  saver_options)
+    # Options from a host replace the file's values for the run: three chicks on black although the
+    # file says twenty on the star sky, and the file is left exactly as it was.
+    settings 50 20 0
+    file=$XDG_CONFIG_HOME/mirte/MIRTE03.INI
+    before=$(md5sum <"$file"; stat -c '%Y %s' "$file")
+    start_saver -count 3 --background black -speed 50
+    # Chick blobs: everything not black, grown by 2 pixels so a chick's feet and beak join its body.
+    # A chick makes one large blob; a star would make a small one.
+    blobs() {
+      convert "$1" -fill white +opaque black -morphology Dilate Disk:2 \
+        -define connected-components:verbose=true -connected-components 8 null: |
+        awk -v min="$2" -v max="$3" 'NR > 1 && $NF ~ /255,255,255|white/ && $(NF - 1) >= min && $(NF - 1) < max {n++} END {print n + 0}'
+    }
+    three_apart() {
+      shot "$work/o.png"
+      [ "$(blobs "$work/o.png" 0 200)" = 0 ] || fail "something small and not black on screen: stars on black?"
+      large=$(blobs "$work/o.png" 200 1000000)
+      [ "$large" -le 3 ] || fail "$large chicks on screen"
+      [ "$large" = 3 ]  # fewer only while two overlap
+    }
+    wait_until 15 "three chicks apart on black" three_apart
+    [ "$(chick_pixels "$work/o.png")" -le $((3 * 32 * 32)) ] || fail "more yellow than three chicks"
+    xdotool key a
+    wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+    expect_eq "$(md5sum <"$file"; stat -c '%Y %s' "$file")" "$before" "the settings file after the run"
+    # A bad value is one line and exit 2, with no window.
+    "$mirte" -count 0 2>"$work/err"; expect_eq $? 2 "exit code of -count 0"
+    expect_eq "$(cat "$work/err")" "mirte: -count takes the number of chicks, 1 to 50, not '0'" "stderr of -count 0"
+    no_window_of_class TSCRForm || fail "a window after a bad option"
+    ;;
+
   saver_refuses_second)
     # While a saver runs every start ends at once with 0 and shows nothing.
     settings 100 5 0
