@@ -32,7 +32,8 @@ void print_usage(std::ostream& out, const std::string& settings_location) {
          "  --help          this text\n"
          "  --version       the version\n"
          "\n"
-         "Otherwise only the first two characters of the first argument count, and case counts.\n"
+         "The flags and options above are read whole; for anything else only the first two characters\n"
+         "of the first argument count, and case counts.\n"
          "Settings file: "
       << settings_location << "\n";
 }
