@@ -31,12 +31,7 @@ fi
 as_user() { "${as_user[@]}" "$@"; }
 
 # Processes running the staged program (the hosts start it through the link or the module).
-mirte_pids() {
-  local p
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/exe" 2>/dev/null)" = "$stage/bin/mirte" ] && echo "${p#/proc/}"
-  done
-}
+mirte_pids() { find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$stage/bin/mirte" 2>/dev/null | cut -d/ -f3; }
 mirte_running() { [ -n "$(mirte_pids)" ]; }
 no_mirte_running() { [ -z "$(mirte_pids)" ]; }
 
