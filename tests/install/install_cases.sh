@@ -174,11 +174,14 @@ case "$case_name" in
     root=$work/root
     mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/log"
     : >"$root/var/lib/dpkg/status"
-    dpkg --root="$root" --log=/dev/null --force-depends --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1 ||
+    dpkg_in_root=(dpkg --root="$root" --log=/dev/null --force-script-chrootless)
+    # Another user may do this in a folder of their own too.
+    [ "$(id -u)" = 0 ] || dpkg_in_root+=(--force-not-root)
+    "${dpkg_in_root[@]}" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 ||
       fail "dpkg -i in the scratch root: $(cat "$work/dpkg.log")"
     listing "$root" | grep -v '^var/' | diff -u "$work/expected_deb.txt" - || fail "installed files in the scratch root"
     grep -q '^Package: mirte$' "$root/var/lib/dpkg/status" || fail "dpkg does not record mirte as installed"
-    dpkg --root="$root" --log=/dev/null --force-script-chrootless --purge mirte >"$work/dpkg.log" 2>&1 ||
+    "${dpkg_in_root[@]}" --purge mirte >"$work/dpkg.log" 2>&1 ||
       fail "dpkg --purge in the scratch root: $(cat "$work/dpkg.log")"
     left=$(cd "$root" && find . -mindepth 1 -not -path './var' -not -path './var/*')
     [ -z "$left" ] || fail "left after purge: $left"
