@@ -1,5 +1,6 @@
 #include "app/saver_options.h"
 
+#include <algorithm>
 #include <array>
 
 #include "settings/dialog_layout.h"
@@ -23,14 +24,16 @@ std::optional<std::string_view> option_name(std::string_view argument) {
   return std::nullopt;
 }
 
-// Plain decimal digits only, and few enough that the value cannot overflow: a host builds these
-// from its own controls, so anything else is a mistake worth reporting.
-std::optional<std::int32_t> whole_number(std::string_view text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  std::int32_t value = 0;
+// Plain decimal digits only: a host builds these from its own controls, so anything else (a sign,
+// hexadecimal, blanks) is a mistake worth reporting. Values beyond every range stop growing, so any
+// number of digits is read without overflow.
+std::optional<std::int64_t> whole_number(std::string_view text) {
+  constexpr std::int64_t kBeyondEveryRange = 1'000'000'000;
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
+    value = std::min(value * 10 + (c - '0'), kBeyondEveryRange);
   }
   return value;
 }
@@ -38,7 +41,7 @@ std::optional<std::int32_t> whole_number(std::string_view text) {
 std::optional<std::int32_t> in_range(std::string_view text, const settings::ControlLayout& control) {
   const auto value = whole_number(text);
   if (!value || *value < control.range.min || *value > control.range.max) return std::nullopt;
-  return value;
+  return static_cast<std::int32_t>(*value);
 }
 
 std::string range_text(const settings::ControlLayout& control) {

@@ -59,6 +59,10 @@ TEST(SaverOptions, BadValuesAreOneLineNamingTheOptionAndTheRange) {
       {"--count +3", "mirte: --count takes the number of chicks, 1 to 50, not '+3'"},
       {"--count 0x10", "mirte: --count takes the number of chicks, 1 to 50, not '0x10'"},
       {"--count 4294967299", "mirte: --count takes the number of chicks, 1 to 50, not '4294967299'"},
+      {"--speed 18446744073709551916",
+       "mirte: --speed takes the frame period in milliseconds, 50 to 300, not "
+       "'18446744073709551916'"},
+      {"--count \"\"", "mirte: --count takes the number of chicks, 1 to 50, not ''"},  // an empty argument
       {"--count 3 --speed 1000",
        "mirte: --speed takes the frame period in milliseconds, 50 to 300, not '1000'"},
       {"--background Black", "mirte: --background takes star, black or desktop, not 'Black'"},
