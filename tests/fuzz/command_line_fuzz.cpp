@@ -1,13 +1,16 @@
 // The command line: splitting agrees with the reference and survives quoting and joining again; the
 // mode and the preview handle follow their rules for whatever the arguments are.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/errors.h"
+#include "app/saver_options.h"
 #include "reference.h"
 
 namespace {
@@ -61,6 +64,50 @@ app::Mode ref_mode(std::string_view argument) {
   }
 }
 
+// The saver's options written plainly: after each of our three names with one or two dashes comes its
+// value (a window flag's id is skipped); a number is decimal digits whose value lies in the range, a
+// background one of three words; the last of each counts, and any bad or missing value fails it all.
+std::optional<settings::SettingsOverride> ref_saver_options(const std::vector<std::string>& arguments) {
+  settings::SettingsOverride result;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == "-window-id" || arguments[i] == "--window-id") {
+      ++i;
+      continue;
+    }
+    std::string name = arguments[i];
+    if (name.starts_with("--")) {
+      name.erase(0, 2);
+    } else if (name.starts_with("-")) {
+      name.erase(0, 1);
+    } else {
+      continue;
+    }
+    if (name != "speed" && name != "count" && name != "background") continue;
+    if (i + 1 == arguments.size()) return std::nullopt;
+    const std::string value = arguments[++i];
+    if (name == "background") {
+      if (value == "star") {
+        result.BkGround = 0;
+      } else if (value == "black") {
+        result.BkGround = 1;
+      } else if (value == "desktop") {
+        result.BkGround = 2;
+      } else {
+        return std::nullopt;
+      }
+      continue;
+    }
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const std::size_t first_digit = std::min(value.find_first_not_of('0'), value.size());
+    const std::string digits = value.substr(first_digit);
+    const int low = name == "speed" ? 50 : 1, high = name == "speed" ? 300 : 50;
+    if (digits.size() > 3 || std::stoi("0" + digits) < low || std::stoi("0" + digits) > high)
+      return std::nullopt;
+    (name == "speed" ? result.Speed : result.Number) = std::stoi("0" + digits);
+  }
+  return result;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -81,6 +128,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string first = app::argument(arguments, 1);
   FUZZ_CHECK(app::mode_for_argument(first) == ref_mode(first));
+
+  std::string error;
+  const auto given = app::saver_options(arguments, error);
+  const auto expected = ref_saver_options(arguments);
+  FUZZ_CHECK(given.has_value() == expected.has_value());
+  if (given && expected) {
+    FUZZ_CHECK(given->Speed == expected->Speed && given->Number == expected->Number &&
+               given->BkGround == expected->BkGround);
+  } else {
+    FUZZ_CHECK(error.starts_with("mirte: -") && error.find('\n') == std::string::npos);
+  }
 
   // The preview handle: the integer rules, or the conversion error naming the text.
   const std::string second = app::argument(arguments, 2);

@@ -67,6 +67,7 @@ TEST(SaverOptions, BadValuesAreOneLineNamingTheOptionAndTheRange) {
        "mirte: --speed takes the frame period in milliseconds, 50 to 300, not '1000'"},
       {"--background Black", "mirte: --background takes star, black or desktop, not 'Black'"},
       {"-background 1", "mirte: -background takes star, black or desktop, not '1'"},
+      {"-background \"black\n\x1b[2J\"", "mirte: -background takes star, black or desktop, not 'black??[2J'"},
       {"--root --background", "mirte: --background takes star, black or desktop, and none was given"},
   };
   for (const auto& c : cases) {
