@@ -25,7 +25,7 @@ endforeach()
 # (`--prefix`, or /usr inside the package).
 install(CODE "
   set(mirte_linux \"${mirte_linux}\")
-  set(mirte_work \"${CMAKE_CURRENT_BINARY_DIR}/linux\")
+  set(mirte_work \"${CMAKE_CURRENT_BINARY_DIR}/linux/installs\")
   set(mirte_version \"${PROJECT_VERSION}\")
   set(mirte_bindir \"${CMAKE_INSTALL_BINDIR}\")
   set(mirte_libexecdir \"${CMAKE_INSTALL_LIBEXECDIR}\")

@@ -1,5 +1,10 @@
 # Runs at install time (see linux_install.cmake): writes the files whose text names installed paths
 # for the prefix in use, then installs them. file(INSTALL) adds DESTDIR and records the files.
+# A folder per destination, removed afterwards: installs to different places may run at the same
+# time (the tests do).
+string(MD5 mirte_destination "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
+set(mirte_work "${mirte_work}/${mirte_destination}")
+
 set(MIRTE_VERSION "${mirte_version}")
 set(MIRTE_PROGRAM "${CMAKE_INSTALL_PREFIX}/${mirte_bindir}/mirte")
 set(MIRTE_HACK_DIR "${CMAKE_INSTALL_PREFIX}/${mirte_libexecdir}/xscreensaver")
@@ -21,3 +26,4 @@ if(NOT gzip_result EQUAL 0)
   message(FATAL_ERROR "gzip of the man page failed: ${gzip_result}")
 endif()
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${mirte_mandir}/man6" TYPE FILE FILES "${mirte_work}/mirte.6.gz")
+file(REMOVE_RECURSE "${mirte_work}")
