@@ -382,18 +382,23 @@ case "$case_name" in
     before=$(md5sum <"$file"; stat -c '%Y %s' "$file")
     start_saver -count 3 --background black -speed 50
     # Chick blobs: everything not black, grown by 2 pixels so a chick's feet and beak join its body.
-    # A chick makes one large blob; a star would make a small one.
     blobs() {
       convert "$1" -fill white +opaque black -morphology Dilate Disk:2 \
         -define connected-components:verbose=true -connected-components 8 null: |
-        awk -v min="$2" -v max="$3" 'NR > 1 && $NF ~ /255,255,255|white/ && $(NF - 1) >= min && $(NF - 1) < max {n++} END {print n + 0}'
+        awk 'NR > 1 && $NF ~ /255,255,255|white/ && $(NF - 1) >= 200 {n++} END {print n + 0}'
+    }
+    # Pixels in none of the chicks' colours: the star sky's random colours would be here.
+    not_chick_colours() {
+      convert "$1" -fill black -opaque '#FFFF00' -opaque '#FF00FF' -opaque '#7F0000' -opaque '#800000' \
+        -opaque '#00FFFF' "$1.rest.png"
+      echo $(($(convert "$1.rest.png" -format '%[fx:w*h]' info:) - $(count_colour "$1.rest.png" 000000)))
     }
     three_apart() {
       shot "$work/o.png"
-      [ "$(blobs "$work/o.png" 0 200)" = 0 ] || fail "something small and not black on screen: stars on black?"
-      large=$(blobs "$work/o.png" 200 1000000)
+      expect_eq "$(not_chick_colours "$work/o.png")" 0 "pixels that are neither black nor a chick's"
+      large=$(blobs "$work/o.png")
       [ "$large" -le 3 ] || fail "$large chicks on screen"
-      [ "$large" = 3 ]  # fewer only while two overlap
+      [ "$large" = 3 ]  # fewer only while chicks overlap
     }
     wait_until 15 "three chicks apart on black" three_apart
     [ "$(chick_pixels "$work/o.png")" -le $((3 * 32 * 32)) ] || fail "more yellow than three chicks"
