@@ -1,13 +1,17 @@
 #include "gfx/bitmap.h"
 
 #include <algorithm>
+#include <new>
 
 namespace mirte::gfx {
 
 Bitmap::Bitmap(std::int32_t width, std::int32_t height)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_pitch(std::max(width, 0)) {
-  m_storage.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
-  m_pixels = m_storage.data();
+  const std::size_t count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+  if (count == 0) return;
+  m_storage.reset(static_cast<Pixel*>(std::calloc(count, sizeof(Pixel))));
+  if (!m_storage) throw std::bad_alloc();
+  m_pixels = m_storage.get();
 }
 
 Bitmap Bitmap::wrap(Pixel* pixels, std::int32_t width, std::int32_t height, std::int32_t pitch_pixels) {
@@ -29,17 +33,17 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
   return *this;
 }
 
-Bitmap::Bitmap(Bitmap&& other) noexcept { *this = std::move(other); }
+Bitmap::Bitmap(Bitmap&& other) noexcept {
+  *this = std::move(other);
+}
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   if (this == &other) return *this;
-  const bool owned = other.m_pixels == other.m_storage.data() && !other.m_storage.empty();
   m_storage = std::move(other.m_storage);
-  m_pixels = owned ? m_storage.data() : other.m_pixels;
+  m_pixels = other.m_pixels;
   m_width = other.m_width;
   m_height = other.m_height;
   m_pitch = other.m_pitch;
-  other.m_storage.clear();
   other.m_pixels = nullptr;
   other.m_width = other.m_height = other.m_pitch = 0;
   return *this;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace mirte::gfx {
@@ -57,7 +59,12 @@ class Bitmap {
   friend bool operator==(const Bitmap& a, const Bitmap& b);
 
  private:
-  std::vector<Pixel> m_storage;
+  struct FreePixels {
+    void operator()(Pixel* pixels) const { std::free(pixels); }
+  };
+  // From calloc: a large bitmap comes as fresh zero pages, black without a pass over its memory, and only
+  // the pages drawn on become resident.
+  std::unique_ptr<Pixel[], FreePixels> m_storage;
   Pixel* m_pixels = nullptr;
   std::int32_t m_width = 0, m_height = 0, m_pitch = 0;
 };

@@ -32,15 +32,10 @@ void set_pixel(Bitmap& dst, std::int32_t x, std::int32_t y, Pixel colour) {
   if (dst.contains(x, y)) dst.at(x, y) = colour;
 }
 
-namespace {
-
-// The source index that destination index j (0-based) samples, for a span of `src_len` onto `dst_len`.
-std::int32_t sample(std::int32_t j, std::int32_t src_len, std::int32_t dst_len) {
+std::int32_t stretch_source(std::int32_t j, std::int32_t src_len, std::int32_t dst_len) {
   return static_cast<std::int32_t>((2 * static_cast<std::int64_t>(j) + 1) * src_len /
                                    (2 * static_cast<std::int64_t>(dst_len)));
 }
-
-}  // namespace
 
 void stretch_copy(const Bitmap& src, const Rect& src_rect, Bitmap& dst, const Rect& dst_rect) {
   if (src_rect.empty() || dst_rect.empty()) return;
@@ -59,10 +54,11 @@ void stretch_copy(const Bitmap& src, const Rect& src_rect, Bitmap& dst, const Re
   const std::int32_t dw = dst_rect.width(), dh = dst_rect.height();
   std::vector<std::int32_t> columns(static_cast<std::size_t>(clip.width()));
   for (std::int32_t x = clip.left; x < clip.right; ++x) {
-    columns[static_cast<std::size_t>(x - clip.left)] = src_rect.left + sample(x - dst_rect.left, sw, dw);
+    columns[static_cast<std::size_t>(x - clip.left)] =
+        src_rect.left + stretch_source(x - dst_rect.left, sw, dw);
   }
   for (std::int32_t y = clip.top; y < clip.bottom; ++y) {
-    const std::int32_t sy = src_rect.top + sample(y - dst_rect.top, sh, dh);
+    const std::int32_t sy = src_rect.top + stretch_source(y - dst_rect.top, sh, dh);
     if (sy < 0 || sy >= from->height()) continue;
     const Pixel* in = from->row(sy);
     Pixel* out = dst.row(y);

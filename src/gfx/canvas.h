@@ -31,6 +31,9 @@ void set_pixel(Bitmap& dst, std::int32_t x, std::int32_t y, Pixel colour);
 // alike. Squeezing W columns into W - 1 therefore drops exactly one column, the middle one, (W - 1) / 2.
 // Equal sizes copy pixel for pixel. `src` and `dst` may be the same bitmap, also with overlapping rectangles.
 void stretch_copy(const Bitmap& src, const Rect& src_rect, Bitmap& dst, const Rect& dst_rect);
+// The source index, 0-based within its span, that stretch_copy samples for destination index j of a span of
+// `src_len` pixels shown in `dst_len`.
+std::int32_t stretch_source(std::int32_t j, std::int32_t src_len, std::int32_t dst_len);
 
 // Copies the same-sized rectangle `r` from `src` to `dst` (two different bitmaps of any sizes).
 void copy_rect(const Bitmap& src, Bitmap& dst, const Rect& r);

@@ -114,7 +114,8 @@ class Platform {
   virtual void present(WindowHandle window, const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) = 0;
   // A bitmap of width x height to compose the window's frames in before presenting them. A backend
   // may hand out memory the display reads directly, so presenting it copies nothing; such memory stays
-  // valid until the next call for the window or the window's destruction. By default: a plain bitmap.
+  // valid until the next call for the window or the window's destruction. Its pixels are black. By
+  // default: a plain bitmap.
   virtual gfx::Bitmap frame_bitmap(WindowHandle window, std::int32_t width, std::int32_t height) {
     (void)window;
     return gfx::Bitmap(width, height);

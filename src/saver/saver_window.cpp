@@ -39,27 +39,27 @@ void TSCRForm::FormOnCreate(settings::SettingsStore& store) {
   MouseY0 = 0;
   IdleCount = 0;
 
+  // Black from the start: a frame bitmap is handed out black.
   WorkBmp = m_platform.frame_bitmap(m_window, m_width, m_height);
-  gfx::fill_black(WorkBmp, WorkBmp.bounds());
 
   ImageList1 = build_sprite_sheet();
   setup_flock(Chicks, Number, m_width, m_height, m_random);
   ScrollX = 0;
 }
 
-// The background picture for BkGround at the current size; nothing for values outside 0 .. 2.
+// The background for BkGround at the current size. Only the desktop needs a picture: the star sky is kept
+// as its lit pixels (a 2W x H panorama would be 63 MiB at 3840 x 2160) and black is a fill.
 void TSCRForm::build_background() {
   const std::int32_t w = m_width, h = m_height;
   switch (BkGround) {
     case 0:
-      BgBmp = build_star_sky(w, h, m_random);
-      m_star_index = StarIndex(BgBmp);
+      BgBmp = gfx::Bitmap();
+      m_star_index = index_star_sky(w, h, m_random);
       WrapRect = {w + 1, 0, 2 * w, h};
       ScreenRect = {0, 0, w, h};
       break;
     case 1:
-      BgBmp = gfx::Bitmap(w, h);
-      gfx::fill_black(BgBmp, BgBmp.bounds());
+      BgBmp = gfx::Bitmap();
       break;
     case 2:
       BgBmp = gfx::Bitmap(w, h);
@@ -165,7 +165,6 @@ void TSCRForm::apply_resize() {
   if (BkGround == 2) gfx::copy_rect(old_background, BgBmp, BgBmp.bounds());
 
   WorkBmp = m_platform.frame_bitmap(m_window, m_width, m_height);
-  gfx::fill_black(WorkBmp, WorkBmp.bounds());
   if (ScrollX > m_width) ScrollX = 0;
   const std::int32_t max_x = std::max(m_width - kSpriteSize, 0), max_y = std::max(m_height - kSpriteSize, 0);
   for (std::int32_t i = 1; i <= Number; ++i) {
@@ -180,7 +179,8 @@ void TSCRForm::compose() {
   if (m_pending_size) apply_resize();
   m_changed.clear();
   const gfx::Rect screen{0, 0, m_width, m_height};
-  // After the first frame WorkBmp holds the last frame: only what moved needs drawing again.
+  // After the first frame WorkBmp holds the last frame: only what moved needs drawing again. Before it,
+  // WorkBmp is a new bitmap, so black.
   const bool incremental = !m_recompose_whole;
   const bool restores = incremental && BkGround >= 0 && BkGround <= 2;
 
@@ -190,10 +190,10 @@ void TSCRForm::compose() {
     move_chick(Chicks[i], m_width, m_height);
     if (restores) {
       // The sky goes black here, as all of it does when its stars are taken off below.
-      if (BkGround == 0) {
-        gfx::fill_black(WorkBmp, before);
-      } else {
+      if (BkGround == 2) {
         gfx::copy_rect(BgBmp, WorkBmp, before);
+      } else {
+        gfx::fill_black(WorkBmp, before);
       }
     }
     // The moving sky changes everywhere, so its frames are presented whole and need no list.
@@ -205,18 +205,20 @@ void TSCRForm::compose() {
 
   // Lay the background.
   switch (BkGround) {
-    case 0:
-      if (incremental) m_star_index.erase(WorkBmp, ViewRect.left);  // WorkBmp is black now
+    case 0: {
+      const std::int32_t shown = ViewRect.left;
       ViewRect = {ScrollX, 0, m_width + ScrollX, m_height};
       if (incremental) {
-        m_star_index.draw(WorkBmp, ViewRect.left);
+        m_star_index.move(WorkBmp, shown, ViewRect.left);
       } else {
-        gfx::stretch_copy(BgBmp, ViewRect, WorkBmp, ScreenRect);
+        m_star_index.draw(WorkBmp, ViewRect.left);
       }
       ++ScrollX;
       if (ScrollX > m_width) ScrollX = 0;
       break;
+    }
     case 1:
+      break;  // black already, and the chicks were taken off above
     case 2:
       if (!incremental) gfx::draw(WorkBmp, BgBmp, 0, 0);
       break;

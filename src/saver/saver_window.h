@@ -78,7 +78,7 @@ class TSCRForm : public platform::EventSink {
   std::int32_t Speed = 0;
   std::int32_t Number = 0;  // held to the flock's hundred places
   std::int32_t BkGround = 0;
-  gfx::Bitmap BgBmp;    // none (empty) when BkGround is not 0, 1 or 2
+  gfx::Bitmap BgBmp;    // the desktop picture; none (empty) for the other backgrounds
   gfx::Bitmap WorkBmp;  // the frame under construction
 
  private:

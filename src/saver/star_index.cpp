@@ -1,24 +1,86 @@
 #include "saver/star_index.h"
 
+#include <algorithm>
+
 namespace mirte::saver {
 
-StarIndex::StarIndex(const gfx::Bitmap& panorama) {
-  for (std::int32_t y = 0; y < panorama.height(); ++y) {
-    const gfx::Pixel* row = panorama.row(y);
-    for (std::int32_t x = 0; x < panorama.width(); ++x) {
-      if (row[x] != 0) m_stars.push_back({x, y, row[x]});
+StarIndex::StarIndex(std::int32_t height, const std::vector<Lit>& sorted) {
+  const std::int32_t rows = std::max(height, 0);
+  m_row_start.assign(static_cast<std::size_t>(rows) + 1, 0);
+  m_x.reserve(sorted.size());
+  m_colour.reserve(sorted.size());
+  std::size_t next = 0;
+  for (std::int32_t y = 0; y < rows; ++y) {
+    for (; next < sorted.size() && sorted[next].y == y; ++next) {
+      if (sorted[next].colour == 0) continue;
+      m_x.push_back(sorted[next].x);
+      m_colour.push_back(sorted[next].colour);
     }
+    m_row_start[static_cast<std::size_t>(y) + 1] = static_cast<std::uint32_t>(m_x.size());
   }
 }
 
-void StarIndex::paint(gfx::Bitmap& frame, std::int32_t view_left, bool black) const {
-  // Unsigned comparison: one test keeps x within 0 .. width - 1.
-  const auto width = static_cast<std::uint32_t>(frame.width());
-  for (const Lit& star : m_stars) {
-    const auto x = static_cast<std::uint32_t>(star.x - view_left);
-    if (x < width && star.y < frame.height())
-      frame.at(static_cast<std::int32_t>(x), star.y) = black ? 0 : star.colour;
+StarIndex::StarIndex(const gfx::Bitmap& panorama) {
+  m_row_start.assign(static_cast<std::size_t>(std::max(panorama.height(), 0)) + 1, 0);
+  for (std::int32_t y = 0; y < panorama.height(); ++y) {
+    const gfx::Pixel* row = panorama.row(y);
+    for (std::int32_t x = 0; x < panorama.width(); ++x) {
+      if (row[x] == 0) continue;
+      m_x.push_back(x);
+      m_colour.push_back(row[x]);
+    }
+    m_row_start[static_cast<std::size_t>(y) + 1] = static_cast<std::uint32_t>(m_x.size());
   }
+}
+
+namespace {
+
+// The indexes [first, last) of row's columns that fall inside left .. left + width - 1.
+std::pair<std::size_t, std::size_t> view_range(const std::int32_t* row_begin, const std::int32_t* row_end,
+                                               std::int32_t left, std::int32_t width,
+                                               const std::int32_t* base) {
+  const std::int32_t* first = std::lower_bound(row_begin, row_end, left);
+  const std::int32_t* last = std::lower_bound(first, row_end, left + width);
+  return {static_cast<std::size_t>(first - base), static_cast<std::size_t>(last - base)};
+}
+
+}  // namespace
+
+void StarIndex::draw(gfx::Bitmap& frame, std::int32_t view_left) const {
+  const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
+  const std::int32_t* base = m_x.data();
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const auto [first, last] =
+        view_range(base + m_row_start[static_cast<std::size_t>(y)],
+                   base + m_row_start[static_cast<std::size_t>(y) + 1], view_left, frame.width(), base);
+    gfx::Pixel* row = frame.row(y);
+    for (std::size_t i = first; i < last; ++i) row[m_x[i] - view_left] = m_colour[i];
+  }
+}
+
+void StarIndex::move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left) const {
+  const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
+  const std::int32_t* base = m_x.data();
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const std::int32_t* row_begin = base + m_row_start[static_cast<std::size_t>(y)];
+    const std::int32_t* row_end = base + m_row_start[static_cast<std::size_t>(y) + 1];
+    if (row_begin == row_end) continue;
+    gfx::Pixel* row = frame.row(y);
+    const auto [old_first, old_last] = view_range(row_begin, row_end, old_left, frame.width(), base);
+    for (std::size_t i = old_first; i < old_last; ++i) row[m_x[i] - old_left] = 0;
+    const auto [first, last] = view_range(row_begin, row_end, new_left, frame.width(), base);
+    for (std::size_t i = first; i < last; ++i) row[m_x[i] - new_left] = m_colour[i];
+  }
+}
+
+std::vector<StarIndex::Lit> StarIndex::pixels() const {
+  std::vector<Lit> out;
+  out.reserve(m_x.size());
+  for (std::size_t y = 0; y + 1 < m_row_start.size(); ++y) {
+    for (std::uint32_t i = m_row_start[y]; i < m_row_start[y + 1]; ++i)
+      out.push_back({m_x[i], static_cast<std::int32_t>(y), m_colour[i]});
+  }
+  return out;
 }
 
 }  // namespace mirte::saver

@@ -7,29 +7,38 @@
 
 namespace mirte::saver {
 
-// The lit pixels of a star panorama, kept apart so that a tick can move the sky by touching only its stars:
-// the sky is black but for a few thousand pixels, and rewriting those costs far less than copying a frame.
+// The lit pixels of a star panorama, kept instead of the panorama itself: the sky is black but for a few
+// thousand pixels, so a tick that rewrites only the stars of the view costs far less than copying a frame,
+// and the 2W x H bitmap need never exist. Pixels are held row by row, in column order within a row, so a
+// view is one short range per row and the frame is written from top to bottom.
 class StarIndex {
  public:
-  StarIndex() = default;
-  // Every pixel of `panorama` that is not black.
-  explicit StarIndex(const gfx::Bitmap& panorama);
-
-  // Sets to black, in `frame`, the stars of the view whose left edge is panorama column `view_left`.
-  void erase(gfx::Bitmap& frame, std::int32_t view_left) const { paint(frame, view_left, true); }
-  // Draws, in `frame`, the stars of the view whose left edge is panorama column `view_left`.
-  void draw(gfx::Bitmap& frame, std::int32_t view_left) const { paint(frame, view_left, false); }
-
-  std::size_t size() const { return m_stars.size(); }
-
- private:
   struct Lit {
     std::int32_t x, y;
     gfx::Pixel colour;
   };
-  void paint(gfx::Bitmap& frame, std::int32_t view_left, bool black) const;
 
-  std::vector<Lit> m_stars;
+  StarIndex() = default;
+  // From pixels sorted by row, then column, each place at most once; black ones are left out.
+  StarIndex(std::int32_t height, const std::vector<Lit>& sorted);
+  // Every pixel of `panorama` that is not black.
+  explicit StarIndex(const gfx::Bitmap& panorama);
+
+  // Draws, in the black `frame`, the stars of the view whose left edge is panorama column `view_left`.
+  void draw(gfx::Bitmap& frame, std::int32_t view_left) const;
+  // Moves the view of `frame` from `old_left` to `new_left`: the old view's stars go black, the new view's
+  // are drawn, one row at a time so that each row is written while it is in the cache.
+  void move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left) const;
+
+  std::size_t size() const { return m_x.size(); }
+  // The pixels in row order, for comparing two indexes.
+  std::vector<Lit> pixels() const;
+
+ private:
+  // Columns and colours of row y are [m_row_start[y], m_row_start[y + 1]).
+  std::vector<std::uint32_t> m_row_start{0};
+  std::vector<std::int32_t> m_x;
+  std::vector<gfx::Pixel> m_colour;
 };
 
 }  // namespace mirte::saver

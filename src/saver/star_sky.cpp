@@ -1,5 +1,7 @@
 #include "saver/star_sky.h"
 
+#include <algorithm>
+
 #include "gfx/canvas.h"
 
 namespace mirte::saver {
@@ -48,25 +50,89 @@ std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random&
   return stars;
 }
 
-void paint_star(gfx::Bitmap& sky, const Star& star) {
+namespace {
+
+// Calls put(x, y, colour) for every pixel of one item, in the order they are painted.
+template <class Put>
+void star_pixels(const Star& star, Put&& put) {
   const std::int32_t x = star.x, y = star.y;
   switch (star.shape) {
     case StarShape::pixel:
-      gfx::set_pixel(sky, x, y, star.colour);
+      put(x, y, star.colour);
       break;
     case StarShape::block:
-      gfx::set_pixel(sky, x, y, star.colour);
-      gfx::set_pixel(sky, x + 1, y, star.colour);
-      gfx::set_pixel(sky, x, y + 1, star.colour);
-      gfx::set_pixel(sky, x + 1, y + 1, star.colour);
+      put(x, y, star.colour);
+      put(x + 1, y, star.colour);
+      put(x, y + 1, star.colour);
+      put(x + 1, y + 1, star.colour);
       break;
     case StarShape::sparkle:
       // A plus sign 5 wide and 7 tall, centred on (x + 2, y + 3), white in the middle.
-      for (std::int32_t dy : {0, 1, 2, 4, 5, 6}) gfx::set_pixel(sky, x + 2, y + dy, star.colour);
-      for (std::int32_t dx : {0, 1, 3, 4}) gfx::set_pixel(sky, x + dx, y + 3, star.colour);
-      gfx::set_pixel(sky, x + 2, y + 3, kStarWhite);
+      for (std::int32_t dy : {0, 1, 2, 4, 5, 6}) put(x + 2, y + dy, star.colour);
+      for (std::int32_t dx : {0, 1, 3, 4}) put(x + dx, y + 3, star.colour);
+      put(x + 2, y + 3, kStarWhite);
       break;
   }
+}
+
+}  // namespace
+
+void paint_star(gfx::Bitmap& sky, const Star& star) {
+  star_pixels(
+      star, [&sky](std::int32_t x, std::int32_t y, gfx::Pixel colour) { gfx::set_pixel(sky, x, y, colour); });
+}
+
+StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random) {
+  random.randomize();
+  return index_stars(scatter_stars(width, height, random), width, height);
+}
+
+StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height) {
+  const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
+
+  // The pixels painted into columns 0 .. W of the 2W-wide panorama, by row, in painting order. Those
+  // beyond column W are all written over by the squeeze below, those outside the panorama are dropped.
+  const std::int32_t right = std::min(w + 1, 2 * w);
+  std::vector<StarIndex::Lit> painted;
+  painted.reserve(stars.size() * 2);
+  for (const Star& star : stars) {
+    star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
+      if (x >= 0 && x < right && y >= 0 && y < h) painted.push_back({x, y, colour});
+    });
+  }
+  std::vector<std::uint32_t> row_start(static_cast<std::size_t>(h) + 1, 0);
+  for (const StarIndex::Lit& p : painted) ++row_start[static_cast<std::size_t>(p.y) + 1];
+  for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) row_start[y + 1] += row_start[y];
+  std::vector<StarIndex::Lit> by_row(painted.size());
+  {
+    std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
+    for (const StarIndex::Lit& p : painted) by_row[next[static_cast<std::size_t>(p.y)]++] = p;
+  }
+
+  // Where the squeeze of W columns into W + 1 .. 2W - 1 puts each field column (-1: the column it drops).
+  std::vector<std::int32_t> squeezed_to(static_cast<std::size_t>(w), -1);
+  for (std::int32_t j = 0; j + 1 < w; ++j)
+    squeezed_to[static_cast<std::size_t>(gfx::stretch_source(j, w, w - 1))] = w + 1 + j;
+
+  std::vector<StarIndex::Lit> panorama;
+  panorama.reserve(by_row.size() * 2);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
+    const auto first = by_row.begin() + row_start[y], last = by_row.begin() + row_start[y + 1];
+    // Column order; among writes to one place the last painted stays.
+    std::stable_sort(first, last, [](const StarIndex::Lit& a, const StarIndex::Lit& b) { return a.x < b.x; });
+    const std::size_t row_first = panorama.size();
+    for (auto it = first; it != last; ++it) {
+      if (it + 1 != last && (it + 1)->x == it->x) continue;
+      panorama.push_back(*it);
+    }
+    const std::size_t row_last = panorama.size();
+    for (std::size_t i = row_first; i < row_last; ++i) {
+      const StarIndex::Lit p = panorama[i];
+      if (p.x < w && squeezed_to[static_cast<std::size_t>(p.x)] >= 0)
+        panorama.push_back({squeezed_to[static_cast<std::size_t>(p.x)], p.y, p.colour});
+    }
+  }
+  return StarIndex(h, panorama);
 }
 
 gfx::Bitmap build_star_sky(std::int32_t width, std::int32_t height, Random& random) {

@@ -5,6 +5,7 @@
 
 #include "gfx/bitmap.h"
 #include "saver/random.h"
+#include "saver/star_index.h"
 
 namespace mirte::saver {
 
@@ -36,5 +37,11 @@ void paint_star(gfx::Bitmap& sky, const Star& star);
 // The star panorama, 2W x H: re-seeds `random`, paints the star field into columns 0 .. W - 1 and squeezes
 // it into columns W + 1 .. 2W - 1; column W keeps what reached it.
 gfx::Bitmap build_star_sky(std::int32_t width, std::int32_t height, Random& random);
+
+// The lit pixels of the same panorama from the same random numbers, worked out from the stars alone: the
+// saver's sky, without the cost of a 2W x H bitmap to paint, keep and scan.
+StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random);
+// The lit pixels of the panorama of W x H that `stars`, painted in order, give.
+StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height);
 
 }  // namespace mirte::saver

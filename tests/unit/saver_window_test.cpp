@@ -8,6 +8,7 @@
 
 #include "gfx/canvas.h"
 #include "platform/headless/headless_platform.h"
+#include "saver/star_sky.h"
 #include "settings/memory_store.h"
 
 namespace mirte::saver {
@@ -17,19 +18,33 @@ using platform::Event;
 using platform::EventType;
 using platform::headless::HeadlessPlatform;
 
-// A saver window on a headless screen, created with the given settings.
+// A saver window on a headless screen, created with the given settings. Its generator is seeded seed,
+// seed + 1, ... one per re-seeding; `sky` is the star panorama painted the plain way from the seed that
+// the saver's sky re-seeded with, for checking frames against.
 struct Saver {
   Saver(std::int32_t w, std::int32_t h, std::int32_t speed, std::int32_t number, std::int32_t background,
         std::uint32_t clock_start = 1000, std::uint64_t seed = 1,
         const std::function<void(gfx::Bitmap&)>& paint_desktop = {})
-      : platform(w, h, clock_start), store(speed, number, background), random(Random::fixed(seed)) {
+      : platform(w, h, clock_start),
+        store(speed, number, background),
+        background(background),
+        next_seed(seed),
+        random([this] { return next_seed++; }) {
     if (paint_desktop) paint_desktop(platform.desktop());
     form = std::make_unique<TSCRForm>(platform, random);
     platform::PlatformError error;
     window = *platform.create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0},
                                      form.get(), error);
     form->set_window(window);
+    // The generator took `seed` when it was made; the background comes first in creation, so the sky's
+    // re-seeding takes the next one.
+    paint_sky(w, h, seed + 1);
     form->FormOnCreate(store);
+  }
+  void paint_sky(std::int32_t w, std::int32_t h, std::uint64_t sky_seed) {
+    if (background != 0) return;
+    Random replay([sky_seed] { return sky_seed; });
+    sky = build_star_sky(w, h, replay);
   }
   void tick() {
     bool done = true;
@@ -40,16 +55,20 @@ struct Saver {
 
   HeadlessPlatform platform;
   settings::MemoryStore store;
+  std::int32_t background;
+  std::uint64_t next_seed;
   Random random;
   platform::WindowHandle window = 0;
   std::unique_ptr<TSCRForm> form;
+  gfx::Bitmap sky;
 };
 
-// The frame recomposed from scratch: the background the tick laid, then every chick in order.
-gfx::Bitmap full_recomposition(const TSCRForm& f) {
+// The frame recomposed from scratch: the background the tick laid (for the star sky, the view of the
+// panorama `sky`), then every chick in order.
+gfx::Bitmap full_recomposition(const TSCRForm& f, const gfx::Bitmap& sky) {
   gfx::Bitmap b(f.width(), f.height());
-  if (f.BkGround == 0) gfx::stretch_copy(f.BgBmp, f.ViewRect, b, b.bounds());
-  if (f.BkGround == 1 || f.BkGround == 2) gfx::draw(b, f.BgBmp, 0, 0);
+  if (f.BkGround == 0) gfx::stretch_copy(sky, f.ViewRect, b, b.bounds());
+  if (f.BkGround == 2) gfx::draw(b, f.BgBmp, 0, 0);
   for (std::int32_t i = 1; i <= f.Number; ++i)
     f.ImageList1.draw(b, f.Chicks[i].Frame, f.Chicks[i].X, f.Chicks[i].Y);
   return b;
@@ -65,15 +84,11 @@ bool all_black(const gfx::Bitmap& b) {
 TEST(SaverCreation, BuildsEverythingInOrderForEachBackground) {
   struct Case {
     std::int32_t background;
-    gfx::Rect bg_size;  // empty: no background bitmap
+    gfx::Rect bg_size;  // empty: no background bitmap (the sky is kept as its stars, black is a fill)
     bool star_rects;
   };
   const Case cases[] = {
-      {0, {0, 0, 160, 90}, true},
-      {1, {0, 0, 80, 90}, false},
-      {2, {0, 0, 80, 90}, false},
-      {3, {}, false},
-      {-1, {}, false},
+      {0, {}, true}, {1, {}, false}, {2, {0, 0, 80, 90}, false}, {3, {}, false}, {-1, {}, false},
   };
   for (const Case& c : cases) {
     Saver s(80, 90, 100, 7, c.background);
@@ -96,9 +111,6 @@ TEST(SaverCreation, BuildsEverythingInOrderForEachBackground) {
     EXPECT_EQ(f.MouseX0, 0);
     EXPECT_EQ(f.MouseY0, 0);
     EXPECT_EQ(f.Chicks[7].Frame, 13) << "the walking chick";
-    if (c.background == 1) {
-      EXPECT_TRUE(all_black(f.BgBmp));
-    }
   }
 }
 
@@ -198,7 +210,7 @@ TEST(SaverCreation, NumberAboveTheFlockIsHeldToAHundred) {
     EXPECT_EQ(s.form->Number, 100);
     for (int i = 0; i < 5; ++i) s.tick();
     for (std::int32_t i = 99; i <= 100; ++i) EXPECT_NE(s.form->Chicks[i].DX, 0);
-    EXPECT_EQ(s.form->WorkBmp, full_recomposition(*s.form));
+    EXPECT_EQ(s.form->WorkBmp, full_recomposition(*s.form, s.sky));
   }
 }
 
@@ -294,13 +306,14 @@ TEST(SaverInput, ScreenSaveCommandIsRefused) {
 }
 
 TEST(SaverLifecycle, ActivationAndDestruction) {
-  Saver s(100, 100, 10, 1, 0);
+  Saver s(100, 100, 10, 1, 2);
   for (int i = 1; i <= 3; ++i) {
     s.form->on_event({EventType::activate, s.window, 0, 0, 0});
     EXPECT_EQ(s.platform.input_method_closes(), i);
     EXPECT_EQ(s.platform.application_window_hides(), i);
   }
   EXPECT_EQ(s.platform.cursor_count(), -1);
+  ASSERT_FALSE(s.form->BgBmp.empty());
   s.form->FormDestroy();
   EXPECT_EQ(s.platform.cursor_count(), 0);
   EXPECT_TRUE(s.form->BgBmp.empty());
@@ -324,7 +337,7 @@ TEST(SaverTick, IdleCountScrollAndView) {
     EXPECT_EQ(s.form->ViewRect, (gfx::Rect{t, 0, 40 + t, 36}));
     // Number 0: the frame is the view of the panorama alone.
     gfx::Bitmap view(40, 36);
-    gfx::stretch_copy(s.form->BgBmp, s.form->ViewRect, view, view.bounds());
+    gfx::stretch_copy(s.sky, s.form->ViewRect, view, view.bounds());
     ASSERT_EQ(s.form->WorkBmp, view) << t;
     ASSERT_EQ(s.shown(), view) << t;
     if (idle.size() < 7) idle.push_back(s.form->IdleCount);
@@ -345,7 +358,8 @@ TEST(SaverTick, EveryFrameEqualsTheFullRecomposition) {
     for (int t = 0; t < 230; ++t) {  // the sky's offset wraps from 200 to 0 on the way
       if (t == 40) s.form->on_event({EventType::paint, s.window, 0, 0, 0});
       s.tick();
-      ASSERT_EQ(s.form->WorkBmp, full_recomposition(*s.form)) << "background " << background << " tick " << t;
+      ASSERT_EQ(s.form->WorkBmp, full_recomposition(*s.form, s.sky))
+          << "background " << background << " tick " << t;
       ASSERT_EQ(s.shown(), s.form->WorkBmp) << "background " << background << " tick " << t;
     }
   }
@@ -471,14 +485,17 @@ TEST(SaverResize, RebuildsForTheNewSizeAtTheNextTick) {
     for (int t = 0; t < 3; ++t) s.tick();
     s.form->ScrollX = 250;
     s.form->on_event({EventType::resize, s.window, 120, 90, 0});
+    s.paint_sky(120, 90, s.next_seed);  // the sky is painted again, from the next seed
     EXPECT_EQ(s.form->width(), 300) << "nothing changes before the tick";
     s.tick();
     EXPECT_EQ(s.form->width(), 120);
     EXPECT_EQ(s.form->height(), 90);
     EXPECT_EQ(s.form->WorkBmp.bounds(), (gfx::Rect{0, 0, 120, 90}));
     EXPECT_EQ(s.shown().bounds(), (gfx::Rect{0, 0, 120, 90}));
+    if (background != 3) {
+      EXPECT_EQ(s.form->WorkBmp, full_recomposition(*s.form, s.sky)) << "the first frame at the new size";
+    }
     if (background == 0) {
-      EXPECT_EQ(s.form->BgBmp.bounds(), (gfx::Rect{0, 0, 240, 90}));
       EXPECT_EQ(s.form->ScreenRect, (gfx::Rect{0, 0, 120, 90}));
       EXPECT_EQ(s.form->WrapRect, (gfx::Rect{121, 0, 240, 90}));
       EXPECT_EQ(s.form->ViewRect, (gfx::Rect{0, 0, 120, 90})) << "an offset past the new width starts again";
@@ -495,7 +512,7 @@ TEST(SaverResize, RebuildsForTheNewSizeAtTheNextTick) {
         ASSERT_LE(s.form->Chicks[i].Y, 90 - 32);
       }
       if (background != 3) {
-        ASSERT_EQ(s.form->WorkBmp, full_recomposition(*s.form));
+        ASSERT_EQ(s.form->WorkBmp, full_recomposition(*s.form, s.sky)) << "tick " << t;
       }
       ASSERT_EQ(s.shown(), s.form->WorkBmp);
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "gfx/canvas.h"
@@ -173,6 +174,84 @@ TEST(StarSky, DegenerateSizesBuildWithoutHarm) {
     const gfx::Bitmap sky = build_star_sky(w, h, random);
     EXPECT_EQ(sky.width(), 2 * w);
     EXPECT_EQ(sky.height(), h);
+  }
+}
+
+using Pixels = std::vector<std::tuple<std::int32_t, std::int32_t, gfx::Pixel>>;
+
+Pixels pixels_of(const StarIndex& index) {
+  Pixels out;
+  for (const StarIndex::Lit& p : index.pixels()) out.emplace_back(p.x, p.y, p.colour);
+  return out;
+}
+
+// The panorama the plain way: every star painted in order into a 2W x H bitmap, then the squeeze.
+gfx::Bitmap painted_panorama(const std::vector<Star>& stars, std::int32_t w, std::int32_t h) {
+  gfx::Bitmap sky(2 * w, h);
+  for (const Star& s : stars) paint_star(sky, s);
+  gfx::stretch_copy(sky, {0, 0, w, h}, sky, {w + 1, 0, 2 * w, h});
+  return sky;
+}
+
+// The saver keeps only the lit pixels, worked out from the stars; they must be exactly the panorama's.
+TEST(StarSky, IndexHoldsExactlyThePanoramasLitPixels) {
+  // By hand, where the seams are: overlaps (the later item wins, also when it is black), blocks and sparkles
+  // reaching column W, W + 1 .. W + 3 and past the last row, and stars in the column the squeeze drops.
+  const std::int32_t w = 21, h = 12;
+  const std::vector<Star> stars = {
+      {1, StarShape::pixel, 3, 3, kStarWhite},
+      {4, StarShape::pixel, 3, 3, 0x000000},   // a random colour may be black: it puts the white out
+      {4, StarShape::pixel, 10, 0, 0x123456},  // column (W - 1) / 2, which the squeeze drops
+      {5, StarShape::block, 9, 5, kStarWhite},
+      {6, StarShape::block, w - 1, 7, 0x0000FF},
+      {6, StarShape::block, 4, h - 1, 0x00FF00},  // its lower half falls off
+      {7, StarShape::sparkle, w - 2, 1, kStarGrey},
+      {7, StarShape::sparkle, w - 1, h - 2, kStarGrey},
+      {7, StarShape::sparkle, 0, 4, kStarGrey},
+  };
+  EXPECT_EQ(pixels_of(index_stars(stars, w, h)), pixels_of(StarIndex(painted_panorama(stars, w, h))));
+
+  // Random skies, odd and tiny widths among them, and the screen sizes that matter. The generator must also
+  // end where the plain build leaves it: the flock draws from it next.
+  struct Case {
+    std::int32_t w, h;
+  };
+  for (const Case c : {Case{1024, 200}, Case{151, 40}, Case{100, 9}, Case{99, 30}, Case{3, 3}, Case{2, 5},
+                       Case{1, 1}, Case{0, 0}, Case{5, 0}, Case{0, 7}, Case{1920, 1080}, Case{3840, 2160}}) {
+    Random a = Random::fixed(31), b = Random::fixed(31);
+    const StarIndex index = index_star_sky(c.w, c.h, a);
+    ASSERT_EQ(pixels_of(index), pixels_of(StarIndex(build_star_sky(c.w, c.h, b)))) << c.w << " x " << c.h;
+    EXPECT_EQ(a.next(1 << 30), b.next(1 << 30)) << c.w << " x " << c.h;
+    if (c.w >= 1000) {
+      EXPECT_GT(index.size(), 80u * static_cast<std::size_t>(star_unit(c.w))) << "both halves lit";
+    }
+  }
+}
+
+// Drawing a view and moving it, as the tick does, give what a copy of that view of the panorama gives: at
+// every offset 0 .. W, across the jump from W back to 0, and for a jump anywhere.
+TEST(StarSky, ViewsDrawnFromTheIndexEqualCopiesOfThePanorama) {
+  for (const auto& [w, h] : {std::pair{37, 23}, std::pair{200, 60}}) {
+    Random a = Random::fixed(5), b = Random::fixed(5);
+    const StarIndex index = index_star_sky(w, h, a);
+    const gfx::Bitmap sky = build_star_sky(w, h, b);
+    const auto view = [&](std::int32_t left) {
+      gfx::Bitmap v(w, h);
+      gfx::stretch_copy(sky, {left, 0, left + w, h}, v, v.bounds());
+      return v;
+    };
+    gfx::Bitmap frame(w, h);
+    index.draw(frame, 0);
+    ASSERT_EQ(frame, view(0));
+    std::vector<std::int32_t> offsets;
+    for (std::int32_t left = 1; left <= w; ++left) offsets.push_back(left);
+    offsets.insert(offsets.end(), {0, 1, w - 3, 4, w});
+    std::int32_t shown = 0;
+    for (const std::int32_t left : offsets) {
+      index.move(frame, shown, left);
+      ASSERT_EQ(frame, view(left)) << w << " x " << h << ": " << shown << " -> " << left;
+      shown = left;
+    }
   }
 }
 

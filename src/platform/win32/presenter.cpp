@@ -58,7 +58,10 @@ bool Presenter::ensure_section(int width, int height) {
 }
 
 gfx::Bitmap Presenter::frame_memory(int width, int height) {
+  const bool reused = m_section && width == m_width && height == m_height;
   if (!ensure_section(width, height)) return gfx::Bitmap(width, height);
+  // A new section is black already; one handed out again may hold a frame.
+  if (reused) std::fill_n(m_bits, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
   return gfx::Bitmap::wrap(m_bits, width, height, width);
 }
 

@@ -109,9 +109,12 @@ bool Presenter::ensure_image(int width, int height) {
 }
 
 gfx::Bitmap Presenter::frame_memory(int width, int height) {
+  const bool reused = m_image && m_image->width == width && m_image->height == height;
   if (width <= 0 || height <= 0 || !ensure_image(width, height) || !m_direct_pixels) {
     return gfx::Bitmap(width, height);
   }
+  // A new image is black already (fresh shared pages, calloc); one handed out again may hold a frame.
+  if (reused) std::memset(m_image->data, 0, static_cast<size_t>(m_image->bytes_per_line) * height);
   return gfx::Bitmap::wrap(reinterpret_cast<gfx::Pixel*>(m_image->data), width, height,
                            m_image->bytes_per_line / 4);
 }
