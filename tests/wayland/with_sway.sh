@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs a command inside a private headless sway and stops sway afterwards. sway refuses to run as
+# root, so as root everything runs as MIRTE_TEST_USER (default nobody) through setpriv. Exports
+# WAYLAND_DISPLAY and SWAYSOCK and unsets DISPLAY; sway's background is #12AB34 (swaybg) and its one
+# output is W x H. Usage: with_sway.sh [-s WxH] command...
+set -u
+size=640x480
+if [ "${1:-}" = "-s" ]; then size=$2; shift 2; fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  user=${MIRTE_TEST_USER:-nobody}
+  home=$(mktemp -d)
+  chown "$user" "$home"
+  setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
+    env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 bash "$0" -s "$size" "$@"
+  code=$?
+  rm -rf "$home"
+  exit "$code"
+fi
+
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
+home=$(mktemp -d)
+export XDG_RUNTIME_DIR=$home/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+cat >"$home/sway.conf" <<CONF
+xwayland disable
+output * bg #12AB34 solid_color
+output HEADLESS-1 resolution $size position 0 0
+CONF
+WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$home/sway.conf" \
+  >"$home/sway.log" 2>&1 &
+sway_pid=$!
+trap 'kill "$sway_pid" 2>/dev/null; wait "$sway_pid" 2>/dev/null; rm -rf "$home"' EXIT
+# sway's socket appears once it accepts clients.
+for _ in $(seq 1 400); do
+  socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v '\.lock$' | head -1)
+  ipc=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -1)
+  [ -n "$socket" ] && [ -n "$ipc" ] && break
+  kill -0 "$sway_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ -z "${socket:-}" ] || [ -z "${ipc:-}" ]; then
+  echo "with_sway: sway did not start" >&2
+  cat "$home/sway.log" >&2
+  exit 1
+fi
+export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc
+"$@"
