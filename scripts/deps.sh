@@ -13,6 +13,9 @@ packages=(
   g++-mingw-w64-x86-64 googletest wine wine64
   # The fuzz targets: clang and its libFuzzer runtime.
   clang libclang-rt-14-dev
+  # The Wayland backend (wayland-scanner comes with libwayland-dev) and its end-to-end cases in a
+  # headless sway: swaybg for its background, grim for screenshots, wtype for keys, swayidle.
+  libwayland-dev wayland-protocols sway swaybg grim wtype swayidle
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command inside a private headless sway and stops sway afterwards. sway refuses to run as
 # root, so as root everything runs as MIRTE_TEST_USER (default nobody) through setpriv. Exports
-# WAYLAND_DISPLAY and SWAYSOCK and unsets DISPLAY; sway's background is #12AB34 (swaybg) and its one
+# WAYLAND_DISPLAY, SWAYSOCK and MIRTE_SWAY_PID and unsets DISPLAY; sway's background is #12AB34 (swaybg) and its one
 # output is W x H. Usage: with_sway.sh [-s WxH] command...
 set -u
 size=640x480
@@ -44,5 +44,5 @@ if [ -z "${socket:-}" ] || [ -z "${ipc:-}" ]; then
   cat "$home/sway.log" >&2
   exit 1
 fi
-export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc
+export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc MIRTE_SWAY_PID=$sway_pid
 "$@"
