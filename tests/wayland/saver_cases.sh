@@ -201,6 +201,34 @@ case "$case_name" in
     expect_eq "$exit_code" 0 "exit code"
     ;;
 
+  sigterm)
+    # A host (swayidle's resume command, say) stops it with SIGTERM: exit 0, and the desktop is back.
+    settings 50 15 0
+    start_saver /s
+    wait_until 15 "chicks on screen" shows_chicks "$work/t.ppm"
+    kill -TERM "$saver_pid"
+    wait_exit "$saver_pid" 10
+    expect_eq "$exit_code" 0 "exit code after SIGTERM"
+    wait_until 10 "the desktop after SIGTERM" shows_desktop "$work/u.ppm" 300000
+    ;;
+
+  x11_only)
+    # Without X11 the dialog, the preview and a host's window say they need it; --wayland is no mode.
+    for args in "/c" "/p 123" "-window-id 0x123" "--root" "--wayland /c"; do
+      # shellcheck disable=SC2086 # the arguments are words on purpose
+      "$mirte" $args 2>"$work/err"
+      code=$?
+      expect_eq "$code" 1 "exit code of '$args'"
+      expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of '$args'"
+      grep -q 'need X11' "$work/err" || fail "message of '$args': $(cat "$work/err")"
+    done
+    "$mirte" --wayland /a
+    expect_eq "$?" 0 "exit code of '--wayland /a'"
+    WAYLAND_DISPLAY=no-such-compositor "$mirte" /s 2>"$work/err"
+    expect_eq "$?" 1 "exit code without a compositor"
+    expect_eq "$(cat "$work/err")" "mirte: Wayland: cannot connect to the compositor no-such-compositor: No such file or directory" "message without a compositor"
+    ;;
+
   *)
     fail "unknown case $case_name"
     ;;
