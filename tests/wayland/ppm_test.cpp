@@ -14,8 +14,9 @@ std::vector<std::uint8_t> bytes(const std::string& text) {
 
 TEST(Ppm, ReadsPixelsRowByRowAsRgb) {
   // 2 x 2, with a comment in the header: red, green / blue, white.
-  const auto data = bytes(std::string("P6\n# grim\n2 2\n255\n") + "\xFF\x00\x00" + "\x00\xFF\x00" +
-                          "\x00\x00\xFF" + "\xFF\xFF\xFF");
+  auto data = bytes("P6\n# grim\n2 2\n255\n");
+  const std::uint8_t pixels[] = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  data.insert(data.end(), std::begin(pixels), std::end(pixels));
   std::string error;
   const auto picture = parse_ppm(data, error);
   ASSERT_TRUE(picture) << error;

@@ -98,9 +98,10 @@ case "$case_name" in
     ;;
 
   movement)
-    # Frames of 400 ms. A movement during the first ticks sets the reference; after the fifth frame a
-    # 2-pixel movement along one axis does not end the saver, a 60-pixel diagonal one does.
-    settings 400 5 0
+    # Frames of 700 ms, so the movement that sets the reference surely falls in the first two ticks;
+    # after the fifth frame a 2-pixel movement along one axis does not end the saver, a 60-pixel
+    # diagonal one does.
+    settings 700 5 0
     start_pointer
     pointer "move 300 200"
     start_saver /s
