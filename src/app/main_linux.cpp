@@ -8,7 +8,6 @@
 
 #include "app/command_line.h"
 #include "app/host_window.h"
-
 #include "app/program.h"
 #include "platform/posix/file_access.h"
 #include "platform/posix/link_operations.h"
@@ -38,17 +37,17 @@ int main(int argc, char** argv) {
                                 where->placement == platform::Placement::cover_screen &&
                                 app::mode_for_argument(app::argument(arguments, 1)) == app::Mode::saver;
   platform::PlatformError platform_error;
-  std::unique_ptr<platform::Platform> platform;  // none without a display
+  std::unique_ptr<platform::Platform> backend;  // none without a display
 #ifdef MIRTE_WITH_WAYLAND
   if (saver_on_wayland) {
-    platform = wayland::WaylandPlatform::open(platform_error);
+    backend = wayland::WaylandPlatform::open(platform_error);
   } else {
-    platform = x11::X11Platform::open(platform_error);
+    backend = x11::X11Platform::open(platform_error);
   }
 #else
-  platform = x11::X11Platform::open(platform_error);  // built without Wayland: XWayland shows the saver
+  backend = x11::X11Platform::open(platform_error);  // built without Wayland: XWayland shows the saver
 #endif
-  if (!platform && wayland_session && !saver_on_wayland)
+  if (!backend && wayland_session && !saver_on_wayland)
     platform_error.description += " (the dialog, the preview and a host's window need X11: XWayland)";
   posix::FileAccess file(posix::settings_file_path_from_environment());
   settings::IniFileStore store(file);
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
 
   const std::string program_file = arguments.empty() ? "mirte" : arguments[0];
   app::Program program{
-      .platform = platform.get(),
+      .platform = backend.get(),
       .platform_error = platform_error,
       .store = store,
       .links = links,

@@ -213,6 +213,22 @@ case "$case_name" in
     wait_until 10 "the desktop after SIGTERM" shows_desktop "$work/u.ppm" 300000
     ;;
 
+  second)
+    # A running saver stops every other start on the same compositor, at once and with 0.
+    settings 50 15 0
+    start_saver /s
+    wait_until 15 "chicks on screen" shows_chicks "$work/s.ppm"
+    first_pid=$saver_pid
+    start_saver /s
+    wait_exit "$saver_pid" 10
+    expect_eq "$exit_code" 0 "exit code of the second start"
+    saver_pid=$first_pid
+    still_running "$saver_pid" "first saver"
+    wtype -s 300 -k Return
+    wait_exit "$saver_pid" 10
+    expect_eq "$exit_code" 0 "exit code after a key"
+    ;;
+
   x11_only)
     # Without X11 the dialog, the preview and a host's window say they need it; --wayland is no mode.
     for args in "/c" "/p 123" "-window-id 0x123" "--root" "--wayland /c"; do

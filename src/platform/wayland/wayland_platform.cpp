@@ -2,7 +2,9 @@
 // blocking wait on the display's descriptor.
 #include "platform/wayland/wayland_platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -19,6 +21,18 @@ namespace {
 constexpr platform::WindowHandle kSaverWindow = 1;
 // How long the window may take to close after SIGTERM or SIGINT before the process ends without it.
 constexpr std::uint32_t kSignalGraceMs = 1000;
+
+// The file a running saver keeps locked, one per compositor, in the session's private runtime folder;
+// -1 without one.
+int open_saver_lock() {
+  const char* folder = std::getenv("XDG_RUNTIME_DIR");
+  if (!folder || !*folder) return -1;
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  std::string name = display && *display ? display : "wayland-0";
+  std::replace(name.begin(), name.end(), '/', '_');  // WAYLAND_DISPLAY may be a path
+  return ::open((std::string(folder) + "/mirte-" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC,
+                0600);
+}
 
 }  // namespace
 
@@ -184,9 +198,15 @@ std::uint32_t WaylandPlatform::tick_count() {
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-// A compositor shows no client another client's windows, so no running saver can be seen from here.
-bool WaylandPlatform::find_top_level_window(std::string_view) {
-  return false;
+// A compositor shows no client another client's windows: a running saver is known by the lock it holds.
+bool WaylandPlatform::find_top_level_window(std::string_view class_name) {
+  if (class_name != "TSCRForm") return false;
+  if (m_lock_fd >= 0) return true;
+  const int fd = open_saver_lock();
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);  // also lets go of the lock if we took it
+  return held;
 }
 
 // There is no toolkit here to draw a box with: the text goes to stderr, where a session logs it.
@@ -263,6 +283,8 @@ std::optional<platform::WindowHandle> WaylandPlatform::create_window(const platf
   m_window = true;
   m_sink = sink;
   m_creating = true;
+  m_lock_fd = open_saver_lock();
+  if (m_lock_fd >= 0) flock(m_lock_fd, LOCK_EX | LOCK_NB);
   for (auto& output : m_outputs) {
     if (output->done) add_surface(*output);
   }
@@ -307,6 +329,8 @@ void WaylandPlatform::destroy_window(platform::WindowHandle window) {
   m_window = false;
   m_sink = nullptr;
   wl_display_flush(m_display);
+  if (m_lock_fd >= 0) close(m_lock_fd);
+  m_lock_fd = -1;
 }
 
 void WaylandPlatform::present(platform::WindowHandle window, const gfx::Bitmap& frame,

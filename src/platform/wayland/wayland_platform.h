@@ -119,6 +119,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   platform::EventSink* m_sink = nullptr;
   gfx::Rect m_area;  // the outputs' union, in the layout's coordinates, as last reported
   bool m_creating = false;
+  int m_lock_fd = -1;  // locked while the saver's window exists
 
   int m_cursor_count = 0;
   std::uint32_t m_enter_serial = 0;
