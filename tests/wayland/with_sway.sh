@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Runs a command inside a private headless sway and stops sway afterwards. sway refuses to run as
 # root, so as root everything runs as MIRTE_TEST_USER (default nobody) through setpriv. Exports
-# WAYLAND_DISPLAY, SWAYSOCK and MIRTE_SWAY_PID and unsets DISPLAY; sway's background is #12AB34 (swaybg) and its one
-# output is W x H. Usage: with_sway.sh [-s WxH] command...
+# WAYLAND_DISPLAY, SWAYSOCK and MIRTE_SWAY_PID and unsets DISPLAY; sway's background is #12AB34
+# (swaybg) and its one output is W x H. Usage: with_sway.sh [-s WxH] command...
 set -u
 size=640x480
 if [ "${1:-}" = "-s" ]; then size=$2; shift 2; fi
 
 if [ "$(id -u)" -eq 0 ]; then
   user=${MIRTE_TEST_USER:-nobody}
+  # The checkout and the build must be readable by that user (as for the dialog's read-only case).
+  if ! setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups test -r "$0"; then
+    echo "with_sway: $user cannot read $0; put the checkout where other users can read it" >&2
+    exit 1
+  fi
   home=$(mktemp -d)
   chown "$user" "$home"
   setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
