@@ -106,7 +106,7 @@ case "$case_name" in
     wait_exit "$saver_pid" 10
     expect_eq "$exit_code" 0 "probe exit code"
     # wtype sends keys through a keymap of its own, so the code itself says nothing here.
-    grep -q '^key_down ' "$work/probe.out" || fail "key code: $(cat "$work/probe.out" | tr '\n' ' ')"
+    grep -q '^key_down ' "$work/probe.out" || fail "no key: $(tr '\n' ' ' <"$work/probe.out")"
     ;;
 
   frames)
@@ -223,7 +223,7 @@ case "$case_name" in
       [ "$(count_colour "$1" FFFFFF "$area")" -gt 0 ] && [ "$(count_colour "$1" 3F3F3F "$area")" -eq 0 ] &&
         [ "$(count_colour "$1" "$desktop")" -eq 0 ]
     }
-    wait_until 15 "both outputs covered" covers_both "$work/o2.ppm"; cp $work/o2.ppm /tmp/o2.ppm; chmod 644 /tmp/o2.ppm
+    wait_until 15 "both outputs covered" covers_both "$work/o2.ppm"
     wtype -s 300 -k Return
     wait_exit "$saver_pid" 10
     expect_eq "$exit_code" 0 "exit code"

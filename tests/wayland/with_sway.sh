@@ -35,19 +35,39 @@ CONF
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$home/sway.conf" \
   >"$home/sway.log" 2>&1 &
 sway_pid=$!
-trap 'kill "$sway_pid" 2>/dev/null; wait "$sway_pid" 2>/dev/null; rm -rf "$home"' EXIT
+# sway may lose a SIGTERM that comes early in its start-up: SIGKILL after a grace period.
+stop_sway() {
+  kill "$sway_pid" 2>/dev/null
+  (sleep 5 && kill -9 "$sway_pid" 2>/dev/null) &
+  local killer=$!
+  wait "$sway_pid" 2>/dev/null
+  kill "$killer" 2>/dev/null
+  rm -rf "$home"
+}
+trap stop_sway EXIT
 # sway's socket appears once it accepts clients.
+socket="" ipc=""
 for _ in $(seq 1 400); do
-  socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v '\.lock$' | head -1)
-  ipc=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -1)
+  for f in "$XDG_RUNTIME_DIR"/wayland-* "$XDG_RUNTIME_DIR"/sway-ipc.*.sock; do
+    [ -S "$f" ] || continue
+    case ${f##*/} in
+      wayland-*) socket=${f##*/} ;;
+      sway-ipc.*) ipc=$f ;;
+    esac
+  done
   [ -n "$socket" ] && [ -n "$ipc" ] && break
   kill -0 "$sway_pid" 2>/dev/null || break
   sleep 0.05
 done
-if [ -z "${socket:-}" ] || [ -z "${ipc:-}" ]; then
+if [ -z "$socket" ] || [ -z "$ipc" ]; then
   echo "with_sway: sway did not start" >&2
   cat "$home/sway.log" >&2
   exit 1
 fi
 export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc MIRTE_SWAY_PID=$sway_pid
+# Its main loop runs once it answers on its IPC socket.
+for _ in $(seq 1 200); do
+  swaymsg -t get_version >/dev/null 2>&1 && break
+  sleep 0.05
+done
 "$@"
