@@ -38,7 +38,8 @@ sway_pid=$!
 # sway may lose a SIGTERM that comes early in its start-up: SIGKILL after a grace period.
 stop_sway() {
   kill "$sway_pid" 2>/dev/null
-  (sleep 5 && kill -9 "$sway_pid" 2>/dev/null) &
+  # (Away from our output, so nothing waiting for it waits for the sleep.)
+  (sleep 5 && kill -9 "$sway_pid") </dev/null >/dev/null 2>&1 &
   local killer=$!
   wait "$sway_pid" 2>/dev/null
   kill "$killer" 2>/dev/null
