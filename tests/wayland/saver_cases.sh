@@ -206,13 +206,15 @@ case "$case_name" in
     ;;
 
   outputs)
-    # An output that comes while the saver runs gets a surface of its own: no desktop left anywhere.
-    settings 50 15 0
+    # An output that comes while the saver runs gets a surface of its own: no desktop left anywhere,
+    # and one picture across both: the chicks, all on the first output when the second comes, are not
+    # shown again on the second.
+    settings 50 15 1
     start_saver /s
     wait_until 15 "chicks on screen" shows_chicks "$work/o.ppm"
     swaymsg create_output >/dev/null || fail "swaymsg create_output"
     # Right of the first output: the new one, which shows sway's grey, then its background, until
-    # the saver's sky (with white stars) covers it.
+    # the saver's black covers it.
     covers_both() {
       shows_chicks "$1" || return 1
       local width height area
@@ -220,10 +222,14 @@ case "$case_name" in
       height=$(identify -format %h "$1")
       [ "$width" -gt 640 ] || return 1
       area=$((width - 640))x$height+640+0
-      [ "$(count_colour "$1" FFFFFF "$area")" -gt 0 ] && [ "$(count_colour "$1" 3F3F3F "$area")" -eq 0 ] &&
-        [ "$(count_colour "$1" "$desktop")" -eq 0 ]
+      [ "$(count_colour "$1" 3F3F3F "$area")" -eq 0 ] && [ "$(count_colour "$1" "$desktop")" -eq 0 ]
     }
     wait_until 15 "both outputs covered" covers_both "$work/o2.ppm"
+    convert "$work/o2.ppm" -crop 640x480+0+0 +repage "$work/first.ppm"
+    convert "$work/o2.ppm" -crop 640x480+640+0 +repage "$work/second.ppm"
+    yellow=$(count_colour "$work/first.ppm" FFFF00)
+    repeated=$(count_colour_in_both "$work/first.ppm" "$work/second.ppm" FFFF00)
+    [ "$repeated" -lt $((yellow / 4)) ] || fail "the second output repeats $repeated of the first's $yellow yellow pixels"
     wtype -s 300 -k Return
     wait_exit "$saver_pid" 10
     expect_eq "$exit_code" 0 "exit code"

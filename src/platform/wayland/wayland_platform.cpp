@@ -55,8 +55,12 @@ WaylandPlatform::WaylandPlatform(wl_display* display)
 
 WaylandPlatform::~WaylandPlatform() {
   destroy_window(kSaverWindow);
-  for (auto& output : m_outputs) wl_output_destroy(output->output);
+  for (auto& output : m_outputs) {
+    if (output->xdg_output) zxdg_output_v1_destroy(output->xdg_output);
+    wl_output_destroy(output->output);
+  }
   m_outputs.clear();
+  if (m_output_manager) zxdg_output_manager_v1_destroy(m_output_manager);
   if (m_pointer) wl_pointer_destroy(m_pointer);
   if (m_keyboard) wl_keyboard_destroy(m_keyboard);
   if (m_seat) wl_seat_destroy(m_seat);
@@ -113,6 +117,10 @@ void WaylandPlatform::on_global(void* data, wl_registry* registry, std::uint32_t
     self->m_seat =
         static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 3u)));
     wl_seat_add_listener(self->m_seat, &listener, self);
+  } else if (which == zxdg_output_manager_v1_interface.name) {
+    self->m_output_manager = static_cast<zxdg_output_manager_v1*>(
+        wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 2u)));
+    for (auto& output : self->m_outputs) self->describe_place(*output);
   } else if (which == wl_output_interface.name) {
     // Listener tables grow with each libwayland: events of later versions than we bind stay null.
     static const wl_output_listener listener = [] {
@@ -130,6 +138,7 @@ void WaylandPlatform::on_global(void* data, wl_registry* registry, std::uint32_t
     wl_output_add_listener(output->output, &listener, self);
     // Version 1 has no "done": its description is complete once bound.
     output->done = version < 2;
+    self->describe_place(*output);
     self->m_outputs.push_back(std::move(output));
   }
 }
@@ -140,6 +149,7 @@ void WaylandPlatform::on_global_remove(void* data, wl_registry*, std::uint32_t n
   const auto found = std::find_if(self->m_outputs.begin(), self->m_outputs.end(),
                                   [name](const auto& output) { return output->name == name; });
   if (found == self->m_outputs.end()) return;
+  if ((*found)->xdg_output) zxdg_output_v1_destroy((*found)->xdg_output);
   if ((*found)->surface && (*found)->surface->surface() == self->m_pointer_surface)
     self->m_pointer_surface = nullptr;
   (*found)->surface.reset();
@@ -157,7 +167,8 @@ void WaylandPlatform::on_output_geometry(void* data, wl_output* output, std::int
                                          std::int32_t) {
   auto* self = static_cast<WaylandPlatform*>(data);
   for (auto& entry : self->m_outputs) {
-    if (entry->output == output) {
+    // xdg-output's place, where there is one, is the one to trust.
+    if (entry->output == output && !entry->xdg_output) {
       entry->x = x;
       entry->y = y;
     }
@@ -188,6 +199,40 @@ void WaylandPlatform::on_output_done(void* data, wl_output* output) {
 }
 
 void WaylandPlatform::on_output_scale(void*, wl_output*, std::int32_t) {}
+
+// wl_output's own position is 0, 0 on some compositors (wlroots); xdg-output tells where each output
+// really is in the layout, so a saver over several outputs shows one picture across them.
+void WaylandPlatform::describe_place(Output& output) {
+  if (!m_output_manager || output.xdg_output) return;
+  static const zxdg_output_v1_listener listener = [] {
+    zxdg_output_v1_listener table{};
+    table.logical_position = &on_xdg_output_position;
+    table.logical_size = &on_xdg_output_size;
+    table.done = &on_xdg_output_done;
+    table.name = [](void*, zxdg_output_v1*, const char*) {};
+    table.description = [](void*, zxdg_output_v1*, const char*) {};
+    return table;
+  }();
+  output.xdg_output = zxdg_output_manager_v1_get_xdg_output(m_output_manager, output.output);
+  zxdg_output_v1_add_listener(output.xdg_output, &listener, this);
+}
+
+void WaylandPlatform::on_xdg_output_position(void* data, zxdg_output_v1* xdg_output, std::int32_t x,
+                                             std::int32_t y) {
+  auto* self = static_cast<WaylandPlatform*>(data);
+  for (auto& entry : self->m_outputs) {
+    if (entry->xdg_output == xdg_output) {
+      entry->x = x;
+      entry->y = y;
+    }
+  }
+}
+
+void WaylandPlatform::on_xdg_output_size(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+
+void WaylandPlatform::on_xdg_output_done(void* data, zxdg_output_v1*) {
+  static_cast<WaylandPlatform*>(data)->check_layout();
+}
 
 gfx::Rect WaylandPlatform::screen_rect() {
   return {0, 0, m_area.width(), m_area.height()};

@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/wayland/output_surface.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace mirte::wayland {
 
@@ -48,15 +49,17 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   struct Output {
     std::uint32_t name = 0;  // the registry's
     wl_output* output = nullptr;
-    std::int32_t x = 0, y = 0;           // in the compositor's layout
-    std::int32_t width = 0, height = 0;  // the current mode
-    bool done = false;                   // its first description is complete
+    zxdg_output_v1* xdg_output = nullptr;  // where the compositor has it: the output's place
+    std::int32_t x = 0, y = 0;             // in the compositor's layout
+    std::int32_t width = 0, height = 0;    // the current mode
+    bool done = false;                     // its first description is complete
     std::unique_ptr<OutputSurface> surface;
   };
 
   explicit WaylandPlatform(wl_display* display);
   bool read_globals(platform::PlatformError& error);
   void add_surface(Output& output);
+  void describe_place(Output& output);
   gfx::Rect layout() const;
   Output* output_of(wl_surface* surface);
   void emit(platform::EventType type, std::int32_t x = 0, std::int32_t y = 0, std::uint32_t code = 0);
@@ -81,6 +84,10 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
                              std::int32_t height, std::int32_t refresh);
   static void on_output_done(void* data, wl_output* output);
   static void on_output_scale(void* data, wl_output* output, std::int32_t factor);
+  static void on_xdg_output_position(void* data, zxdg_output_v1* xdg_output, std::int32_t x, std::int32_t y);
+  static void on_xdg_output_size(void* data, zxdg_output_v1* xdg_output, std::int32_t width,
+                                 std::int32_t height);
+  static void on_xdg_output_done(void* data, zxdg_output_v1* xdg_output);
   static void on_seat_capabilities(void* data, wl_seat* seat, std::uint32_t capabilities);
   static void on_seat_name(void* data, wl_seat* seat, const char* name);
   static void on_pointer_enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface,
@@ -108,6 +115,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   wl_display* m_display;
   wl_registry* m_registry = nullptr;
   WaylandGlobals m_globals;
+  zxdg_output_manager_v1* m_output_manager = nullptr;
   wl_seat* m_seat = nullptr;
   wl_pointer* m_pointer = nullptr;
   wl_keyboard* m_keyboard = nullptr;
