@@ -16,6 +16,9 @@ packages=(
   # Installing and packaging: the .deb (dpkg-shlibdeps), the checks of the installed files, and the
   # saver hosts the installed program is tested in.
   dpkg-dev fakeroot libxml2-utils desktop-file-utils man-db procps xscreensaver xsecurelock
+  # The Wayland backend (wayland-scanner comes with libwayland-dev) and its end-to-end cases in a
+  # headless sway: swaybg for its background, grim for screenshots, wtype for keys, swayidle.
+  libwayland-dev wayland-protocols sway swaybg grim wtype swayidle
 )
 
 missing=()

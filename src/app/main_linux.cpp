@@ -1,7 +1,13 @@
-// The Linux program: the X11 platform, the settings file and desktop links of POSIX, the FLTK dialog.
+// The Linux program: the X11 platform (or Wayland's for the saver), the settings file and desktop links
+// of POSIX, the FLTK dialog.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/host_window.h"
 #include "app/program.h"
 #include "platform/posix/file_access.h"
 #include "platform/posix/link_operations.h"
@@ -9,11 +15,40 @@
 #include "platform/x11/dialog/settings_dialog.h"
 #include "platform/x11/x11_platform.h"
 #include "settings/ini_file_store.h"
+#ifdef MIRTE_WITH_WAYLAND
+#include "platform/wayland/wayland_platform.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace mirte;
+  // --wayland is ours, not a host's: it leaves the list before the modes see it.
+  std::vector<std::string> arguments(argv, argv + argc);
+  const auto flag =
+      std::remove(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), "--wayland");
+  const bool wayland_asked = flag != arguments.end();
+  arguments.erase(flag, arguments.end());
+  // In a Wayland session the saver's own window is Wayland's, even where XWayland offers DISPLAY too;
+  // a host's window, the preview and the dialog are X11's.
+  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+  const bool wayland_session = wayland_asked || (wayland_display && *wayland_display);
+  std::string ignored;
+  const auto where = app::host_window(arguments, ignored);
+  const bool saver_on_wayland = wayland_session && where &&
+                                where->placement == platform::Placement::cover_screen &&
+                                app::mode_for_argument(app::argument(arguments, 1)) == app::Mode::saver;
   platform::PlatformError platform_error;
-  const auto x11 = x11::X11Platform::open(platform_error);  // none without a display
+  std::unique_ptr<platform::Platform> backend;  // none without a display
+#ifdef MIRTE_WITH_WAYLAND
+  if (saver_on_wayland) {
+    backend = wayland::WaylandPlatform::open(platform_error);
+  } else {
+    backend = x11::X11Platform::open(platform_error);
+  }
+#else
+  backend = x11::X11Platform::open(platform_error);  // built without Wayland: XWayland shows the saver
+#endif
+  if (!backend && wayland_session && !saver_on_wayland)
+    platform_error.description += " (the dialog, the preview and a host's window need X11: XWayland)";
   posix::FileAccess file(posix::settings_file_path_from_environment());
   settings::IniFileStore store(file);
   posix::DesktopTools tools;
@@ -21,10 +56,9 @@ int main(int argc, char** argv) {
   posix::LinkOperations links(tools);
   x11::SettingsDialog dialog;
 
-  const std::vector<std::string> arguments(argv, argv + argc);
   const std::string program_file = arguments.empty() ? "mirte" : arguments[0];
   app::Program program{
-      .platform = x11.get(),
+      .platform = backend.get(),
       .platform_error = platform_error,
       .store = store,
       .links = links,

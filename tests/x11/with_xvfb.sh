@@ -25,4 +25,6 @@ case $number in
     ;;
 esac
 export DISPLAY=":$number"
+# The X11 cases run on this server even from a Wayland session, where the saver would go to Wayland.
+unset WAYLAND_DISPLAY
 "$@"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# CPU use of the real saver in a private headless sway (pixman renderer): 1920x1080, Speed 170,
+# 15 chicks, star sky, 20 s, as bench/x11_cpu.sh measures it on Xvfb. Prints user + system time of
+# the saver as a percentage of one core, and the compositor's over the same time.
+# Usage: bench/wayland_cpu.sh [BUILD_DIR] [SECONDS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != "--inside" ]; then
+  build=$(cd "${1:-$here/../build}" && pwd)
+  [ -x "$build/mirte" ] || { echo "wayland_cpu: $build/mirte not built" >&2; exit 1; }
+  exec "$here/../tests/wayland/with_sway.sh" -s 1920x1080 bash "$here/wayland_cpu.sh" --inside "$build" "${2:-20}"
+fi
+build=$2
+seconds=$3
+
+# User + system clock ticks of process $1 so far (fields 14 and 15; the names have no blanks here).
+cpu_ticks() {
+  local stat
+  read -r -a stat <"/proc/$1/stat"
+  echo $((stat[13] + stat[14]))
+}
+
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+mkdir -p "$config/mirte"
+printf '[MIRTE03]\r\nSpeed=170\r\nNumber=15\r\nBkGround=0\r\n' >"$config/mirte/MIRTE03.INI"
+sway_before=$(cpu_ticks "$MIRTE_SWAY_PID")
+XDG_CONFIG_HOME=$config "$build/mirte" /s &
+pid=$!
+ticks=$(getconf CLK_TCK)
+# Start-up (the star sky, the sprite sheet) counts too: measure from the process's start.
+sleep "$seconds"
+kill -0 "$pid" 2>/dev/null || { echo "wayland_cpu: the saver ended early" >&2; exit 1; }
+used=$(cpu_ticks "$pid")
+sway_used=$(($(cpu_ticks "$MIRTE_SWAY_PID") - sway_before))
+kill -TERM "$pid"
+wait "$pid" || true
+awk -v used="$used" -v sway="$sway_used" -v ticks="$ticks" -v s="$seconds" 'BEGIN {
+  printf "wayland_cpu: %.2f s of CPU in %d s = %.2f %% of one core (goal < 2 %%); sway (pixman): %.2f %%\n",
+    used / ticks, s, 100 * used / ticks / s, 100 * sway / ticks / s }'

@@ -1,0 +1,168 @@
+#include "platform/wayland/output_surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/canvas.h"
+
+namespace mirte::wayland {
+namespace {
+
+// Copies `area` of the buffer from the frame, whose pixel (left, top) is the buffer's (0, 0); what lies
+// outside the frame is black.
+void copy_from_frame(const gfx::Bitmap& frame, gfx::Bitmap& into, const gfx::Rect& area, std::int32_t left,
+                     std::int32_t top) {
+  const std::int32_t inside_left = std::clamp(-left, area.left, area.right);
+  const std::int32_t inside_right = std::clamp(frame.width() - left, inside_left, area.right);
+  for (std::int32_t y = area.top; y < area.bottom; ++y) {
+    gfx::Pixel* out = into.row(y);
+    const std::int32_t frame_y = y + top;
+    if (frame_y < 0 || frame_y >= frame.height()) {
+      std::fill(out + area.left, out + area.right, gfx::Pixel{0});
+      continue;
+    }
+    std::fill(out + area.left, out + inside_left, gfx::Pixel{0});
+    std::memcpy(out + inside_left, frame.row(frame_y) + inside_left + left,
+                static_cast<std::size_t>(inside_right - inside_left) * sizeof(gfx::Pixel));
+    std::fill(out + inside_right, out + area.right, gfx::Pixel{0});
+  }
+}
+
+}  // namespace
+
+const xdg_surface_listener OutputSurface::kSurfaceListener = {.configure =
+                                                                  &OutputSurface::on_surface_configure};
+// Events of xdg-shell versions above the one we bind stay null.
+const xdg_toplevel_listener OutputSurface::kToplevelListener = [] {
+  xdg_toplevel_listener listener{};
+  listener.configure = &OutputSurface::on_toplevel_configure;
+  listener.close = &OutputSurface::on_toplevel_close;
+  return listener;
+}();
+const wl_callback_listener OutputSurface::kFrameListener = {.done = &OutputSurface::on_frame_done};
+
+OutputSurface::OutputSurface(const WaylandGlobals& globals, wl_output* output, std::int32_t fallback_width,
+                             std::int32_t fallback_height, const char* title, const char* app_id,
+                             SurfaceOwner& owner)
+    : m_globals(globals),
+      m_output(output),
+      m_owner(owner),
+      m_width(fallback_width),
+      m_height(fallback_height) {
+  m_surface = wl_compositor_create_surface(m_globals.compositor);
+  wl_surface_set_user_data(m_surface, this);
+  m_xdg_surface = xdg_wm_base_get_xdg_surface(m_globals.wm_base, m_surface);
+  xdg_surface_add_listener(m_xdg_surface, &kSurfaceListener, this);
+  m_toplevel = xdg_surface_get_toplevel(m_xdg_surface);
+  xdg_toplevel_add_listener(m_toplevel, &kToplevelListener, this);
+  xdg_toplevel_set_title(m_toplevel, title);
+  xdg_toplevel_set_app_id(m_toplevel, app_id);
+  xdg_toplevel_set_fullscreen(m_toplevel, output);
+  // No buffer yet: the compositor answers with the size it wants before anything shows.
+  wl_surface_commit(m_surface);
+}
+
+OutputSurface::~OutputSurface() {
+  if (m_frame) wl_callback_destroy(m_frame);
+  m_buffers = {};
+  xdg_toplevel_destroy(m_toplevel);
+  xdg_surface_destroy(m_xdg_surface);
+  wl_surface_destroy(m_surface);
+}
+
+void OutputSurface::on_toplevel_configure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
+                                          wl_array*) {
+  auto* self = static_cast<OutputSurface*>(data);
+  self->m_next_width = width;
+  self->m_next_height = height;
+}
+
+// The configure sequence ends here: take the size (0 leaves it to us: the output's), and acknowledge.
+void OutputSurface::on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial) {
+  auto* self = static_cast<OutputSurface*>(data);
+  xdg_surface_ack_configure(surface, serial);
+  const std::int32_t width = self->m_next_width > 0 ? self->m_next_width : self->m_width;
+  const std::int32_t height = self->m_next_height > 0 ? self->m_next_height : self->m_height;
+  if (self->m_configured && width == self->m_width && height == self->m_height) return;
+  self->m_width = width;
+  self->m_height = height;
+  self->m_configured = true;
+  self->m_whole_next = true;
+  self->m_damage.clear();
+  self->m_owner.on_surface_configured();
+}
+
+void OutputSurface::on_toplevel_close(void* data, xdg_toplevel*) {
+  static_cast<OutputSurface*>(data)->m_owner.on_surface_close();
+}
+
+void OutputSurface::on_frame_done(void* data, wl_callback* callback, std::uint32_t) {
+  auto* self = static_cast<OutputSurface*>(data);
+  wl_callback_destroy(callback);
+  self->m_frame = nullptr;
+}
+
+// A buffer the compositor does not hold, of the surface's size; made when missing or of another size.
+ShmBuffer* OutputSurface::free_buffer() {
+  for (auto& buffer : m_buffers) {
+    if (buffer && !buffer->busy() && buffer->pixels().width() == m_width &&
+        buffer->pixels().height() == m_height) {
+      return buffer.get();
+    }
+  }
+  for (auto& buffer : m_buffers) {
+    if (buffer && buffer->busy() && buffer->pixels().width() == m_width &&
+        buffer->pixels().height() == m_height)
+      continue;
+    buffer = ShmBuffer::create(m_globals.shm, m_width, m_height);
+    if (!buffer) return nullptr;
+    const gfx::Rect whole = buffer->pixels().bounds();
+    buffer->add_stale({&whole, 1});
+    return buffer.get();
+  }
+  return nullptr;
+}
+
+void OutputSurface::present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed, std::int32_t left,
+                            std::int32_t top) {
+  if (!m_configured || m_width <= 0 || m_height <= 0) return;
+  const gfx::Rect whole{0, 0, m_width, m_height};
+  std::vector<gfx::Rect> local;
+  if (changed.empty() || m_whole_next) {
+    local.push_back(whole);
+  } else {
+    for (const gfx::Rect& area : changed) {
+      const gfx::Rect moved =
+          gfx::intersect({area.left - left, area.top - top, area.right - left, area.bottom - top}, whole);
+      if (!moved.empty()) local.push_back(moved);
+    }
+  }
+  m_whole_next = false;
+  if (!local.empty()) {
+    for (auto& buffer : m_buffers) {
+      if (buffer) buffer->add_stale(local);
+    }
+    add_areas(m_damage, local, whole);
+  }
+  // Nothing new here, or the compositor has not shown the last commit: what changed waits.
+  if (m_damage.empty() || m_frame) return;
+  ShmBuffer* buffer = free_buffer();
+  if (!buffer) return;
+  for (const gfx::Rect& area : buffer->stale()) copy_from_frame(frame, buffer->pixels(), area, left, top);
+  buffer->clear_stale();
+  wl_surface_attach(m_surface, buffer->buffer(), 0, 0);
+  for (const gfx::Rect& area : m_damage) {
+    if (m_globals.compositor_version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+      wl_surface_damage_buffer(m_surface, area.left, area.top, area.width(), area.height());
+    } else {
+      wl_surface_damage(m_surface, area.left, area.top, area.width(), area.height());
+    }
+  }
+  m_damage.clear();
+  m_frame = wl_surface_frame(m_surface);
+  wl_callback_add_listener(m_frame, &kFrameListener, this);
+  wl_surface_commit(m_surface);
+  buffer->set_busy();
+}
+
+}  // namespace mirte::wayland

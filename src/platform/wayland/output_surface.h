@@ -1,0 +1,85 @@
+#pragma once
+
+// The saver's surface on one output: a full-screen xdg toplevel that shows its part of each frame
+// through two wl_shm buffers, so one can be filled while the compositor reads the other.
+
+#include <wayland-client.h>
+
+#include <array>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "platform/wayland/shm_buffer.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace mirte::wayland {
+
+// What a surface tells the platform.
+class SurfaceOwner {
+ public:
+  // The compositor gave the surface a (new) size.
+  virtual void on_surface_configured() = 0;
+  // The compositor asks the toplevel to close.
+  virtual void on_surface_close() = 0;
+
+ protected:
+  ~SurfaceOwner() = default;
+};
+
+struct WaylandGlobals {
+  wl_compositor* compositor = nullptr;
+  std::uint32_t compositor_version = 0;
+  wl_shm* shm = nullptr;
+  xdg_wm_base* wm_base = nullptr;
+};
+
+class OutputSurface {
+ public:
+  OutputSurface(const WaylandGlobals& globals, wl_output* output, std::int32_t fallback_width,
+                std::int32_t fallback_height, const char* title, const char* app_id, SurfaceOwner& owner);
+  ~OutputSurface();
+  OutputSurface(const OutputSurface&) = delete;
+  OutputSurface& operator=(const OutputSurface&) = delete;
+
+  wl_surface* surface() const { return m_surface; }
+  wl_output* output() const { return m_output; }
+  bool configured() const { return m_configured; }
+  std::int32_t width() const { return m_width; }
+  std::int32_t height() const { return m_height; }
+
+  // Shows the part of `frame` that lies on this output, whose top-left corner is at (`left`, `top`) of
+  // the frame. `changed` lists the frame's only changed areas; empty means all of it. While the
+  // compositor has not yet shown the last commit, the change is kept for the next one.
+  void present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed, std::int32_t left,
+               std::int32_t top);
+
+ private:
+  static void on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial);
+  static void on_toplevel_configure(void* data, xdg_toplevel* toplevel, std::int32_t width,
+                                    std::int32_t height, wl_array* states);
+  static void on_toplevel_close(void* data, xdg_toplevel* toplevel);
+  static void on_frame_done(void* data, wl_callback* callback, std::uint32_t time);
+  static const xdg_surface_listener kSurfaceListener;
+  static const xdg_toplevel_listener kToplevelListener;
+  static const wl_callback_listener kFrameListener;
+
+  ShmBuffer* free_buffer();
+
+  WaylandGlobals m_globals;
+  wl_output* m_output;
+  SurfaceOwner& m_owner;
+  wl_surface* m_surface = nullptr;
+  xdg_surface* m_xdg_surface = nullptr;
+  xdg_toplevel* m_toplevel = nullptr;
+  wl_callback* m_frame = nullptr;  // the compositor has not shown the last commit yet
+  bool m_configured = false;
+  std::int32_t m_width, m_height;                    // the size the compositor gave, else the output's
+  std::int32_t m_next_width = 0, m_next_height = 0;  // from the toplevel's configure, until acked
+  std::array<std::unique_ptr<ShmBuffer>, 2> m_buffers;
+  std::vector<gfx::Rect> m_damage;  // changed since the last commit
+  bool m_whole_next = true;
+};
+
+}  // namespace mirte::wayland

@@ -1,0 +1,65 @@
+#include "platform/wayland/shm_buffer.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace mirte::wayland {
+namespace {
+
+constexpr std::size_t kMaxAreas = 64;
+
+}  // namespace
+
+void add_areas(std::vector<gfx::Rect>& list, std::span<const gfx::Rect> areas, const gfx::Rect& bounds) {
+  if (list.size() == 1 && list[0] == bounds) return;
+  list.insert(list.end(), areas.begin(), areas.end());
+  if (list.size() > kMaxAreas) list.assign(1, bounds);
+}
+
+std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, std::int32_t width, std::int32_t height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  const std::int32_t stride = width * 4;
+  const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+  const int fd = memfd_create("mirte-frame", MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (memory == MAP_FAILED) {
+    close(fd);
+    return nullptr;
+  }
+  wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(size));
+  wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool_destroy(pool);
+  close(fd);  // the pool holds its own reference to the memory
+  auto result = std::unique_ptr<ShmBuffer>(new ShmBuffer(buffer, memory, size, width, height));
+  wl_buffer_add_listener(buffer, &kListener, result.get());
+  return result;
+}
+
+ShmBuffer::ShmBuffer(wl_buffer* buffer, void* memory, std::size_t size, std::int32_t width,
+                     std::int32_t height)
+    : m_buffer(buffer),
+      m_memory(memory),
+      m_size(size),
+      m_pixels(gfx::Bitmap::wrap(static_cast<gfx::Pixel*>(memory), width, height, width)) {}
+
+ShmBuffer::~ShmBuffer() {
+  wl_buffer_destroy(m_buffer);
+  munmap(m_memory, m_size);
+}
+
+void ShmBuffer::on_release(void* data, wl_buffer*) {
+  static_cast<ShmBuffer*>(data)->m_busy = false;
+}
+
+const wl_buffer_listener ShmBuffer::kListener = {.release = &ShmBuffer::on_release};
+
+void ShmBuffer::add_stale(std::span<const gfx::Rect> areas) {
+  add_areas(m_stale, areas, m_pixels.bounds());
+}
+
+}  // namespace mirte::wayland

@@ -1,0 +1,51 @@
+#pragma once
+
+// One wl_shm buffer of XRGB8888 pixels: the layout of our Bitmap, so frames copy row by row.
+
+#include <wayland-client.h>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "gfx/bitmap.h"
+
+namespace mirte::wayland {
+
+class ShmBuffer {
+ public:
+  // A buffer of width x height in memory shared with the compositor; nullptr when none can be had.
+  static std::unique_ptr<ShmBuffer> create(wl_shm* shm, std::int32_t width, std::int32_t height);
+  ~ShmBuffer();
+  ShmBuffer(const ShmBuffer&) = delete;
+  ShmBuffer& operator=(const ShmBuffer&) = delete;
+
+  wl_buffer* buffer() const { return m_buffer; }
+  gfx::Bitmap& pixels() { return m_pixels; }
+  // The compositor may still read it: attached and not yet released.
+  bool busy() const { return m_busy; }
+  void set_busy() { m_busy = true; }
+
+  // Areas where this buffer lags the newest frame, to copy before it is shown again.
+  void add_stale(std::span<const gfx::Rect> areas);
+  const std::vector<gfx::Rect>& stale() const { return m_stale; }
+  void clear_stale() { m_stale.clear(); }
+
+ private:
+  ShmBuffer(wl_buffer* buffer, void* memory, std::size_t size, std::int32_t width, std::int32_t height);
+  static void on_release(void* data, wl_buffer* buffer);
+  static const wl_buffer_listener kListener;
+
+  wl_buffer* m_buffer;
+  void* m_memory;
+  std::size_t m_size;
+  gfx::Bitmap m_pixels;
+  bool m_busy = false;
+  std::vector<gfx::Rect> m_stale;
+};
+
+// Adds `areas` to `list`; past a few dozen rectangles the list becomes the whole of `bounds`, since
+// copying or marking one large area then costs less than walking many.
+void add_areas(std::vector<gfx::Rect>& list, std::span<const gfx::Rect> areas, const gfx::Rect& bounds);
+
+}  // namespace mirte::wayland
