@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/host_window.h"
 #include "app/program.h"
+#include "app/saver_options.h"
 #include "platform/posix/file_access.h"
 #include "platform/posix/link_operations.h"
 #include "platform/posix/settings_location.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   const auto where = app::host_window(arguments, ignored);
   const bool saver_on_wayland = wayland_session && where &&
                                 where->placement == platform::Placement::cover_screen &&
-                                app::mode_for_argument(app::argument(arguments, 1)) == app::Mode::saver;
+                                app::requested_mode(arguments) == app::Mode::saver;
   platform::PlatformError platform_error;
   std::unique_ptr<platform::Platform> backend;  // none without a display
 #ifdef MIRTE_WITH_WAYLAND

@@ -29,6 +29,7 @@ void print_usage(std::ostream& out, const std::string& settings_location) {
          "                  the background for this run\n"
          "                  (also -speed, -count, -background; the settings file is left as it is;\n"
          "                  a value outside these ranges is refused with exit code 2)\n"
+         "  --wayland       (Linux) the saver on a Wayland compositor; also when WAYLAND_DISPLAY is set\n"
          "  --help          this text\n"
          "  --version       the version\n"
          "\n"
@@ -104,7 +105,7 @@ int run_program(Program& program, const std::vector<std::string>& arguments) {
   }
 
   // A host's own flags are read whole: "-count 3" is the saver with three chicks, not "-c".
-  const Mode mode = is_saver_flag(argument1) ? Mode::saver : mode_for_argument(argument1);
+  const Mode mode = requested_mode(arguments);
   std::optional<HostWindow> where;
   std::optional<settings::SettingsOverride> given;
   if (mode == Mode::saver) {

@@ -64,6 +64,11 @@ bool is_saver_flag(std::string_view argument) {
          argument == "--window-id" || option_name(argument).has_value();
 }
 
+Mode requested_mode(const std::vector<std::string>& arguments) {
+  const std::string argument1 = argument(arguments, 1);
+  return is_saver_flag(argument1) ? Mode::saver : mode_for_argument(argument1);
+}
+
 std::optional<settings::SettingsOverride> saver_options(const std::vector<std::string>& arguments,
                                                         std::string& error) {
   settings::SettingsOverride result;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "settings/override_store.h"
 
 namespace mirte::app {
@@ -16,6 +17,10 @@ namespace mirte::app {
 // True for a whole argument that is one of the saver's own flags or options (-root, --window-id,
 // -count, ...): such a first argument means the saver, whatever its first two characters say.
 bool is_saver_flag(std::string_view argument);
+
+// The mode a command line asks for: a saver flag or option first means the saver; anything else goes
+// through the two-character table.
+Mode requested_mode(const std::vector<std::string>& arguments);
 
 // The values the options anywhere on the command line give (the last of each wins). A missing value,
 // or one outside what the settings dialog allows, fills `error` with one line and returns nothing.

@@ -183,7 +183,10 @@ case "$case_name" in
     wait_exit "$saver_pid" 10
     expect_eq "$exit_code" 0 "exit code"
     mkdir "$work/empty"
-    PATH=$work/empty start_saver /s
+    # This time the options ask for the desktop over a file that says star sky: a first argument that
+    # is an option still means the saver on Wayland.
+    settings 50 15 0
+    PATH=$work/empty start_saver -count 15 -background desktop
     wait_until 15 "chicks on screen" shows_chicks "$work/n.ppm"
     expect_eq "$(count_colour "$work/n.ppm" "$desktop")" 0 "desktop pixels without grim"
     expect_eq "$(cat "$work/saver.err")" "Wayland: grim is not installed; the desktop background is black" "stderr without grim"
