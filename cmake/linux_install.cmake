@@ -48,8 +48,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver with a flock of chicks")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "screen saver with a flock of chicks
  A flock of small animated chicks drifts over a slowly scrolling star sky, plain
  black, or a snapshot of the desktop. It runs on its own (mirte), inside
- xscreensaver (picked in its settings, with its own panel there), and as
- xsecurelock's saver module saver_mirte. mirte /c opens its settings dialog.")
+ xscreensaver (with its own panel in xscreensaver's settings once a line of
+ the programs list names it: see mirte(6)), and as xsecurelock's saver module
+ saver_mirte. mirte /c opens its settings dialog.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
