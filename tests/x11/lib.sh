@@ -38,6 +38,9 @@ wait_no_class() {
   fail "a window of class $1 is still there"
 }
 
+# The size of window $1, as WxH.
+window_size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+
 # Saves a screenshot of the root (or of window $2) to $1.
 shot() {
   local target=${2:-root}
