@@ -48,6 +48,12 @@ shot() {
   import -window "$target" "$1" 2>/dev/null || fail "screenshot failed"
 }
 
+# True when a new screenshot of the root, saved to $2, differs from image $1 (for wait_until).
+shot_differs() {
+  shot "$2"
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" -gt 0 ]
+}
+
 # The colour at x, y of an image, as RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p' | head -1; }
 

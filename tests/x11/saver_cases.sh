@@ -272,11 +272,7 @@ case "$case_name" in
     }
     wait_until 15 "a frame with chicks, white stars and grey stars" frame_shown
     # Frames keep coming: the sky scrolls, so a later shot differs.
-    sky_moved() {
-      shot "$work/g.png"
-      [ "$(compare -metric AE "$work/f.png" "$work/g.png" null: 2>&1 | cut -d' ' -f1)" -gt 0 ]
-    }
-    wait_until 10 "a new frame (the picture stands still)" sky_moved
+    wait_until 10 "a new frame (the picture stands still)" shot_differs "$work/f.png" "$work/g.png"
     xdotool key Escape
     wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
     ;;
@@ -482,11 +478,7 @@ case "$case_name" in
     }
     wait_until 15 "chicks after the screen changed" chicks_shown
     # And frames keep coming at the new size.
-    sky_moved() {
-      shot "$work/r2.png"
-      [ "$(compare -metric AE "$work/r.png" "$work/r2.png" null: 2>&1 | cut -d' ' -f1)" -gt 0 ]
-    }
-    wait_until 10 "a new frame after the screen changed" sky_moved
+    wait_until 10 "a new frame after the screen changed" shot_differs "$work/r.png" "$work/r2.png"
     xdotool key a
     wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
     ;;
