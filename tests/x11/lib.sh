@@ -38,11 +38,20 @@ wait_no_class() {
   fail "a window of class $1 is still there"
 }
 
+# The size of window $1, as WxH.
+window_size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+
 # Saves a screenshot of the root (or of window $2) to $1.
 shot() {
   local target=${2:-root}
   [ -n "$target" ] || fail "screenshot of an unknown window"
   import -window "$target" "$1" 2>/dev/null || fail "screenshot failed"
+}
+
+# True when a new screenshot of the root, saved to $2, differs from image $1 (for wait_until).
+shot_differs() {
+  shot "$2"
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" -gt 0 ]
 }
 
 # The colour at x, y of an image, as RRGGBB.

@@ -4,7 +4,12 @@ add_executable(mirte_x11_host ${CMAKE_CURRENT_LIST_DIR}/tools/x11_host.cpp)
 target_link_libraries(mirte_x11_host PRIVATE X11::X11)
 add_executable(mirte_x11_probe ${CMAKE_CURRENT_LIST_DIR}/tools/x11_probe.cpp)
 target_link_libraries(mirte_x11_probe PRIVATE mirte_app mirte_x11)
-set_target_properties(mirte_x11_host mirte_x11_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+if(NOT TARGET X11::Xdamage)
+  message(FATAL_ERROR "mirte_x11_frames needs the X DAMAGE library (Debian: libxdamage-dev)")
+endif()
+add_executable(mirte_x11_frames ${CMAKE_CURRENT_LIST_DIR}/tools/x11_frames.cpp)
+target_link_libraries(mirte_x11_frames PRIVATE X11::X11 X11::Xdamage)
+set_target_properties(mirte_x11_host mirte_x11_probe mirte_x11_frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 set(x11_cases
   password no_display help_version bad_window_id host_missing lookup present_changed_areas grab_button window_id window_id_resize bad_handle

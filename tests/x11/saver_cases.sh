@@ -57,6 +57,32 @@ start_saver() {
   fail "no mapped TSCRForm window"
 }
 
+# Starts the frame counter (in place of the last one); it must run before the saver starts so that it
+# sees every frame.
+start_frame_counter() {
+  if [ -n "${counter_pid:-}" ]; then
+    kill "$counter_pid"
+    wait "$counter_pid" 2>/dev/null
+  fi
+  "$build/mirte_x11_frames" >"$work/frames.out" 2>&1 &
+  counter_pid=$!
+  pids+=("$counter_pid")
+  wait_until 10 "frame counter ready" grep -q '^ready' "$work/frames.out"
+}
+
+# How many frames the saver has presented so far.
+frames_seen() { grep -c '^frame' "$work/frames.out"; }
+
+# Waits until the saver has presented frame $1; fails at once if it ended first ($2 names the step).
+wait_frame() {
+  local frame=$1 step=$2
+  frame_shown() {
+    still_running "$saver_pid" "saver ($step)"
+    [ "$(frames_seen)" -ge "$frame" ]
+  }
+  wait_until 20 "frame $frame ($step)" frame_shown
+}
+
 # Yellow (the chicks' bodies) in an image or its area.
 chick_pixels() { count_colour "$1" FFFF00 "${2:-}"; }
 
@@ -216,10 +242,11 @@ case "$case_name" in
       pid=$!
       pids+=("$pid")
       box=$(wait_for_class MirteError) || fail "no error box for '$args'"
-      sleep 0.2
-      shot "$work/box.png" "$box"
-      [ "$(count_colour "$work/box.png" E02020)" -gt 100 ] || fail "no stop icon for '$args'"
-      [ "$(count_colour "$work/box.png" 000000)" -gt 50 ] || fail "no text for '$args'"
+      box_drawn() {
+        shot "$work/box.png" "$box"
+        [ "$(count_colour "$work/box.png" E02020)" -gt 100 ] && [ "$(count_colour "$work/box.png" 000000)" -gt 50 ]
+      }
+      wait_until 10 "a stop icon and text in the box for '$args'" box_drawn
       no_window_of_class TPrev || fail "a preview window exists for '$args'"
       xdotool key Return
       wait_exit "$pid"; expect_eq "$exit_code" 1 "exit code for '$args'"
@@ -237,34 +264,35 @@ case "$case_name" in
     # The saver's window covers the screen with frames: chicks and the stars' white and grey.
     settings 50 15 0
     start_saver /s
-    sleep 1
-    shot "$work/f.png"
-    expect_eq "$(xwininfo -id "$saver_id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 640x480 "window size"
-    [ "$(chick_pixels "$work/f.png")" -gt 200 ] || fail "no chicks on screen"
-    [ "$(count_colour "$work/f.png" FFFFFF)" -gt 0 ] || fail "no white stars"
-    [ "$(count_colour "$work/f.png" 999999)" -gt 0 ] || fail "no grey stars"
-    # Frames keep coming: the sky scrolls, so two shots differ.
-    sleep 0.3
-    shot "$work/g.png"
-    [ "$(compare -metric AE "$work/f.png" "$work/g.png" null: 2>&1 | cut -d' ' -f1)" -gt 0 ] || fail "the picture stands still"
+    expect_eq "$(window_size "$saver_id")" 640x480 "window size"
+    frame_shown() {
+      shot "$work/f.png"
+      [ "$(chick_pixels "$work/f.png")" -gt 200 ] && [ "$(count_colour "$work/f.png" FFFFFF)" -gt 0 ] &&
+        [ "$(count_colour "$work/f.png" 999999)" -gt 0 ]
+    }
+    wait_until 15 "a frame with chicks, white stars and grey stars" frame_shown
+    # Frames keep coming: the sky scrolls, so a later shot differs.
+    wait_until 10 "a new frame (the picture stands still)" shot_differs "$work/f.png" "$work/g.png"
     xdotool key Escape
     wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
     ;;
 
   saver_backgrounds)
     # Black and the desktop snapshot send only the chicks' areas each frame; no trails may stay
-    # behind (at most 15 chicks' worth of yellow), and the snapshot shows what was on screen before.
+    # behind (at most 15 chicks' worth of yellow after 50 frames), and the snapshot shows what was on
+    # screen before.
     start_host 300 200
     for background in 1 2; do
       settings 30 15 "$background"
+      start_frame_counter
       start_saver /s
-      sleep 1.5
+      wait_frame 50 "BkGround $background"
       shot "$work/b$background.png"
       yellow=$(chick_pixels "$work/b$background.png")
       [ "$yellow" -gt 200 ] && [ "$yellow" -le $((15 * 32 * 32)) ] || fail "BkGround $background: $yellow yellow pixels"
-      # Every chick moves at least a pixel a tick on both axes: a second later little of the yellow
+      # Every chick moves at least a pixel a tick on both axes: 33 ticks later little of the yellow
       # may sit where it was, unless changed areas went unsent and chicks froze on screen.
-      sleep 1
+      wait_frame $(($(frames_seen) + 33)) "BkGround $background"
       shot "$work/c$background.png"
       still=$(count_colour_in_both "$work/b$background.png" "$work/c$background.png" FFFF00)
       [ "$still" -lt $((yellow / 2)) ] || fail "BkGround $background: $still of $yellow yellow pixels did not move"
@@ -287,9 +315,11 @@ case "$case_name" in
     "$mirte" -window-id "$host_id" &
     saver_pid=$!
     pids+=("$saver_pid")
-    sleep 1
-    shot "$work/hs.png" "$host_id"
-    [ "$(count_colour "$work/hs.png" 12AB34)" -gt 50000 ] || fail "the host's screenshot is not the background"
+    screenshot_shown() {
+      shot "$work/hs.png" "$host_id"
+      [ "$(count_colour "$work/hs.png" 12AB34)" -gt 50000 ]
+    }
+    wait_until 15 "the host's screenshot as the background" screenshot_shown
     kill -TERM "$saver_pid"
     wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code"
     ;;
@@ -307,9 +337,11 @@ case "$case_name" in
     wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
     settings 50 15 1
     start_saver /s
-    sleep 1
-    shot "$work/n2.png"
-    [ "$(chick_pixels "$work/n2.png")" -gt 200 ] || fail "no chicks without shared memory"
+    chicks_shown() {
+      shot "$work/n2.png"
+      [ "$(chick_pixels "$work/n2.png")" -gt 200 ]
+    }
+    wait_until 15 "chicks without shared memory" chicks_shown
     xdotool key a
     wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
     ;;
@@ -337,24 +369,25 @@ case "$case_name" in
 
   saver_movement)
     # Frames of 1 s: the reference is taken during the first two, movements during ticks 2..4 are
-    # ignored, and from the fifth on only a movement changing both coordinates closes.
-    settings 1000 5 1
+    # ignored, and from the fifth on only a movement changing both coordinates closes. The star sky
+    # draws each frame whole, so the frame counter counts ticks exactly. A movement made while frame N
+    # shows is handled before frame N + 2 shows (in tick N's wait or tick N + 1's).
+    settings 1000 5 0
     xdotool mousemove 10 10
+    start_frame_counter
     start_saver /s
-    sleep 0.3
-    xdotool mousemove 100 200
-    sleep 2.7
+    wait_frame 1 "first frame"
+    xdotool mousemove 100 200  # the reference: made while frame 1 shows, a second before frame 2
+    wait_frame 3 "third frame"
+    seen=$(frames_seen)
     xdotool mousemove 300 300  # ignored: neither closes nor moves the reference
-    sleep 0.3
-    still_running "$saver_pid" "saver (move during ticks 2..4)"
-    sleep 3
+    # Frame 3 or 4 showed at the move: three frames later the saver has handled it, and is past tick 5.
+    wait_frame $((seen + 3)) "move during ticks 2..4"
+    seen=$(frames_seen)
     xdotool mousemove 150 200
-    sleep 0.3
     xdotool mousemove 100 250
-    sleep 0.3
     xdotool mousemove 100 200
-    sleep 0.3
-    still_running "$saver_pid" "saver (moves keeping one coordinate)"
+    wait_frame $((seen + 3)) "moves keeping one coordinate"
     xdotool mousemove 150 250
     wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after a real movement"
     ;;
@@ -433,12 +466,19 @@ case "$case_name" in
     settings 50 15 0
     start_saver /s
     xrandr --fb 600x400 >/dev/null 2>&1  # Xvfb resizes, then complains about its one output
-    sleep 1
-    expect_eq "$(xwininfo -id "$saver_id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 600x400 "window size"
+    window_followed() {
+      [ "$(window_size "$saver_id")" = 600x400 ]
+    }
+    wait_until 15 "the window following the screen to 600x400" window_followed
     still_running "$saver_pid" "saver after the screen changed"
-    shot "$work/r.png"
-    expect_eq "$(convert "$work/r.png" -format %wx%h info:)" 600x400 "screen size"
-    [ "$(chick_pixels "$work/r.png")" -gt 200 ] || fail "no chicks after the screen changed"
+    chicks_shown() {
+      shot "$work/r.png"
+      expect_eq "$(convert "$work/r.png" -format %wx%h info:)" 600x400 "screen size"
+      [ "$(chick_pixels "$work/r.png")" -gt 200 ]
+    }
+    wait_until 15 "chicks after the screen changed" chicks_shown
+    # And frames keep coming at the new size.
+    wait_until 10 "a new frame after the screen changed" shot_differs "$work/r.png" "$work/r2.png"
     xdotool key a
     wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
     ;;
@@ -447,8 +487,11 @@ case "$case_name" in
     # SIGTERM ends it promptly and puts back what it changed on the server.
     settings 5000 5 0
     xset s 600 600 s blank
+    start_frame_counter
     start_saver /s
-    sleep 0.5
+    # In its first frame's wait of 5 s, with the server's blanking off and the input grabbed.
+    wait_frame 1 "first frame"
+    xset q | grep -q 'prefer blanking:  no' || fail "server blanking still on while running"
     kill -TERM "$saver_pid"
     wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after SIGTERM"
     xset q | grep -q 'prefer blanking:  yes' || fail "server blanking not restored"
@@ -487,7 +530,7 @@ case "$case_name" in
       "$mirte" -window-id "$host_id" 2>"$work/saver.err" &
       saver_pid=$!
       pids+=("$saver_pid")
-      sleep 0.5
+      wait_until 15 "chicks drawn over the whole host window (Speed $speed)" drawn_over_host
       kill "$host_pid"
       wait_exit "$saver_pid" 3; expect_eq "$exit_code" 0 "exit code after the host went away (Speed $speed)"
       : >"$work/host.out"
@@ -500,11 +543,13 @@ case "$case_name" in
     "$mirte" /p "$(printf '%d' "$host_id")" &
     pid=$!
     pids+=("$pid")
-    wait_for_class TPrev >/dev/null || fail "no TPrev window"
-    sleep 0.5
-    shot "$work/p.png" "$host_id"
-    inside=$(chick_pixels "$work/p.png" 64x64+44+24)
-    [ "$inside" -gt 200 ] || fail "no picture at (44, 24)"
+    first=$(wait_for_class TPrev) || fail "no TPrev window"
+    picture_shown() {
+      shot "$work/p.png" "$host_id"
+      inside=$(chick_pixels "$work/p.png" 64x64+44+24)
+      [ "$inside" -gt 200 ]
+    }
+    wait_until 15 "a picture at (44, 24)" picture_shown
     expect_eq "$(chick_pixels "$work/p.png")" "$inside" "picture pixels outside 64x64+44+24"
     for xy in "43 50" "108 50" "70 23" "70 88" "0 0" "151 111"; do
       expect_eq "$(pixel "$work/p.png" $xy)" 000000 "black at $xy"
@@ -513,7 +558,16 @@ case "$case_name" in
     "$mirte" /p "$host_id" &
     second=$!
     pids+=("$second")
-    sleep 0.5
+    # It was let in once it draws its own picture.
+    second_drawn() {
+      still_running "$second" "second preview in a host"
+      local id
+      id=$(xdotool search --class '^TPrev$' 2>/dev/null | grep -vx "$first" | head -1)
+      [ -n "$id" ] || return 1
+      shot "$work/p2.png" "$id"
+      [ "$(chick_pixels "$work/p2.png")" -gt 200 ]
+    }
+    wait_until 15 "the second preview's picture" second_drawn
     still_running "$second" "second preview in a host"
     kill "$host_pid"
     wait_exit "$pid" 5; expect_eq "$exit_code" 0 "exit code after the host went away"
@@ -526,8 +580,9 @@ case "$case_name" in
     pid=$!
     pids+=("$pid")
     id=$(wait_for_class TPrev) || fail "no TPrev window"
-    sleep 0.3
-    expect_eq "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 1x1 "size"
+    # Created the screen's size, it takes the size of the (missing) host once shown.
+    one_by_one() { [ "$(window_size "$id")" = 1x1 ]; }
+    wait_until 10 "a window of 1 x 1" one_by_one
     start_host 152 112
     "$mirte" /p "$host_id"
     expect_eq $? 0 "second preview's exit code"
