@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,11 +68,6 @@ WaylandPlatform::~WaylandPlatform() {
   if (m_globals.compositor) wl_compositor_destroy(m_globals.compositor);
   if (m_registry) wl_registry_destroy(m_registry);
   wl_display_disconnect(m_display);
-  if (m_signal_fd >= 0) {
-    read_signals();  // a signal already taken in must not strike again when unblocked
-    close(m_signal_fd);
-    sigprocmask(SIG_SETMASK, &m_old_mask, nullptr);
-  }
 }
 
 // Binds what we need, then waits for the outputs to describe themselves.
@@ -347,7 +341,7 @@ std::optional<platform::WindowHandle> WaylandPlatform::create_window(const platf
     error = {"Wayland", 0, "the compositor has no output to show the saver on"};
     return std::nullopt;
   }
-  watch_signals();
+  m_signals.watch();  // from the first window on, SIGTERM and SIGINT wake the wait
   return kSaverWindow;
 }
 
@@ -392,24 +386,9 @@ void WaylandPlatform::present(platform::WindowHandle window, const gfx::Bitmap& 
 void WaylandPlatform::close_input_method_status(platform::WindowHandle) {}
 void WaylandPlatform::hide_application_window() {}
 
-// From the first window on, SIGTERM and SIGINT arrive through a descriptor the wait watches, so
-// they wake the wait at once and end the program by the ordinary close path.
-void WaylandPlatform::watch_signals() {
-  if (m_signal_fd >= 0) return;
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigprocmask(SIG_BLOCK, &set, &m_old_mask);
-  m_signal_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-}
-
+// Takes in waiting termination signals and asks the saver's window to close.
 void WaylandPlatform::read_signals() {
-  if (m_signal_fd < 0) return;
-  signalfd_siginfo info;
-  bool any = false;
-  while (read(m_signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
-  if (!any) return;
+  if (!m_signals.take_in()) return;
   if (!m_signal_tick) m_signal_tick = tick_count();
   emit(platform::EventType::close_request);
 }
@@ -430,8 +409,8 @@ void WaylandPlatform::read_socket(int timeout_ms) {
     m_lost = true;
     return;
   }
-  pollfd fds[2] = {{wl_display_get_fd(m_display), POLLIN, 0}, {m_signal_fd, POLLIN, 0}};
-  const int ready = poll(fds, m_signal_fd >= 0 ? 2 : 1, timeout_ms);
+  pollfd fds[2] = {{wl_display_get_fd(m_display), POLLIN, 0}, {m_signals.fd(), POLLIN, 0}};
+  const int ready = poll(fds, m_signals.fd() >= 0 ? 2 : 1, timeout_ms);
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     if (wl_display_read_events(m_display) < 0) m_lost = true;
   } else {

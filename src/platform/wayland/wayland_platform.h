@@ -4,7 +4,6 @@
 // toplevel per output, fullscreened on it, showing wl_shm buffers. The window is the union of the
 // outputs, so the portable code sees one screen as it does on X11.
 
-#include <signal.h>
 #include <wayland-client.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/termination_signals.h"
 #include "platform/wayland/output_surface.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -65,7 +65,6 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   void emit(platform::EventType type, std::int32_t x = 0, std::int32_t y = 0, std::uint32_t code = 0);
   void check_layout();
   void read_socket(int timeout_ms);
-  void watch_signals();
   void read_signals();
   [[noreturn]] void end_now();
   void hide_pointer();
@@ -134,8 +133,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   wl_surface* m_pointer_surface = nullptr;
   bool m_pointer_entered = false;  // the pointer has entered one of our surfaces before
 
-  int m_signal_fd = -1;
-  sigset_t m_old_mask{};
+  posix::TerminationSignals m_signals;
   std::optional<std::uint32_t> m_signal_tick;  // when SIGTERM or SIGINT arrived
   bool m_lost = false;                         // the connection failed
 };

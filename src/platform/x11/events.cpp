@@ -1,7 +1,6 @@
 // Events of the X11 platform: X events turned into portable ones, the blocking wait, and the
 // termination signals that saver hosts send.
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,25 +17,9 @@ constexpr std::uint32_t kSignalGraceMs = 1000;
 
 }  // namespace
 
-// From the first window on, SIGTERM and SIGINT arrive through a descriptor the wait watches, so
-// they wake the wait at once and end the program by the ordinary close path.
-void X11Platform::watch_signals() {
-  if (m_signal_fd >= 0) return;
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigprocmask(SIG_BLOCK, &set, &m_old_mask);
-  m_signal_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-}
-
 // Takes in waiting termination signals and asks every window to close, through its sink.
 void X11Platform::read_signals() {
-  if (m_signal_fd < 0) return;
-  signalfd_siginfo info;
-  bool any = false;
-  while (read(m_signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
-  if (!any) return;
+  if (!m_signals.take_in()) return;
   if (!m_signal_tick) m_signal_tick = tick_count();
   // A sink may end its window's life; ask each window still there.
   std::vector<Window> windows;
@@ -74,8 +57,8 @@ void X11Platform::wait_for_event(std::uint32_t timeout_ms) {
   if (m_signal_tick && tick_count() - *m_signal_tick >= kSignalGraceMs) end_now();
   if (XPending(m_display) > 0) return;
   if (m_signal_tick) timeout_ms = std::min(timeout_ms, kSignalGraceMs);
-  pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_signal_fd, POLLIN, 0}};
-  poll(fds, m_signal_fd >= 0 ? 2 : 1, timeout_ms > 0x7FFFFFFFu ? -1 : static_cast<int>(timeout_ms));
+  pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_signals.fd(), POLLIN, 0}};
+  poll(fds, m_signals.fd() >= 0 ? 2 : 1, timeout_ms > 0x7FFFFFFFu ? -1 : static_cast<int>(timeout_ms));
 }
 
 // Turns one X event into the portable event of the window it concerns, if any, for that window's sink.

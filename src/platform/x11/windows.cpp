@@ -61,7 +61,7 @@ std::optional<platform::WindowHandle> X11Platform::create_window(const platform:
   m_windows[static_cast<Window>(*window)].sink = sink;
   // Only with a window to close do the signals go through the wait; before that (and in the error
   // box after a failure) they keep their default action and end the process at once.
-  watch_signals();
+  m_signals.watch();  // from the first window on, SIGTERM and SIGINT wake the wait
   return window;
 }
 

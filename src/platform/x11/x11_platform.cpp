@@ -28,11 +28,6 @@ X11Platform::~X11Platform() {
   m_guard.reset();
   if (m_invisible != None) XFreeCursor(m_display, m_invisible);
   XCloseDisplay(m_display);
-  if (m_signal_fd >= 0) {
-    read_signals();  // a signal already taken in must not strike again when unblocked
-    close(m_signal_fd);
-    sigprocmask(SIG_SETMASK, &m_old_mask, nullptr);
-  }
 }
 
 // The root's size, which spans every monitor: read now, since the display's cached size does not follow

@@ -3,7 +3,6 @@
 // The platform on an X server: Xlib, with MIT-SHM for frames.
 
 #include <X11/Xlib.h>
-#include <signal.h>
 
 #include <chrono>
 #include <map>
@@ -11,6 +10,7 @@
 #include <optional>
 
 #include "platform/platform.h"
+#include "platform/posix/termination_signals.h"
 #include "platform/x11/presenter.h"
 #include "platform/x11/screen_saver_guard.h"
 
@@ -65,7 +65,6 @@ class X11Platform final : public platform::Platform {
                                                           platform::PlatformError& error);
   void grab_input(Window window, WindowState& state);
   void apply_cursor();
-  void watch_signals();
   void read_signals();
   void translate(const XEvent& event);
   void deliver(Window window, const platform::Event& event);
@@ -76,8 +75,7 @@ class X11Platform final : public platform::Platform {
   std::map<Window, WindowState> m_windows;
   int m_cursor_count = 0;
   Cursor m_invisible = None;
-  int m_signal_fd = -1;
-  sigset_t m_old_mask{};
+  posix::TerminationSignals m_signals;
   std::optional<std::uint32_t> m_signal_tick;  // when SIGTERM or SIGINT arrived
   std::unique_ptr<ScreenSaverGuard> m_guard;
   Atom m_wm_protocols, m_wm_delete;
