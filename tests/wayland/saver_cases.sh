@@ -20,12 +20,6 @@ trap cleanup EXIT
 export XDG_CONFIG_HOME=$work/config
 desktop=12AB34 # sway's background (with_sway.sh)
 
-# Writes the settings file the saver reads: Speed, Number, BkGround.
-settings() {
-  mkdir -p "$XDG_CONFIG_HOME/mirte"
-  printf '[MIRTE03]\r\nSpeed=%s\r\nNumber=%s\r\nBkGround=%s\r\n' "$1" "$2" "$3" >"$XDG_CONFIG_HOME/mirte/MIRTE03.INI"
-}
-
 start_saver() {
   "$mirte" "$@" 2>"$work/saver.err" &
   saver_pid=$!

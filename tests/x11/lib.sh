@@ -92,3 +92,10 @@ wait_exit() {
 still_running() { kill -0 "$1" 2>/dev/null || fail "${2:-process} ended too early"; }
 
 expect_eq() { [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"; }
+
+# Writes the settings file the saver reads ($XDG_CONFIG_HOME/mirte/MIRTE03.INI): Speed, Number,
+# BkGround.
+settings() {
+  mkdir -p "$XDG_CONFIG_HOME/mirte"
+  printf '[MIRTE03]\r\nSpeed=%s\r\nNumber=%s\r\nBkGround=%s\r\n' "$1" "$2" "$3" >"$XDG_CONFIG_HOME/mirte/MIRTE03.INI"
+}

@@ -37,12 +37,6 @@ start_probe() {
 }
 
 
-# Writes the settings file the saver reads: Speed, Number, BkGround.
-settings() {
-  mkdir -p "$XDG_CONFIG_HOME/mirte"
-  printf '[MIRTE03]\r\nSpeed=%s\r\nNumber=%s\r\nBkGround=%s\r\n' "$1" "$2" "$3" >"$XDG_CONFIG_HOME/mirte/MIRTE03.INI"
-}
-
 # Starts the saver with arguments; sets saver_pid and saver_id once its window is mapped.
 start_saver() {
   "$mirte" "$@" 2>"$work/saver.err" &
