@@ -2,16 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
 namespace mirte::posix {
 namespace {
-
-constexpr std::size_t kMaxOutput = 64 * 1024;
 
 // argv for exec, built before fork so the child only calls async-signal-safe functions.
 std::vector<char*> exec_argv(const std::vector<std::string>& arguments) {
@@ -21,12 +21,20 @@ std::vector<char*> exec_argv(const std::vector<std::string>& arguments) {
   return argv;
 }
 
-// In a child: stdin from /dev/null, stdout to `out_fd` when given, then the program.
-[[noreturn]] void exec_child(char* const* argv, int out_fd) {
+// In a child: no signal blocked (a backend blocks SIGTERM and SIGINT to read them from a descriptor, and
+// the program must not inherit that), stdin from /dev/null, stdout to `out_fd` when given, then the program.
+[[noreturn]] void exec_child(char* const* argv, int out_fd, int report_fd = -1) {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   const int null_fd = ::open("/dev/null", O_RDONLY);
   if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
   if (out_fd >= 0) ::dup2(out_fd, STDOUT_FILENO);
   ::execvp(argv[0], argv);
+  if (report_fd >= 0) {
+    const char failed = 1;
+    [[maybe_unused]] ssize_t ignored = ::write(report_fd, &failed, 1);
+  }
   ::_exit(127);
 }
 
@@ -38,7 +46,8 @@ int remaining_ms(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-std::optional<int> run_program(const std::vector<std::string>& arguments, int wait_ms, std::string* output) {
+std::optional<int> run_program(const std::vector<std::string>& arguments, int wait_ms, std::string* output,
+                               std::size_t max_output) {
   if (arguments.empty() || arguments[0].empty()) return -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   std::vector<char*> argv = exec_argv(arguments);
@@ -54,7 +63,7 @@ std::optional<int> run_program(const std::vector<std::string>& arguments, int wa
   }
 
   if (output != nullptr) {
-    char buffer[4096];
+    char buffer[64 * 1024];  // a screenshot is megabytes: few reads
     for (;;) {
       pollfd p{pipe_fds[0], POLLIN, 0};
       const int ready = ::poll(&p, 1, remaining_ms(deadline));
@@ -63,8 +72,8 @@ std::optional<int> run_program(const std::vector<std::string>& arguments, int wa
       const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      output->append(buffer, static_cast<std::size_t>(n));
-      if (output->size() > kMaxOutput) output->resize(kMaxOutput);
+      if (output->size() < max_output)
+        output->append(buffer, std::min(static_cast<std::size_t>(n), max_output - output->size()));
     }
     ::close(pipe_fds[0]);
   }
@@ -92,14 +101,7 @@ bool start_detached(const std::vector<std::string>& arguments) {
     ::close(report[0]);
     ::setsid();
     const pid_t grandchild = ::fork();
-    if (grandchild == 0) {
-      const int null_fd = ::open("/dev/null", O_RDONLY);
-      if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
-      ::execvp(argv[0], argv.data());
-      const char failed = 1;
-      [[maybe_unused]] ssize_t ignored = ::write(report[1], &failed, 1);
-      ::_exit(127);
-    }
+    if (grandchild == 0) exec_child(argv.data(), -1, report[1]);
     ::_exit(grandchild < 0 ? 1 : 0);
   }
   ::close(report[1]);

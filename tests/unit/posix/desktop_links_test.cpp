@@ -2,6 +2,8 @@
 // started from stub tools in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +207,26 @@ TEST_F(DesktopLinks, ProcessesReportHowTheyEnded) {
   EXPECT_FALSE(start_detached({}));
   EXPECT_TRUE(start_detached({recorder("detached"), "x"}));
   EXPECT_EQ(recorded("detached"), (Args{"x"}));
+}
+
+// Output beyond the caller's limit is dropped, not left in the pipe; and a child does not inherit the
+// termination signals a backend blocks to read them from a descriptor (grep, not a script: the shell
+// would clear the mask itself).
+TEST_F(DesktopLinks, ProcessesKeepOutputWithinTheLimitAndBlockNoSignal) {
+  std::string out;
+  EXPECT_EQ(run_program({script("long", "head -c 200000 /dev/zero | tr '\\0' x")}, 10000, &out, 150000), 0);
+  EXPECT_EQ(out, std::string(150000, 'x'));
+
+  sigset_t termination, old;
+  sigemptyset(&termination);
+  sigaddset(&termination, SIGTERM);
+  sigaddset(&termination, SIGINT);
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, &termination, &old), 0);
+  std::string mask;
+  const auto code = run_program({"grep", "^SigBlk", "/proc/self/status"}, 10000, &mask);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(mask, "SigBlk:\t0000000000000000\n");
 }
 
 }  // namespace
