@@ -68,11 +68,14 @@ start_pointer() {
   exec 7>"$work/pointer.in"
   wait_until 10 "the virtual pointer" grep -q '^ready' "$work/pointer.out"
 }
+# (The count is read again on every try: an argument like "$(grep ...)" would be read once, before the
+# answer came, and never change.)
+pointer_answered() { [ "$(grep -c '^ok' "$work/pointer.out")" -gt "$1" ]; }
 pointer() {
   local before
   before=$(grep -c '^ok' "$work/pointer.out")
   echo "$1" >&7
-  wait_until 10 "pointer command '$1'" test "$(grep -c '^ok' "$work/pointer.out")" -gt "$before"
+  wait_until 10 "pointer command '$1'" pointer_answered "$before"
 }
 
 case "$case_name" in
