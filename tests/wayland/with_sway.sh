@@ -66,6 +66,8 @@ if [ -z "$socket" ] || [ -z "$ipc" ]; then
   exit 1
 fi
 export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc MIRTE_SWAY_PID=$sway_pid
+# A failing case shows sway's log (tests/e2e/lib.sh).
+export MIRTE_SERVER_LOG=$home/sway.log
 # Its main loop runs once it answers on its IPC socket.
 for _ in $(seq 1 200); do
   swaymsg -t get_version >/dev/null 2>&1 && break

@@ -13,7 +13,7 @@ dir=$(mktemp -d)
 mkfifo "$dir/display"
 # shellcheck disable=SC2086 # the options are words on purpose
 Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset ${MIRTE_XVFB_ARGS:-} 3>"$dir/display" \
-  >/dev/null 2>&1 &
+  >"$dir/server.log" 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$dir"' EXIT
 number=""
@@ -21,10 +21,13 @@ read -r -t 60 number <"$dir/display"
 case $number in
   '' | *[!0-9]*)
     echo "with_xvfb: Xvfb did not start" >&2
+    cat "$dir/server.log" >&2
     exit 1
     ;;
 esac
 export DISPLAY=":$number"
+# A failing case shows the server's log (tests/e2e/lib.sh).
+export MIRTE_SERVER_LOG=$dir/server.log
 # The X11 cases run on this server even from a Wayland session, where the saver would go to Wayland.
 unset WAYLAND_DISPLAY
 "$@"
