@@ -669,6 +669,7 @@ int wmain(int argc, wchar_t** argv) {
       if (c == L'/') c = L'\\';
     g_scr = L"Z:" + g_scr;
   }
+  // CMake registers one test per row of this table (tests/win32/CMakeLists.txt).
   const std::map<std::wstring, void (*)()> cases = {
       {L"password", password},
       {L"saver_window_and_keys", saver_window_and_keys},
