@@ -282,8 +282,8 @@ case "$case_name" in
     # is gone (killed and reaped: kill -0 finds a zombie too) by the time the chicks show, and a key
     # ends it. Sizes are checked against the 640 x 480 output before any pixel is read.
     mkdir "$work/fake"
-    convert -size 641x480 xc:#8040C0 "ppm:$work/wide.ppm"
-    convert -size 640x480 xc:#8040C0 "ppm:$work/right.ppm"
+    convert -size 641x480 xc:#8040C0 -depth 8 "ppm:$work/wide.ppm"
+    convert -size 640x480 xc:#8040C0 -depth 8 "ppm:$work/right.ppm"
     while IFS='|' read -r name body message; do
       printf '#!/bin/sh\n%s\n' "$body" >"$work/fake/grim"
       chmod +x "$work/fake/grim"
@@ -314,7 +314,7 @@ CASES
     # A grim that writes its picture and exits, leaving a child that holds the pipe open for ever:
     # the picture is taken from what came before the exit, and the child is ended and reaped.
     mkdir "$work/fake"
-    convert -size 640x480 xc:#8040C0 "ppm:$work/right.ppm"
+    convert -size 640x480 xc:#8040C0 -depth 8 "ppm:$work/right.ppm"
     cat >"$work/fake/grim" <<FAKE
 #!/bin/sh
 sleep 1000 &
@@ -349,7 +349,8 @@ FAKE
     chmod +x "$work/fake/grim"
     settings 50 15 2
     PATH=$work/fake:$PATH start_saver /s
-    wait_until 10 "the fake grim" test "$(wc -l <"$work/grim.pids" 2>/dev/null)" = 2
+    grim_started() { [ "$(cat "$work/grim.pids" 2>/dev/null | wc -l)" = 2 ]; }
+    wait_until 10 "the fake grim's start" grim_started
     kill -TERM "$saver_pid"
     wait_exit "$saver_pid" 10
     expect_eq "$exit_code" 0 "exit code after SIGTERM"
