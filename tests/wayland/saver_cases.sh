@@ -254,4 +254,88 @@ case_x11_only() {
   expect_eq "$(cat "$work/err")" "mirte: Wayland: cannot connect to the compositor no-such-compositor: No such file or directory" "message without a compositor"
 }
 
+case_grim_refused() {
+  # A grim (first on PATH) that hangs, floods, or writes a picture the saver must not take: each
+  # time the saver starts black with one line on stderr saying why, everything the fake started
+  # is gone (killed and reaped: kill -0 finds a zombie too) by the time the chicks show, and a key
+  # ends it. Sizes are checked against the 640 x 480 output before any pixel is read.
+  mkdir "$work/fake"
+  convert -size 641x480 xc:#8040C0 -depth 8 "ppm:$work/wide.ppm"
+  convert -size 640x480 xc:#8040C0 -depth 8 "ppm:$work/right.ppm"
+  while IFS='|' read -r name body message; do
+    printf '#!/bin/sh\n%s\n' "$body" >"$work/fake/grim"
+    chmod +x "$work/fake/grim"
+    : >"$work/grim.pids"
+    settings 50 15 2
+    PATH=$work/fake:$PATH start_saver /s
+    wait_until 15 "chicks on screen ($name)" shows_chicks "$work/$name.ppm"
+    expect_eq "$(count_colour "$work/$name.ppm" "$desktop")" 0 "desktop pixels ($name)"
+    expect_eq "$(count_colour "$work/$name.ppm" 8040C0)" 0 "pixels of the refused picture ($name)"
+    expect_eq "$(cat "$work/saver.err")" "Wayland: grim $message; the desktop background is black" "stderr ($name)"
+    [ -s "$work/grim.pids" ] || fail "the fake grim did not run ($name)"
+    while read -r pid; do
+      ! kill -0 "$pid" 2>/dev/null || fail "process $pid that grim started is still there ($name): $(ps -o pid,stat,args -p "$pid")"
+    done <"$work/grim.pids"
+    wtype -s 300 -k Return
+    wait_exit "$saver_pid"
+    expect_eq "$exit_code" 0 "exit code ($name)"
+  done <<CASES
+hangs|sleep 1000 & echo \$! >>"$work/grim.pids"; echo \$\$ >>"$work/grim.pids"; exec sleep 1000|did not finish within 3 s
+floods|echo \$\$ >>"$work/grim.pids"; exec cat /dev/zero|wrote not a binary PPM picture
+huge_header|echo \$\$ >>"$work/grim.pids"; printf 'P6\\n16384 16384\\n255\\n'; exec cat /dev/zero|wrote a picture of 16384 x 16384 pixels, larger than the outputs' 640 x 480
+one_column_wider|echo \$\$ >>"$work/grim.pids"; exec cat "$work/wide.ppm"|wrote a picture of 641 x 480 pixels, larger than the outputs' 640 x 480
+cut_short|echo \$\$ >>"$work/grim.pids"; head -c 5000 "$work/right.ppm"|wrote a PPM picture cut short
+CASES
+}
+
+case_grim_leaves_child() {
+  # A grim that writes its picture and exits, leaving a child that holds the pipe open for ever:
+  # the picture is taken from what came before the exit, and the child is ended and reaped.
+  mkdir "$work/fake"
+  convert -size 640x480 xc:#8040C0 -depth 8 "ppm:$work/right.ppm"
+  cat >"$work/fake/grim" <<FAKE
+#!/bin/sh
+sleep 1000 &
+echo \$! >"$work/grim.pids"
+cat "$work/right.ppm"
+FAKE
+  chmod +x "$work/fake/grim"
+  settings 50 15 2
+  PATH=$work/fake:$PATH start_saver /s
+  wait_until 15 "chicks on screen" shows_chicks "$work/c.ppm"
+  covered=$((640 * 480 - $(count_colour "$work/c.ppm" 8040C0)))
+  [ "$covered" -le $((15 * 32 * 32)) ] || fail "$covered pixels are not the fake grim's colour"
+  expect_eq "$(wc -c <"$work/saver.err")" 0 "stderr"
+  child=$(cat "$work/grim.pids")
+  ! kill -0 "$child" 2>/dev/null || fail "grim's child $child is still there: $(ps -o pid,stat,args -p "$child")"
+  wtype -s 300 -k Return
+  wait_exit "$saver_pid"
+  expect_eq "$exit_code" 0 "exit code"
+}
+
+case_grim_sigterm() {
+  # SIGTERM while grim hangs ends the saver there and then: exit 0, no line about grim's time (the
+  # wait did not run out), and grim and its child are gone with it.
+  mkdir "$work/fake"
+  cat >"$work/fake/grim" <<FAKE
+#!/bin/sh
+sleep 1000 &
+echo \$! >>"$work/grim.pids"
+echo \$\$ >>"$work/grim.pids"
+exec sleep 1000
+FAKE
+  chmod +x "$work/fake/grim"
+  settings 50 15 2
+  PATH=$work/fake:$PATH start_saver /s
+  grim_started() { [ "$(cat "$work/grim.pids" 2>/dev/null | wc -l)" = 2 ]; }
+  wait_until 10 "the fake grim's start" grim_started
+  kill -TERM "$saver_pid"
+  wait_exit "$saver_pid"
+  expect_eq "$exit_code" 0 "exit code after SIGTERM"
+  expect_eq "$(wc -c <"$work/saver.err")" 0 "stderr after SIGTERM"
+  while read -r pid; do
+    ! kill -0 "$pid" 2>/dev/null || fail "process $pid that grim started is still there: $(ps -o pid,stat,args -p "$pid")"
+  done <"$work/grim.pids"
+}
+
 e2e_main "$1"
