@@ -202,7 +202,7 @@ e2e_report() {
     done
     local kept last
     kept=$(mktemp -d "${TMPDIR:-/tmp}/mirte-e2e-$e2e_case.XXXXXX") &&
-      cp -a "$work/." "$kept/" 2>/dev/null
+      cp -a "$work/." ${MIRTE_SERVER_LOG:-} "$kept/" 2>/dev/null
     chmod -R a+rX "$kept" 2>/dev/null
     last=$(find "$kept" -maxdepth 1 \( -name '*.png' -o -name '*.ppm' \) -printf '%T@ %p\n' 2>/dev/null | sort -n | tail -1 | cut -d' ' -f2-)
     echo "--- the case's folder is kept in $kept${last:+; its last screenshot: $last}"
