@@ -83,9 +83,11 @@ set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Amusements/Graphics")
 set(CPACK_RPM_PACKAGE_URL "http://mirte.invalid/")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-    /usr/libexec/xscreensaver /usr/libexec/xsecurelock /usr/share/xscreensaver
+    /usr/libexec /usr/libexec/xscreensaver /usr/libexec/xsecurelock /usr/share/xscreensaver
     /usr/share/xscreensaver/config /usr/share/applications /usr/share/applications/screensavers
-    /usr/share/icons /usr/share/icons/hicolor /usr/share/man/man6)
+    /usr/share/icons /usr/share/icons/hicolor /usr/share/man /usr/share/man/man6)
+# No /usr/lib/.build-id links: there is no debuginfo package for them to lead to.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
 foreach(size 16 32 48 256)
   list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
        /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)

@@ -76,7 +76,9 @@ case "$case_name" in
     expect_eq "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" mirte "screensaver name"
     [ -n "$(xmllint --xpath 'string(/screensaver/_description)' "$xml" | tr -d '[:space:]')" ] || fail "no description"
     command_arg=$(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml")
-    expect_eq "$command_arg" --root "the command's argument"
+    expect_eq "${command_arg%% *}" --root "the command's first argument"
+    # xscreensaver leaves out a number at its default, so the command carries every default first.
+    expect_eq "$(xmllint --xpath 'name(/screensaver/*[1])' "$xml")" command "the descriptor's first element"
     # Every number control: its ends and default are accepted, one step beyond either end refused,
     # so the panel offers exactly what the program takes.
     numbers=$(xmllint --xpath 'count(/screensaver//number)' "$xml")
@@ -88,6 +90,7 @@ case "$case_name" in
       high=$(xmllint --xpath "string($n/@high)" "$xml")
       default=$(xmllint --xpath "string($n/@default)" "$xml")
       flag=${arg% %}
+      expect_eq "$(echo " $command_arg " | grep -c -- " ${arg/\%/$default} ")" 1 "'${arg/\%/$default}' in the command"
       for v in "$low" "$high" "$default"; do
         accepted $command_arg "$flag" "$v" || fail "'$flag $v' from the descriptor refused: $(cat "$work/err")"
       done
@@ -95,15 +98,14 @@ case "$case_name" in
         refused $command_arg "$flag" "$v" || fail "'$flag $v' outside the descriptor's range not refused: $(cat "$work/err")"
       done
     done
-    # Every choice of the select: the one without arg-set is the star sky the file's default gives.
+    # Every choice of the select passes its option, the default one too.
     sets=$(xmllint --xpath 'count(/screensaver//select/option[@arg-set])' "$xml")
-    expect_eq "$sets" 2 "background choices with an option"
+    expect_eq "$sets" 3 "background choices with an option"
     for i in $(seq 1 "$sets"); do
       set_args=$(xmllint --xpath "string((/screensaver//select/option[@arg-set])[$i]/@arg-set)" "$xml")
       # shellcheck disable=SC2086 # an arg-set is words
       accepted $command_arg $set_args || fail "'$set_args' from the descriptor refused: $(cat "$work/err")"
     done
-    expect_eq "$(xmllint --xpath 'count(/screensaver//select/option[not(@arg-set)])' "$xml")" 1 "default choices"
     ;;
 
   desktop)
