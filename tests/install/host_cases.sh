@@ -188,13 +188,14 @@ EOT
       else echo "none of them"
       fi
     }
-    # The chicks all apart: as many blobs as chicks (never more); at 50 on this screen chicks nearly
-    # always overlap somewhere, so there at least 45 blobs, which no other state's count reaches.
+    # The chicks all apart: as many blobs as chicks (never more). At 50 on this screen some chicks
+    # nearly always overlap (44 to 46 blobs were seen), so there at least 40, more than any other
+    # count the panel, the file or the saver's defaults give here.
     chicks_counted() {
       shot "$work/s.png"
       blobs=$(chick_blobs "$work/s.png")
       [ "$blobs" -le "$count" ] || fail "$blobs chicks on screen, expected $count ($what)"
-      if [ "$count" -ge 50 ]; then [ "$blobs" -ge 45 ]; else [ "$blobs" = "$count" ]; fi
+      if [ "$count" -ge 50 ]; then [ "$blobs" -ge 40 ]; else [ "$blobs" = "$count" ]; fi
     }
 
     for file in none "Speed 90, Number 5, BkGround 1"; do
