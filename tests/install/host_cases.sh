@@ -221,6 +221,7 @@ EOT
         count=${shown[count]}
         wait_until 30 "$count chicks ($what)" chicks_counted
         expect_eq "$(background_shown "$work/s.png")" "${shown[background]}" "background ($what)"
+        echo "  waits of up to $wait ms, $blobs chicks apart, ${shown[background]}"
         kill -TERM "$(pgrep -P "$pid")"
         wait_exit "$pid" 10
         expect_eq "$exit_code" 0 "exit code ($what): $(cat "$work/err")"
