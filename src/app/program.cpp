@@ -18,7 +18,7 @@ void print_usage(std::ostream& out, const std::string& settings_location) {
          "\n"
          "  /s, -s          the screen saver (also with no argument, or any other)\n"
          "  /c, -c          the settings dialog\n"
-         "  /p ID, -p ID    the preview inside the window ID (decimal, or hexadecimal with $ or 0x)\n"
+         "  /p ID, -p ID    the preview inside the window ID (decimal, or hexadecimal with $, x or 0x)\n"
          "  /a, -a          the password request: ends at once (there is no password)\n"
          "  -window-id ID, --window-id ID\n"
          "                  the saver inside the window ID that a saver host lends (decimal or 0x...)\n"

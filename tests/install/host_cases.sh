@@ -104,4 +104,128 @@ case_xsecurelock() {
 }
 
 
+case_xscreensaver_panel() {
+  prepare_hosts
+  # Every state of xscreensaver's panel for mirte runs what the panel shows, with and without a
+  # settings file that says otherwise: each control at its default, its ends and a middle value
+  # (the others at their defaults), each background. The command is built from the installed
+  # descriptor the way xscreensaver builds it, and the real program is watched: its waits
+  # between frames (strace), its chicks and its background (screenshots).
+  xml=$stage/share/xscreensaver/config/mirte.xml
+  xpath() { xmllint --xpath "$1" "$xml"; }
+  desktop_colour=2E5A88
+  xsetroot -solid "#$desktop_colour"
+
+  # xscreensaver's rule: the descriptor's elements in order; <command> adds its arg; a number adds
+  # its arg with the value, unless the value is its default; a select adds the chosen option's
+  # arg-set, if it has one. $1 names an associative array of values by control id.
+  panel_command() {
+    local -n values=$1
+    local words=() i e id arg
+    for i in $(seq 1 "$(xpath 'count(/screensaver/*)')"); do
+      e="/screensaver/*[$i]"
+      id=$(xpath "string($e/@id)")
+      case $(xpath "name($e)") in
+        command) words+=("$(xpath "string($e/@arg)")") ;;
+        number)
+          [ "${values[$id]}" = "$(xpath "string($e/@default)")" ] && continue
+          arg=$(xpath "string($e/@arg)")
+          words+=("${arg/\%/${values[$id]}}")
+          ;;
+        select)
+          arg=$(xpath "string($e/option[@id='${values[$id]}']/@arg-set)")
+          [ -n "$arg" ] && words+=("$arg")
+          ;;
+      esac
+    done
+    echo "${words[*]}"
+  }
+
+  # The panel's defaults: a number's default; a select's first option without arg-set, else its first.
+  declare -A defaults
+  for id in $(xpath '/screensaver/number/@id' | sed 's/ id="\([^"]*\)"/\1\n/g'); do
+    defaults[$id]=$(xpath "string(/screensaver/number[@id='$id']/@default)")
+  done
+  defaults[background]=$(xpath 'string((/screensaver/select[@id="background"]/option[not(@arg-set)] | /screensaver/select[@id="background"]/option[1])[1]/@id)')
+  expect_eq "${#defaults[@]}" 3 "the panel's controls (speed, count, background)"
+  # The states: all defaults, then one control changed at a time.
+  states=("")
+  for id in speed count; do
+    low=$(xpath "string(/screensaver/number[@id='$id']/@low)")
+    high=$(xpath "string(/screensaver/number[@id='$id']/@high)")
+    for v in "$low" "$high" $(((low + high) / 2)); do states+=("$id=$v"); done
+  done
+  for v in $(xpath '/screensaver/select[@id="background"]/option/@id' | sed 's/ id="\([^"]*\)"/\1\n/g'); do
+    [ "$v" = "${defaults[background]}" ] || states+=("background=$v")
+  done
+
+  # The longest wait between frames the program asked for: the frame period less the tick's work.
+  longest_wait() { sed -n 's/.*poll(.*, \([0-9][0-9]*\)) *= .*/\1/p' "$work/trace" | sort -n | tail -1; }
+  waits_seen() { [ -f "$work/trace" ] && [ "$(sed -n 's/.*poll(.*, \([0-9][0-9]*\)) *= .*/\1/p' "$work/trace" | wc -l)" -ge 8 ]; }
+  # Chicks: blobs of the chicks' yellow, grown so a chick's parts join; overlapping chicks make one.
+  chick_blobs() {
+    convert "$1" -fill black +opaque '#FFFF00' -fill white -opaque '#FFFF00' -morphology Dilate Disk:2 \
+      -define connected-components:verbose=true -connected-components 8 null: |
+      awk 'NR > 1 && $NF ~ /255,255,255|white/ && $(NF - 1) >= 150 {n++} END {print n + 0}'
+  }
+  # Pixels in none of the chicks' colours and not black: stars, or the desktop.
+  not_chick_nor_black() {
+    convert "$1" -fill black -opaque '#FFFF00' -opaque '#FF00FF' -opaque '#7F0000' -opaque '#800000' \
+      -opaque '#00FFFF' "$1.rest.png"
+    echo $(($(identify -format '%w*%h' "$1.rest.png") - $(count_colour "$1.rest.png" 000000)))
+  }
+  background_shown() {
+    local pixels
+    pixels=$(($(identify -format '%w*%h' "$1")))
+    if [ "$(count_colour "$1" "$desktop_colour")" -gt $((pixels / 2)) ]; then echo desktop
+    elif [ "$(not_chick_nor_black "$1")" = 0 ]; then echo black
+    elif [ "$(not_chick_nor_black "$1")" -gt 100 ]; then echo star
+    else echo "none of them"
+    fi
+  }
+  # The chicks: never more blobs than chicks, and close to as many. A flock's chicks move alike, so
+  # two that overlap can stay so for many frames (at Speed 300 a screen with all 15 apart was not
+  # seen in 30 s): up to two pairs may overlap from 10 chicks on, and at 50 on this screen some
+  # always do (44 to 47 blobs were seen), so there at least 40. Every bound still tells the count
+  # apart from the others the panel, the file (5) or the saver's defaults (20) would give here.
+  chicks_counted() {
+    shot "$work/s.png"
+    blobs=$(chick_blobs "$work/s.png")
+    [ "$blobs" -le "$count" ] || fail "$blobs chicks on screen, expected $count ($what)"
+    local least=$count
+    if [ "$count" -ge 50 ]; then least=40; elif [ "$count" -ge 10 ]; then least=$((count - 2)); fi
+    [ "$blobs" -ge "$least" ]
+  }
+
+  for file in none "Speed 90, Number 5, BkGround 1"; do
+    rm -rf "$XDG_CONFIG_HOME"
+    [ "$file" = none ] || settings 90 5 1
+    for state in "${states[@]}"; do
+      declare -A shown=()
+      for id in "${!defaults[@]}"; do shown[$id]=${defaults[$id]}; done
+      [ -n "$state" ] && shown[${state%%=*}]=${state#*=}
+      command=$(panel_command shown)
+      what="panel ${state:-at its defaults}, settings file: $file; command: $command"
+      echo "$what"
+      xsetroot -solid "#$desktop_colour"  # repaints what the last run left on the root
+      rm -f "$work/trace"
+      # shellcheck disable=SC2086 # xscreensaver splits the command into words
+      strace -qq -e trace=poll -e signal=none -o "$work/trace" "$stage/libexec/xscreensaver/mirte" $command \
+        2>"$work/err" &
+      pid=$!
+      wait_until 20 "eight frames ($what)" waits_seen
+      wait=$(longest_wait)
+      [ "$wait" -le "${shown[speed]}" ] && [ "$wait" -ge $((shown[speed] - 30)) ] ||
+        fail "waits of up to $wait ms between frames, expected a frame period of ${shown[speed]} ms ($what)"
+      count=${shown[count]}
+      wait_until 30 "$count chicks ($what)" chicks_counted
+      expect_eq "$(background_shown "$work/s.png")" "${shown[background]}" "background ($what)"
+      echo "  waits of up to $wait ms, $blobs chicks apart (of $count), ${shown[background]}"
+      kill -TERM "$(pgrep -P "$pid")"
+      wait_exit "$pid"
+      expect_eq "$exit_code" 0 "exit code ($what): $(cat "$work/err")"
+    done
+  done
+}
+
 e2e_main "$1"

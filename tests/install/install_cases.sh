@@ -71,7 +71,9 @@ case_descriptor() {
   expect_eq "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" mirte "screensaver name"
   [ -n "$(xmllint --xpath 'string(/screensaver/_description)' "$xml" | tr -d '[:space:]')" ] || fail "no description"
   command_arg=$(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml")
-  expect_eq "$command_arg" --root "the command's argument"
+  expect_eq "${command_arg%% *}" --root "the command's first argument"
+  # xscreensaver leaves out a number at its default, so the command carries every default first.
+  expect_eq "$(xmllint --xpath 'name(/screensaver/*[1])' "$xml")" command "the descriptor's first element"
   # Every number control: its ends and default are accepted, one step beyond either end refused,
   # so the panel offers exactly what the program takes.
   numbers=$(xmllint --xpath 'count(/screensaver//number)' "$xml")
@@ -83,6 +85,7 @@ case_descriptor() {
     high=$(xmllint --xpath "string($n/@high)" "$xml")
     default=$(xmllint --xpath "string($n/@default)" "$xml")
     flag=${arg% %}
+    expect_eq "$(echo " $command_arg " | grep -c -- " ${arg/\%/$default} ")" 1 "'${arg/\%/$default}' in the command"
     for v in "$low" "$high" "$default"; do
       accepted $command_arg "$flag" "$v" || fail "'$flag $v' from the descriptor refused: $(cat "$work/err")"
     done
@@ -90,15 +93,14 @@ case_descriptor() {
       refused $command_arg "$flag" "$v" || fail "'$flag $v' outside the descriptor's range not refused: $(cat "$work/err")"
     done
   done
-  # Every choice of the select: the one without arg-set is the star sky the file's default gives.
+  # Every choice of the select passes its option, the default one too.
   sets=$(xmllint --xpath 'count(/screensaver//select/option[@arg-set])' "$xml")
-  expect_eq "$sets" 2 "background choices with an option"
+  expect_eq "$sets" 3 "background choices with an option"
   for i in $(seq 1 "$sets"); do
     set_args=$(xmllint --xpath "string((/screensaver//select/option[@arg-set])[$i]/@arg-set)" "$xml")
     # shellcheck disable=SC2086 # an arg-set is words
     accepted $command_arg $set_args || fail "'$set_args' from the descriptor refused: $(cat "$work/err")"
   done
-  expect_eq "$(xmllint --xpath 'count(/screensaver//select/option[not(@arg-set)])' "$xml")" 1 "default choices"
 }
 
 case_desktop() {
@@ -187,5 +189,109 @@ case_deb() {
   grep -q '^Inst mirte ' "$work/apt.log" || fail "apt-get would not install mirte: $(cat "$work/apt.log")"
 }
 
+
+case_fonts() {
+  # The dialog finds the Japanese face of every alternative of the package's Recommends that is
+  # installed here (the package itself, or one that provides the virtual one), each alone in
+  # fontconfig's view; with no Japanese face at all it finds none.
+  probe=$build/mirte_font_probe
+  recommends=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+  [ -n "$recommends" ] || fail "the package recommends nothing"
+  echo "Recommends: $recommends"
+  # fontconfig's view: only the folders given.
+  only_fonts() {
+    { echo '<?xml version="1.0"?><fontconfig>'
+      for d in "$@"; do echo "<dir>$d</dir>"; done
+      echo "<cachedir>$work/fc-cache</cachedir></fontconfig>"; } >"$work/fonts.conf"
+  }
+  tried=0
+  for alternative in $(echo "$recommends" | tr '|,' '  '); do
+    packages=$(dpkg-query -W -f='${Package}\t${Provides}\t${Status}\n' 2>/dev/null |
+      awk -F'\t' -v a="$alternative" '$3 ~ / installed$/ && ($1 == a || (", " $2 ", ") ~ (", " a "[ ,]")) {print $1}')
+    for package in $packages; do
+      files=$(dpkg -L "$package" | grep -E '\.(ttf|otf|ttc)$' | while read -r f; do [ -L "$f" ] || echo "$f"; done)
+      [ -n "$files" ] || continue
+      # shellcheck disable=SC2046 # one folder a word
+      only_fonts $(for f in $files; do dirname "$f"; done | sort -u)
+      # shellcheck disable=SC2086 # one file a word
+      families=$(fc-scan --format '%{family}\n' $files | tr ',' '\n')
+      found=$(FONTCONFIG_FILE=$work/fonts.conf "$probe")
+      echo "$alternative: $package: the dialog finds '$found'"
+      [ -n "$found" ] && echo "$families" | grep -qxF "$found" ||
+        fail "with $package alone the dialog finds '$found', not one of its faces: $(echo $families)"
+      tried=$((tried + 1))
+    done
+  done
+  [ "$tried" -ge 1 ] || fail "no alternative of '$recommends' is installed here"
+  only_fonts "$work/none"
+  expect_eq "$(FONTCONFIG_FILE=$work/fonts.conf "$probe")" "" "the face found with no font"
+}
+
+case_package_build() {
+  # The build the packages are made from: the `package` preset's settings, in a folder of the test
+  # build.
+  (cd "$source_dir" && cmake --preset package -B "$build/package-build") >"$work/configure.log" 2>&1 ||
+    fail "configure: $(tail -30 "$work/configure.log")"
+  cmake --build "$build/package-build" --target mirte -j2 >"$work/build.log" 2>&1 ||
+    fail "build: $(tail -30 "$work/build.log")"
+}
+
+case_lintian() {
+  # The .deb of the package build, as a distribution checks it: lintian --pedantic shows no tag at
+  # all (no error, warning, information or pedantic tag). Root's test runs it as nobody: lintian
+  # asks not to run as root.
+  command -v lintian >/dev/null || { echo "SKIP: lintian is not installed"; exit 77; }
+  (cd "$build/package-build" && cpack -G DEB -B "$work/pack" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+  deb=$(echo "$work"/pack/mirte_*.deb)
+  [ -f "$deb" ] || fail "no .deb: $(ls "$work/pack")"
+  chmod 755 "$work" "$work/pack"
+  chmod 644 "$deb"
+  as_user=(env -i HOME=/nonexistent PATH=/usr/bin:/bin LC_ALL=C.UTF-8)
+  [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups -- "${as_user[@]}")
+  "${as_user[@]}" lintian -I -E --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
+  code=$?
+  cat "$work/lintian.txt"
+  expect_eq "$code" 0 "lintian's exit code"
+  [ ! -s "$work/lintian.txt" ] || fail "lintian: $(cat "$work/lintian.txt")"
+  # The hardening is the package build's: the developer's build is not bound at start-up.
+  readelf -d "$build/mirte" | grep -q BIND_NOW && fail "the developer's build has the package's link flags"
+}
+
+case_rpm() {
+  # The RPM of the package build: the install's files under /usr, the one link, no folder but its
+  # documentation's (the others belong to the system or the hosts), a requirement for every
+  # library the program links; it installs and erases with rpm in a scratch root.
+  command -v rpmbuild >/dev/null || { echo "SKIP: rpmbuild is not installed"; exit 77; }
+  version=$("$build/mirte" --version | cut -d' ' -f2)
+  (cd "$build/package-build" && cpack -G RPM -B "$work/pack" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+  rpm_file=$work/pack/mirte-$version-1.$(uname -m).rpm
+  [ -f "$rpm_file" ] || fail "no $rpm_file: $(ls "$work/pack")"
+  expect_eq "$(rpm -qp --qf '%{NAME} %{VERSION} %{LICENSE}' "$rpm_file")" "mirte $version MIT" "name, version, licence"
+  rpm -qlp "$rpm_file" >"$work/rpm_list.txt" || fail "rpm -qlp"
+  cat "$work/rpm_list.txt"
+  rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES} %{FILELINKTOS}\n]' "$rpm_file" >"$work/rpm_modes.txt"
+  sed 's|^|/usr/|; s| -> .*||' "$here/expected_files.txt" >"$work/expected_rpm.txt"
+  awk '$1 !~ /^d/ {print $2}' "$work/rpm_modes.txt" | LC_ALL=C sort | diff -u "$work/expected_rpm.txt" - ||
+    fail "the RPM's files differ from the install's"
+  diff -u "$work/expected_rpm.txt" <(grep -vxF /usr/share/doc/mirte "$work/rpm_list.txt" | LC_ALL=C sort) ||
+    fail "rpm -qlp differs from the install's files"
+  expect_eq "$(awk '$1 ~ /^d/ {print $2}' "$work/rpm_modes.txt")" /usr/share/doc/mirte "the folders the RPM owns"
+  expect_eq "$(awk '$1 ~ /^l/ {print $2 " -> " $3}' "$work/rpm_modes.txt")" \
+    "/usr/libexec/xscreensaver/mirte -> ../../bin/mirte" "the RPM's link"
+  rpm -qp --requires "$rpm_file" >"$work/requires.txt"
+  for lib in $(readelf -d "$build/package-build/mirte" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    grep -q "^$lib()" "$work/requires.txt" || fail "the RPM does not require $lib: $(cat "$work/requires.txt")"
+  done
+  root=$work/root
+  mkdir -p "$root"
+  rpm_in_root=(rpm --root="$root" --dbpath=/var/lib/rpm)
+  "${rpm_in_root[@]}" --nodeps -i "$rpm_file" >"$work/rpm.log" 2>&1 || fail "rpm -i in the scratch root: $(cat "$work/rpm.log")"
+  listing "$root" | grep -v '^var/' | sed 's|^|/|; s| -> .*||' | diff -u "$work/expected_rpm.txt" - ||
+    fail "installed files in the scratch root"
+  expect_eq "$("${rpm_in_root[@]}" -q mirte)" "mirte-$version-1.$(uname -m)" "the RPM database"
+  "${rpm_in_root[@]}" -e mirte >"$work/rpm.log" 2>&1 || fail "rpm -e in the scratch root: $(cat "$work/rpm.log")"
+  left=$(cd "$root" && find . -mindepth 1 -not -type d -not -path './var/*')
+  [ -z "$left" ] || fail "left after rpm -e: $left"
+}
 
 e2e_main "$1"

@@ -180,6 +180,29 @@ case_swayidle() {
   wait_until 10 "the desktop after a key" shows_desktop "$work/e.ppm" 300000
 }
 
+case_swayidle_other_timeouts() {
+  # The README's swayidle line (no -w): while the saver runs, a later timeout still fires, and
+  # resume follows the key that ends the saver.
+  settings 50 15 0
+  wait_until 15 "sway's background" shows_desktop "$work/d.ppm" 300000
+  swayidle timeout 1 "$mirte" resume "touch $work/resumed" timeout 3 "touch $work/second" \
+    >"$work/swayidle.out" 2>&1 &
+  pids+=("$!")
+  saver_pids() { find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$(readlink -f "$mirte")" 2>/dev/null | cut -d/ -f3; }
+  saver_started() { saver_pid=$(saver_pids); [ -n "$saver_pid" ]; }
+  wait_until 15 "the saver from swayidle" saver_started
+  pids+=("$saver_pid")
+  wait_until 15 "chicks on screen" shows_chicks "$work/i.ppm"
+  wait_until 15 "the second timeout" test -e "$work/second"
+  saver_alive
+  shows_chicks "$work/s.ppm" || fail "no chicks after the second timeout"
+  wtype -s 300 -k Return
+  wait_until 10 "the desktop after a key" shows_desktop "$work/e.ppm" 300000
+  no_saver() { [ -z "$(saver_pids)" ]; }
+  wait_until 10 "the saver's end" no_saver
+  wait_until 10 "resume" test -e "$work/resumed"
+}
+
 case_outputs() {
   # An output that comes while the saver runs gets a surface of its own: no desktop left anywhere,
   # and one picture across both: the chicks, all on the first output when the second comes, are not

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb: the server picks a free display number itself, listens on
 # no TCP port; exports DISPLAY, and always stops the server afterwards. Usage: with_xvfb.sh [-s WxH] command...
-# MIRTE_XVFB_ARGS adds server options (for example "-extension MIT-SHM").
+# MIRTE_XVFB_ARGS adds server options (for example "-extension MIT-SHM"); MIRTE_XVFB_SIZE, when set,
+# is the screen's size whatever -s says (for one case among others of a script).
 set -u
 size=1024x768
 if [ "${1:-}" = "-s" ]; then size=$2; shift 2; fi
+size=${MIRTE_XVFB_SIZE:-$size}
 
 # The server writes its display number to a pipe once it accepts clients (-displayfd). Picking a
 # number ourselves raced with tests starting at the same moment: two of them could end up on one
