@@ -17,8 +17,9 @@ packages=(
   # saver hosts the installed program is tested in.
   dpkg-dev fakeroot libxml2-utils desktop-file-utils man-db procps xscreensaver xsecurelock
   # The Wayland backend (wayland-scanner comes with libwayland-dev) and its end-to-end cases in a
-  # headless sway: swaybg for its background, grim for screenshots, wtype for keys, swayidle.
-  libwayland-dev wayland-protocols sway swaybg grim wtype swayidle
+  # headless sway: swaybg for its background, grim for screenshots, wtype for keys, swayidle; XWayland
+  # for the cases of X11 requests in a Wayland session.
+  libwayland-dev wayland-protocols sway swaybg grim wtype swayidle xwayland
 )
 
 missing=()

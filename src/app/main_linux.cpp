@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   // In a Wayland session the saver's own window is Wayland's, even where XWayland offers DISPLAY too;
   // a host's window, the preview and the dialog are X11's.
   const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-  const bool wayland_session = wayland_asked || (wayland_display && *wayland_display);
+  const bool compositor_named = wayland_display && *wayland_display;
+  const bool wayland_session = wayland_asked || compositor_named;
   std::string ignored;
   const auto where = app::host_window(arguments, ignored);
   const bool saver_on_wayland = wayland_session && where &&
@@ -50,6 +51,22 @@ int main(int argc, char** argv) {
 #endif
   if (!backend && wayland_session && !saver_on_wayland)
     platform_error.description += " (the dialog, the preview and a host's window need X11: XWayland)";
+  // A running saver is looked for where this start would show itself: on the compositor of a Wayland
+  // session (its lock, which needs no connection) and on the X display a start that uses X11 opened;
+  // --wayland from an X11 session looks at that session's display too. An X display that is not
+  // opened anyway is left alone, so a Wayland saver never wakes XWayland for a lookup.
+  const auto saver_running = [&]() {
+#ifdef MIRTE_WITH_WAYLAND
+    if (wayland_session && wayland::saver_lock_held()) return true;
+    if (saver_on_wayland) {
+      if (compositor_named) return false;
+      platform::PlatformError ignored_error;
+      const auto session_display = x11::X11Platform::open(ignored_error);
+      return session_display && session_display->find_top_level_window("TSCRForm");
+    }
+#endif
+    return backend && backend->find_top_level_window("TSCRForm");
+  };
   posix::FileAccess file(posix::settings_file_path_from_environment());
   settings::IniFileStore store(file);
   posix::DesktopTools tools;
@@ -61,6 +78,7 @@ int main(int argc, char** argv) {
   app::Program program{
       .platform = backend.get(),
       .platform_error = platform_error,
+      .saver_running = saver_running,
       .store = store,
       .links = links,
       .dialog = dialog,
