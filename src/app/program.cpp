@@ -92,18 +92,23 @@ int run_preview_mode(const Program& program, platform::Platform& platform,
 
 }  // namespace
 
+std::string own_question(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 1; i < arguments.size(); ++i)
+    if (arguments[i] == "--help" || arguments[i] == "--version") return arguments[i];
+  return {};
+}
+
 int run_program(Program& program, const std::vector<std::string>& arguments) {
   // Our own questions, not a host's request: answered first, wherever they stand, with no display
   // needed; a user who adds --help to a command expects help, not a locked screen.
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] == "--help") {
-      print_usage(*program.out, program.settings_location);
-      return 0;
-    }
-    if (arguments[i] == "--version") {
-      *program.out << "mirte " << MIRTE_VERSION << "\n";
-      return 0;
-    }
+  const std::string question = own_question(arguments);
+  if (question == "--help") {
+    print_usage(*program.out, program.settings_location);
+    return 0;
+  }
+  if (question == "--version") {
+    *program.out << "mirte " << MIRTE_VERSION << "\n";
+    return 0;
   }
 
   // A running saver stops every start, before anything that could fail: the start does nothing, so

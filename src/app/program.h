@@ -39,6 +39,10 @@ struct Program {
   std::ostream* err = &std::cerr;  // one-line failures
 };
 
+// The first of our own questions, "--help" or "--version", anywhere on the command line; empty when
+// there is none. They are answered before anything else and need no platform.
+std::string own_question(const std::vector<std::string>& arguments);
+
 // Runs the program for `arguments` (element 0 the program name) and returns its exit code: 0 when it
 // ends normally, refusals and the password request included; 1 after the last-chance box, after a
 // saver window that could not be created or adopted, for a bad window id, or without a platform; 2 for

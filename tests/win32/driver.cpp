@@ -327,7 +327,12 @@ void bad_handles() {
       {L"/p:123", L"'' は整数ではありません."},
       {L"/p zz", L"'zz' は整数ではありません."},
       {L"/p " + decimal(dead), L"Win32 エラー。コード : 1400.\n"},
+      // A handle of any length is quoted cut to forty characters, the last of them the mark; 32,000
+      // is about the most a command line holds (32,767 characters with the program's path).
+      {L"/p " + std::wstring(3000, L'9'), L"\n'" + std::wstring(39, L'9') + L"…' は整数ではありません."},
+      {L"/p 0x" + std::wstring(31998, L'f'), L"\n'0x" + std::wstring(37, L'f') + L"…' は整数ではありません."},
   };
+  const RECT screen = virtual_screen();
   for (const Row& row : rows) {
     Process p;
     start(p, row.arguments);
@@ -340,6 +345,11 @@ void bad_handles() {
       WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
       fail(std::string("the box says: ") + utf8);
     }
+    RECT r{};
+    GetWindowRect(box, &r);
+    if (r.left < screen.left || r.top < screen.top || r.right > screen.right || r.bottom > screen.bottom)
+      fail("the box (" + std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top) +
+           ") is not within the screen");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     expect(p.exit_code("error box") == 1, "the last-chance box ends the program with 1");
   }
