@@ -72,7 +72,9 @@ pointer() {
   local before
   before=$(grep -c '^ok' "$work/pointer.out")
   echo "$1" >&7
-  wait_until 10 "pointer command '$1'" test "$(grep -c '^ok' "$work/pointer.out")" -gt "$before"
+  # Counted again on every try (an argument would be counted once, before the answer came).
+  answered() { [ "$(grep -c '^ok' "$work/pointer.out")" -gt "$before" ]; }
+  wait_until 10 "pointer command '$1'" answered
 }
 
 case "$case_name" in
