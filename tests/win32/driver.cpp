@@ -327,10 +327,10 @@ void bad_handles() {
       {L"/p:123", L"'' は整数ではありません."},
       {L"/p zz", L"'zz' は整数ではありません."},
       {L"/p " + decimal(dead), L"Win32 エラー。コード : 1400.\n"},
-      // A handle of any length is quoted cut to forty characters, the last of them the mark; 32,000
-      // is about the most a command line holds (32,767 characters with the program's path).
+      // A handle of any length is quoted cut to forty characters, the last of them the mark. (Windows
+      // itself ends a command line at 32,767 characters; Wine passes the 131,071 of the X11 case.)
       {L"/p " + std::wstring(3000, L'9'), L"\n'" + std::wstring(39, L'9') + L"…' は整数ではありません."},
-      {L"/p 0x" + std::wstring(31998, L'f'), L"\n'0x" + std::wstring(37, L'f') + L"…' は整数ではありません."},
+      {L"/p 0x" + std::wstring(131069, L'f'), L"\n'0x" + std::wstring(37, L'f') + L"…' は整数ではありません."},
   };
   const RECT screen = virtual_screen();
   for (const Row& row : rows) {
