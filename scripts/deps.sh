@@ -19,8 +19,9 @@ packages=(
   dpkg-dev fakeroot lintian rpm libxml2-utils desktop-file-utils man-db procps xscreensaver xsecurelock
   strace fonts-ipaexfont-gothic
   # The Wayland backend (wayland-scanner comes with libwayland-dev) and its end-to-end cases in a
-  # headless sway: swaybg for its background, grim for screenshots, wtype for keys, swayidle.
-  libwayland-dev wayland-protocols sway swaybg grim wtype swayidle
+  # headless sway: swaybg for its background, grim for screenshots, wtype for keys, swayidle; XWayland
+  # for the cases of X11 requests in a Wayland session.
+  libwayland-dev wayland-protocols sway swaybg grim wtype swayidle xwayland
 )
 
 missing=()

@@ -193,6 +193,8 @@ count_colour_in_both() {
 # itself, kept with its last screenshot.
 e2e_report() {
   local file
+  # Where sway had put every window, for a case that failed on Wayland.
+  on_wayland && swaymsg -t get_tree >"$work/sway-tree.json" 2>&1
   {
     echo "--- what case $e2e_case saw"
     for file in "$work"/*.err "$work"/*.out "$work"/*.log "$work"/*.txt ${MIRTE_SERVER_LOG:-}; do

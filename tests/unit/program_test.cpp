@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -99,6 +100,7 @@ class FakeDialog final : public settings::DialogWindow {
 struct Fixture {
   RecordingPlatform platform;
   bool has_platform = true;
+  std::function<bool()> saver_running;  // what main may ask instead of the platform
   settings::MemoryStore store{100, 3, 1};
   NoLinks links;
   FakeDialog dialog;
@@ -108,6 +110,7 @@ struct Fixture {
     Program program{
         .platform = has_platform ? &platform : nullptr,
         .platform_error = {"Test", 0, "no display here"},
+        .saver_running = saver_running,
         .store = store,
         .links = links,
         .dialog = dialog,
@@ -213,7 +216,10 @@ TEST(Program, SettingsDialogGetsTheProgramsStoreAndLinksAndGivesTheExitCode) {
 }
 
 TEST(Program, RunningSaverRefusesEveryStartBeforeAnythingElse) {
-  for (const char* command_line : {"", "/s", "/c", "/a", "/p 12", "/p abc", "--root"}) {
+  // Bad option values and window ids included: a refused start uses neither, so it reports neither.
+  for (const char* command_line :
+       {"", "/s", "/c", "/a", "/p 12", "/p abc", "/p", "--root", "-window-id 0x20", "--count 0",
+        "-count 80 -root", "/s --background blue", "--speed", "-window-id nope", "/s --window-id"}) {
     SCOPED_TRACE(command_line);
     Fixture f;
     f.platform.top_level_classes = {"TSCRForm"};
@@ -221,7 +227,31 @@ TEST(Program, RunningSaverRefusesEveryStartBeforeAnythingElse) {
     EXPECT_EQ(f.run(command_line), 0);
     EXPECT_EQ(f.ran(), "none");
     EXPECT_EQ(f.platform.calls, std::vector<std::string>{"find TSCRForm"});
+    EXPECT_EQ(f.out.str() + f.err.str(), "");
+    EXPECT_TRUE(f.store.calls.empty());
+
+    // Where main says whether a saver runs (Linux: a Wayland saver, seen by its lock), it is asked
+    // instead of the platform, and before a missing platform is reported.
+    for (const bool has_platform : {true, false}) {
+      SCOPED_TRACE(has_platform ? "main's answer" : "main's answer without a platform");
+      Fixture g;
+      g.has_platform = has_platform;
+      int asked = 0;
+      g.saver_running = [&] { return ++asked > 0; };
+      EXPECT_EQ(g.run(command_line), 0);
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(g.ran(), "none");
+      EXPECT_TRUE(g.platform.calls.empty());
+      EXPECT_EQ(g.out.str() + g.err.str(), "");
+    }
   }
+  // Main's "no saver" is final too: the platform is not asked again.
+  Fixture f;
+  f.platform.top_level_classes = {"TSCRForm"};
+  f.saver_running = [] { return false; };
+  EXPECT_EQ(f.run("/c"), 0);
+  EXPECT_EQ(f.ran(), "settings");
+  EXPECT_TRUE(f.platform.calls.empty());
 }
 
 TEST(Program, TopLevelPreviewRefusesOnlyAnotherPreview) {
@@ -290,15 +320,25 @@ TEST(Program, PreviewWithoutHostIsTopLevelSizedZeroWithTheCursorHiddenFirst) {
 }
 
 TEST(Program, BadHandleShowsTheConversionErrorAndExitsOne) {
+  const std::string forty(40, '7');
   const struct {
-    const char* command_line;
-    const char* quoted;  // the text the message quotes
+    std::string command_line;
+    std::string quoted;  // the text the message quotes
   } cases[] = {
-      {"/p", "''"},        {"/p:123", "''"},  {"-p abc", "'abc'"},
-      {"/p 12x", "'12x'"}, {"/p 0x", "'0x'"}, {"/p 4294967296", "'4294967296'"},
+      {"/p", "''"},
+      {"/p:123", "''"},
+      {"-p abc", "'abc'"},
+      {"/p 12x", "'12x'"},
+      {"/p 0x", "'0x'"},
+      {"/p 4294967296", "'4294967296'"},
+      // A handle of any length is quoted cut to forty characters, the last of them the mark.
+      {"/p " + forty, "'" + forty + "'"},
+      {"/p 8" + forty, "'8" + std::string(38, '7') + "…'"},
+      {"/p " + std::string(3000, '9'), "'" + std::string(39, '9') + "…'"},
+      {"/p 0x" + std::string(131069, 'f'), "'0x" + std::string(37, 'f') + "…'"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.command_line);
+    SCOPED_TRACE(c.command_line.substr(0, 60));
     Fixture f;
     EXPECT_EQ(f.run(c.command_line), 1);
     EXPECT_EQ(f.ran(), "none");
@@ -353,17 +393,40 @@ TEST(Program, SaverWindowThatCannotBeHad) {
   }
 }
 
-TEST(Program, HelpAndVersionNeedNothingAndComeFirst) {
+TEST(Program, HelpAndVersionNeedNothingAndComeFirstWhereverTheyStand) {
+  const struct {
+    const char* command_line;
+    bool version;
+  } cases[] = {
+      {"--help", false},
+      {"--help /s", false},
+      {"/s --help -count 3", false},
+      {"-root --help", false},
+      {"/c --help", false},
+      {"/p 12 --help", false},
+      {"/p --help", false},
+      {"-count 80 --help", false},  // before the bad value is told
+      {"--window-id --help", false},
+      {"--version", true},
+      {"--version /c", true},
+      {"/s --version -root", true},
+      {"/c --version", true},
+      {"/p abc --version", true},
+      {"--version --help", true},  // the first question is answered
+      {"/a --help --version", false},
+  };
   for (const bool has_platform : {true, false}) {
-    for (const char* command_line : {"--help", "--help /s", "--version", "--version --help"}) {
-      SCOPED_TRACE(std::string(command_line) + (has_platform ? "" : " without a platform"));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.command_line) + (has_platform ? "" : " without a platform"));
       Fixture f;
       f.has_platform = has_platform;
       f.platform.top_level_classes = {"TSCRForm"};  // answered even while a saver runs
-      EXPECT_EQ(f.run(command_line), 0);
+      f.platform.other_windows[12] = {0, 0, 10, 10};
+      EXPECT_EQ(f.run(c.command_line), 0);
       EXPECT_TRUE(f.platform.calls.empty());
+      EXPECT_EQ(f.ran(), "none");
       EXPECT_EQ(f.err.str(), "");
-      if (std::string(command_line).starts_with("--version")) {
+      if (c.version) {
         EXPECT_EQ(f.out.str(), "mirte " MIRTE_TEST_VERSION "\n");
       } else {
         const std::string usage = f.out.str();
@@ -413,7 +476,7 @@ TEST(Program, SaverOptionsReplaceOnlyTheirKeysForTheRun) {
   EXPECT_EQ(f.store.calls, (std::vector<std::string>{"read Speed"}));
 }
 
-TEST(Program, BadSaverOptionIsOneLineAndExitTwoBeforeAnythingElse) {
+TEST(Program, BadSaverOptionIsOneLineAndExitTwoBeforeAnythingButTheSaverLookup) {
   for (const bool has_platform : {true, false}) {
     for (const char* command_line : {"--count 0", "-count 51 -root", "/s --speed 20", "--background"}) {
       SCOPED_TRACE(command_line);
@@ -423,7 +486,9 @@ TEST(Program, BadSaverOptionIsOneLineAndExitTwoBeforeAnythingElse) {
       const std::string err = f.err.str();
       EXPECT_EQ(err.rfind("mirte: -", 0), 0u) << err;
       EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
-      EXPECT_TRUE(f.platform.calls.empty());
+      // Only the lookup of a running saver comes before it.
+      EXPECT_EQ(f.platform.calls,
+                has_platform ? std::vector<std::string>{"find TSCRForm"} : std::vector<std::string>{});
       EXPECT_TRUE(f.store.calls.empty());
     }
   }
@@ -433,7 +498,7 @@ TEST(Program, BadWindowIdStopsOnlyTheSaver) {
   Fixture f;
   EXPECT_EQ(f.run("-window-id nope"), 1);
   EXPECT_EQ(f.err.str(), "mirte: -window-id needs a window id (decimal, or hexadecimal with 0x)\n");
-  EXPECT_TRUE(f.platform.calls.empty());
+  EXPECT_EQ(f.platform.calls, std::vector<std::string>{"find TSCRForm"});
   Fixture g;
   EXPECT_EQ(g.run("/c --window-id"), 0);
   EXPECT_EQ(g.ran(), "settings");

@@ -191,15 +191,17 @@ case_swayidle_other_timeouts() {
   saver_pids() { find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$(readlink -f "$mirte")" 2>/dev/null | cut -d/ -f3; }
   saver_started() { saver_pid=$(saver_pids); [ -n "$saver_pid" ]; }
   wait_until 15 "the saver from swayidle" saver_started
-  pids+=("$saver_pid")
+  # swayidle's children are not ours: whichever is left at the end goes too.
+  e2e_cleanup+=('for p in $(saver_pids); do kill "$p"; done')
   wait_until 15 "chicks on screen" shows_chicks "$work/i.ppm"
   wait_until 15 "the second timeout" test -e "$work/second"
   saver_alive
   shows_chicks "$work/s.ppm" || fail "no chicks after the second timeout"
   wtype -s 300 -k Return
   wait_until 10 "the desktop after a key" shows_desktop "$work/e.ppm" 300000
-  no_saver() { [ -z "$(saver_pids)" ]; }
-  wait_until 10 "the saver's end" no_saver
+  # That saver ends; idle again, swayidle may soon start another, so no "no saver at all" here.
+  saver_ended() { ! saver_pids | grep -qx "$saver_pid"; }
+  wait_until 10 "the saver's end" saver_ended
   wait_until 10 "resume" test -e "$work/resumed"
 }
 
@@ -258,6 +260,68 @@ case_second() {
   wtype -s 300 -k Return
   wait_exit "$saver_pid"
   expect_eq "$exit_code" 0 "exit code after a key"
+}
+
+case_second_every_mode() {
+  # While a saver runs, every start on the same compositor ends at once with 0 and says nothing:
+  # before its backend (X11 for the dialog, the preview and a host's window) or its options could
+  # fail. Without an X display, then with XWayland's.
+  settings 50 15 0
+  start_saver /s
+  wait_until 15 "chicks on screen" shows_chicks "$work/s.ppm"
+  first_pid=$saver_pid
+  refused_starts() {
+    local args
+    for args in /s "" /S /c /a "/p 123" "/p abc" /p -root "-window-id 0x123" "--window-id zz" "--count 80" \
+                "-count 0 -root" "/s --background" "--wayland /c" "--wayland"; do
+      # shellcheck disable=SC2086 # the arguments are words on purpose
+      "$mirte" $args >"$work/out" 2>"$work/err" &
+      pid=$!
+      pids+=("$pid")
+      wait_exit "$pid"
+      expect_eq "$exit_code" 0 "exit code of '$args' while a saver runs ($1)"
+      expect_eq "$(cat "$work/out" "$work/err")" "" "output of '$args' while a saver runs ($1)"
+    done
+  }
+  refused_starts "no DISPLAY"
+  # XWayland as a client of this sway (rootless: sway draws none of its windows, which is all the
+  # same here; a start that got through would be left waiting on its dialog or error box).
+  mkfifo "$work/xwayland.fd"
+  Xwayland -rootless -nolisten tcp -displayfd 3 3>"$work/xwayland.fd" >"$work/xwayland.log" 2>&1 &
+  pids+=("$!")
+  number=""
+  read -r -t 30 number <"$work/xwayland.fd"
+  [ -n "$number" ] || fail "Xwayland did not start: $(cat "$work/xwayland.log")"
+  export DISPLAY=:$number
+  xdpyinfo >/dev/null 2>&1 || fail "no X display on $DISPLAY"
+  before=$(xwininfo -root -children | grep -c '^ *0x')
+  refused_starts "XWayland's DISPLAY"
+  expect_eq "$(xwininfo -root -children | grep -c '^ *0x')" "$before" "X windows after the refused starts"
+  saver_pid=$first_pid
+  still_running "$saver_pid" "first saver"
+  wtype -s 300 -k Return
+  wait_exit "$saver_pid"
+  expect_eq "$exit_code" 0 "exit code after a key"
+}
+
+case_help_anywhere() {
+  # --help and --version first, among the others or last: the answer, and no surface; the saver a
+  # command without them would start would still be running at the deadline.
+  for args in "--help /s" "/s --help -count 3" "-root --help" "-count 3 --help" "--version -count 3" \
+              "/s --version --count 3" "/s --version"; do
+    # shellcheck disable=SC2086 # the arguments are words on purpose
+    "$mirte" $args >"$work/out" 2>"$work/err" &
+    pid=$!
+    pids+=("$pid")
+    wait_exit "$pid"
+    expect_eq "$exit_code" 0 "exit code of '$args'"
+    expect_eq "$(cat "$work/err")" "" "stderr of '$args'"
+    case $args in
+      *--version*) expect_eq "$(cat "$work/out")" "mirte 1.2" "stdout of '$args'" ;;
+      *) grep -q '^  --help          this text$' "$work/out" || fail "stdout of '$args': $(cat "$work/out")" ;;
+    esac
+  done
+  wait_until 15 "the whole desktop after the questions" shows_desktop "$work/h.ppm" $((640 * 480))
 }
 
 case_x11_only() {

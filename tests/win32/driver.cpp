@@ -220,10 +220,15 @@ void refusals_while_saver_runs() {
   start(saver, L"/s");
   HWND window = wait_for_saver(saver);
   HWND host = make_host(200, 150);
-  for (const wchar_t* arguments : {L"/c", L"/p", L"/a", L"/s"}) {
+  // Before anything that could fail: a bad handle would show a box, a bad option value exit with 2.
+  const std::vector<std::wstring> refused = {
+      L"/c", L"/p " + decimal(host), L"/a", L"/s", L"", L"/p zz", L"--count 80", L"-window-id zz",
+  };
+  for (const std::wstring& arguments : refused) {
     Process other;
-    start(other, std::wstring(arguments) + (arguments[1] == L'p' ? L" " + decimal(host) : L""));
-    expect(other.exit_code("refused start") == 0, "a start while the saver runs exits with 0");
+    start(other, arguments);
+    std::string shown(arguments.begin(), arguments.end());  // ASCII
+    expect(other.exit_code("refused start") == 0, "'" + shown + "' while the saver runs exits with 0");
     expect(!FindWindowExA(host, nullptr, "TPrev", nullptr), "no preview appears while the saver runs");
   }
   expect(saver.running(), "the running saver is left alone");
@@ -327,7 +332,13 @@ void bad_handles() {
       {L"/p:123", L"'' は整数ではありません."},
       {L"/p zz", L"'zz' は整数ではありません."},
       {L"/p " + decimal(dead), L"Win32 エラー。コード : 1400.\n"},
+      // A handle of any length is quoted cut to forty characters, the last of them the mark. (Windows
+      // itself ends a command line at 32,767 characters; Wine passes the 131,071 of the X11 case.)
+      {L"/p " + std::wstring(3000, L'9'), L"\n'" + std::wstring(39, L'9') + L"…' は整数ではありません."},
+      {L"/p 0x" + std::wstring(131069, L'f'),
+       L"\n'0x" + std::wstring(37, L'f') + L"…' は整数ではありません."},
   };
+  const RECT screen = virtual_screen();
   for (const Row& row : rows) {
     Process p;
     start(p, row.arguments);
@@ -340,6 +351,11 @@ void bad_handles() {
       WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
       fail(std::string("the box says: ") + utf8);
     }
+    RECT r{};
+    GetWindowRect(box, &r);
+    if (r.left < screen.left || r.top < screen.top || r.right > screen.right || r.bottom > screen.bottom)
+      fail("the box (" + std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top) +
+           ") is not within the screen");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     expect(p.exit_code("error box") == 1, "the last-chance box ends the program with 1");
   }

@@ -128,6 +128,22 @@ case_help_version() {
       no_window_of_class TSCRForm || fail "$question started a saver"
     done
   done
+  # Wherever the question stands, first, among the others or last: the answer and no window; a
+  # request without the question would still be running (saver, dialog, error box) at the deadline.
+  before=$(xwininfo -root -children | grep -c '^ *0x')
+  for args in "--help /s -count 3" "/s --help -count 3" "-root --help" "/c --help" "/p 123 --help" \
+              "-count 80 --help" "--version /c" "/s --version -root" "/p abc --version" "-window-id zz --version"; do
+    "$mirte" $args >"$work/out" 2>"$work/err" &
+    pid=$!
+    pids+=("$pid")
+    wait_exit "$pid"; expect_eq "$exit_code" 0 "exit code of '$args'"
+    expect_eq "$(cat "$work/err")" "" "stderr of '$args'"
+    case $args in
+      *--version*) expect_eq "$(cat "$work/out")" "mirte 1.2" "stdout of '$args'" ;;
+      *) grep -qF 'Settings file: $XDG_CONFIG_HOME/mirte/MIRTE03.INI' "$work/out" || fail "stdout of '$args': $(cat "$work/out")" ;;
+    esac
+  done
+  expect_eq "$(xwininfo -root -children | grep -c '^ *0x')" "$before" "top-level windows after the questions"
   settings 100 5 1
   start_saver /s
   "$mirte" --version >"$work/out"; expect_eq $? 0 "--version while a saver runs"
@@ -218,6 +234,33 @@ case_bad_handle() {
     xdotool key Return
     wait_exit "$pid"; expect_eq "$exit_code" 1 "exit code for '$args'"
   done
+  # A handle of any length: the box quotes it cut, stays within the screen, and ends with 1 (3,000
+  # digits made a box of 8,223 pixels; 131,071, the most one argument can hold, broke the connection).
+  for handle in "$(head -c 3000 /dev/zero | tr '\0' 9)" "0x$(head -c 131069 /dev/zero | tr '\0' f)"; do
+    wait_no_class MirteError
+    "$mirte" /p "$handle" 2>"$work/err" &
+    pid=$!
+    pids+=("$pid")
+    wait_for_class MirteError
+    box=$found_window
+    wait_until 10 "a stop icon and text in the box for ${#handle} characters" box_drawn
+    size=$(window_size "$box")
+    # Narrower than the screen: no line had to be cut to its width, so the value was cut before.
+    [ "${size%x*}" -lt 640 ] && [ "${size#*x}" -le 480 ] || fail "a box of $size for ${#handle} characters"
+    xdotool key Return
+    wait_exit "$pid"; expect_eq "$exit_code" 1 "exit code for ${#handle} characters"
+    expect_eq "$(cat "$work/err")" "" "stderr for ${#handle} characters"
+  done
+  # Without a font to draw it with, the box is one line on stderr, the value cut the same way.
+  mkdir -p "$work/nofonts"
+  printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' "$work/nofonts" >"$work/nofonts/fonts.conf"
+  FONTCONFIG_FILE=$work/nofonts/fonts.conf "$mirte" /p "$(head -c 131071 /dev/zero | tr '\0' 7)" 2>"$work/err" &
+  pid=$!
+  pids+=("$pid")
+  wait_exit "$pid"; expect_eq "$exit_code" 1 "exit code without fonts"
+  expect_eq "$(wc -l <"$work/err")" 1 "stderr lines without fonts"
+  grep -q "^アプリケーション エラー: EConvertErrorがモジュール mirte の [0-9A-F]* で発生しました。 '7\{39\}…' は整数ではありません\.\$" "$work/err" ||
+    fail "stderr without fonts: $(head -c 300 "$work/err")"
   # SIGTERM ends it while the box is open too (by the signal's default action).
   wait_no_class MirteError
   "$mirte" /p 123456789 &
@@ -412,14 +455,17 @@ case_saver_options() {
 }
 
 case_saver_refuses_second() {
-  # While a saver runs every start ends at once with 0 and shows nothing.
+  # While a saver runs every start ends at once with 0 and shows nothing, before anything that
+  # could fail: a bad handle, window id or option value, or the Wayland backend (no compositor here).
   settings 100 5 0
   start_saver /s
   start_host 152 112
-  for args in /s /c /a "/p 0" "/p $host_id" "/p abc" ""; do
-    "$mirte" $args &
+  for args in /s /c /a "/p 0" "/p $host_id" "/p abc" "/p" "" -root "-window-id $host_id" "--window-id zz" \
+              "--count 80" "-count 0 -root" "/s --background" "--wayland" "--wayland /c"; do
+    "$mirte" $args 2>"$work/err" &
     pid=$!
     wait_exit "$pid"; expect_eq "$exit_code" 0 "exit code of '$args' while a saver runs"
+    expect_eq "$(cat "$work/err")" "" "stderr of '$args' while a saver runs"
   done
   expect_eq "$(xdotool search --class '^TSCRForm$' | wc -l)" 1 "saver windows"
   no_window_of_class TPrev || fail "a preview started"

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/shown_text.h"
+
 namespace mirte::wayland {
 namespace {
 
@@ -242,10 +244,7 @@ std::uint32_t WaylandPlatform::tick_count() {
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-// A compositor shows no client another client's windows: a running saver is known by the lock it holds.
-bool WaylandPlatform::find_top_level_window(std::string_view class_name) {
-  if (class_name != "TSCRForm") return false;
-  if (m_lock_fd >= 0) return true;
+bool saver_lock_held() {
   const int fd = open_saver_lock();
   if (fd < 0) return false;
   const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -253,10 +252,15 @@ bool WaylandPlatform::find_top_level_window(std::string_view class_name) {
   return held;
 }
 
+// A compositor shows no client another client's windows: a running saver is known by the lock it holds.
+bool WaylandPlatform::find_top_level_window(std::string_view class_name) {
+  if (class_name != "TSCRForm") return false;
+  return m_lock_fd >= 0 || saver_lock_held();
+}
+
 // There is no toolkit here to draw a box with: the text goes to stderr, where a session logs it.
 void WaylandPlatform::show_error_box(std::string_view title, std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-               static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "%s\n", error_line(title, text).c_str());
 }
 
 void WaylandPlatform::add_surface(Output& output) {
