@@ -241,7 +241,7 @@ TEST(HeadlessPlatform, CaptureCursorAndHousekeeping) {
 }
 
 // The log holds the calls whose order start-up cares about, each as it was made (whatever came of it);
-// the clock, frames, captures and event pumping stay out of it.
+// the clock, sizes, frames, captures and event pumping stay out of it.
 TEST(HeadlessPlatform, CallLogAndWindowRequests) {
   HeadlessPlatform p(100, 50);
   PlatformError error;
@@ -254,6 +254,7 @@ TEST(HeadlessPlatform, CallLogAndWindowRequests) {
   p.set_window_bounds(w, {-1, 2, 30, 40});
   p.show_cursor(false);
   p.show_cursor(true);
+  p.close_input_method_status(w);
   p.hide_application_window();
   p.show_error_box("title", "text");
   p.destroy_window(w);
@@ -264,7 +265,6 @@ TEST(HeadlessPlatform, CallLogAndWindowRequests) {
   p.present(w, gfx::Bitmap(100, 50), {});
   gfx::Bitmap shot(1, 1);
   p.capture_screen(w, shot);
-  p.close_input_method_status(w);
   p.dispatch_events();
   p.wait_for_event(1);
   const std::vector<std::string> expected = {
@@ -277,6 +277,7 @@ TEST(HeadlessPlatform, CallLogAndWindowRequests) {
       "bounds 1 -1 2 30 40",
       "cursor off",
       "cursor on",
+      "ime_close 1",
       "hide_app",
       "error_box",
       "destroy 1",

@@ -169,6 +169,7 @@ void HeadlessPlatform::show_cursor(bool show) {
 
 // Only a window that exists has an input-method window to ask.
 void HeadlessPlatform::close_input_method_status(WindowHandle handle) {
+  m_calls.push_back("ime_close " + std::to_string(handle));
   const HeadlessWindow* w = window(handle);
   if (w != nullptr && !w->destroyed) ++m_input_method_closes;
 }

@@ -93,10 +93,11 @@ class HeadlessPlatform : public Platform {
   // Every create_window's request, in order, refused ones too.
   const std::vector<WindowSpec>& window_requests() const { return m_window_requests; }
   // The calls that look windows up, make, show, place or end them, box errors, move the cursor's count
-  // or hide the application window, in order, whatever came of them: "find TSCRForm",
+  // or do the activation housekeeping, in order, whatever came of them: "find TSCRForm",
   // "create TPrev host 4660", "show 1 on", "rect 4660", "bounds 1 0 0 200 150" (left top right bottom),
-  // "destroy 1", "cursor off", "hide_app", "error_box". The clock, frames, captures and event pumping
-  // are left out: they happen many times a second, and the counters above tell them.
+  // "destroy 1", "cursor off", "ime_close 1", "hide_app", "error_box". Left out, as they come many times
+  // a run: the clock, the sizes of the screen and of client areas, frames, captures and event pumping
+  // (the counters above tell the last three).
   const std::vector<std::string>& calls() const { return m_calls; }
 
   // --- Platform ---
