@@ -213,9 +213,10 @@ e2e_report() {
 
 e2e_finish() {
   local status=$? p command
+  # (The report first, while the case's windows are still there to be seen.)
+  if [ "$status" -ne 0 ] && [ -n "$work" ]; then e2e_report; fi
   for command in "${e2e_cleanup[@]}"; do eval "$command"; done
   for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
-  if [ "$status" -ne 0 ] && [ -n "$work" ]; then e2e_report; fi
   [ -n "$work" ] && rm -rf "$work"
   exit "$status"
 }
