@@ -116,10 +116,7 @@ snapshot() {
   done
   (cd "$dir/prefix/drive_c" && find . -path "./users/$user/AppData/Roaming/mirte" -prune -o \
     -path "./users/$user/Temp" -prune -o -path "./users/$user/AppData/Local/Temp" -prune -o \
-    -path ./windows/temp -prune -o -print | sort) |
-    # The system's installer cache folder, which Wine makes at its first install and every Windows has;
-    # what is in it still counts.
-    grep -vx './windows/Installer' >"$work/$name.files"
+    -path ./windows/temp -prune -o -print | sort) >"$work/$name.files"
 }
 
 # The uninstall entries named mirte: "KEY<tab>DisplayVersion<tab>Publisher" each.
@@ -130,6 +127,35 @@ entries() {
          $1 == "DisplayVersion" { version = substr($0, index($0, "REG_SZ") + 10) }
          $1 == "Publisher" { publisher = substr($0, index($0, "REG_SZ") + 10)
                              if (name == "mirte") print key "\t" version "\t" publisher }'
+}
+
+prime_installer() {
+  mkdir -p "$work/primer"
+  echo "not mirte" >"$work/primer/primer.txt"
+  cat >"$work/primer/primer.wxs" <<'WXS'
+<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="installer primer" Language="1033" Version="1.0.0" Manufacturer="test"
+           UpgradeCode="3F1A0C52-7B9E-4D2A-8C61-0E5B9D7A4F13">
+    <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine"/>
+    <Media Id="1" Cabinet="primer.cab" EmbedCab="yes"/>
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="ProgramFiles64Folder">
+        <Directory Id="PrimerFolder" Name="installer primer">
+          <Component Id="Primer" Guid="6D2B8E41-0A7C-4F95-B3D8-1C9E5A7F2B60" Win64="yes">
+            <File Id="primer.txt" Name="primer.txt" Source="primer.txt" KeyPath="yes"/>
+          </Component>
+        </Directory>
+      </Directory>
+    </Directory>
+    <Feature Id="Primer" Level="1"><ComponentRef Id="Primer"/></Feature>
+  </Product>
+</Wix>
+WXS
+  (cd "$work/primer" && wixl -a x64 -o primer.msi primer.wxs)
+  local msi="Z:${work//\//\\}\\primer\\primer.msi"
+  "$desktop" "$1" run msiexec /i "$msi" /qn && "$desktop" "$1" run msiexec /x "$msi" /qn ||
+    fail "the installer primer did not install and uninstall"
 }
 
 expect_installed() {
@@ -168,6 +194,9 @@ case_msi() {
   [ -z "$(entries "$dir")" ] || fail "cannot remove what an earlier run installed: $(entries "$dir")"
   [ ! -e "$dir/prefix/drive_c/windows/system32/mirte.scr" ] || fail "a mirte.scr installed by hand is in the way"
 
+  # Every Windows has installed something before: the installer's own folder and keys exist. A
+  # first install in a new prefix makes them, so an unrelated package goes in and out first.
+  prime_installer "$dir"
   snapshot "$dir" before
   "$desktop" "$dir" run msiexec /i "$winpath_old" /qn || fail "msiexec /i exited with $?"
   expect_installed "$dir" "$scr" "$version" "$publisher"
