@@ -7,6 +7,18 @@ set(mirte_linux ${CMAKE_CURRENT_SOURCE_DIR}/resources/linux)
 set(mirte_hack_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
 install(TARGETS mirte RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (`--strip`, and the packages) also drops the sections that only say which
+# compiler built it, as Debian's own strip step does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/mirte\"
+                    RESULT_VARIABLE strip_result)
+    if(NOT strip_result EQUAL 0)
+      message(FATAL_ERROR \"strip of the installed program failed: \${strip_result}\")
+    endif()
+  endif()
+")
 
 # A relative link, so the tree works under any prefix and inside a staging folder.
 file(RELATIVE_PATH mirte_hack_link /root/${mirte_hack_dir} /root/${CMAKE_INSTALL_BINDIR}/mirte)
@@ -31,11 +43,14 @@ install(CODE "
   set(mirte_libexecdir \"${CMAKE_INSTALL_LIBEXECDIR}\")
   set(mirte_datadir \"${CMAKE_INSTALL_DATADIR}\")
   set(mirte_mandir \"${CMAKE_INSTALL_MANDIR}\")
+  set(mirte_docdir \"${CMAKE_INSTALL_DATADIR}/doc/mirte\")
+  set(mirte_license \"${PROJECT_SOURCE_DIR}/LICENSE\")
 ")
 install(SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/cmake/linux_install_paths.cmake)
 
-# cpack -G DEB (from the build folder): mirte_<version>_<arch>.deb, its dependencies read from the
-# libraries the program actually links (dpkg-shlibdeps). A project that embeds mirte packs itself.
+# cpack -G DEB (from the build folder; the `package` preset's build is the hardened one):
+# mirte_<version>_<arch>.deb, its dependencies read from the libraries the program actually links
+# (dpkg-shlibdeps). A project that embeds mirte packs itself.
 if(NOT PROJECT_IS_TOP_LEVEL)
   return()
 endif()
@@ -45,18 +60,36 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "mirte developers")
 set(CPACK_PACKAGE_CONTACT "mirte developers <dev@mirte.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver with a flock of chicks")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "screen saver with a flock of chicks
- A flock of small animated chicks drifts over a slowly scrolling star sky, plain
- black, or a snapshot of the desktop. It runs on its own (mirte), inside
- xscreensaver (with its own panel in xscreensaver's settings once a line of
- the programs list names it: see mirte(6)), and as xsecurelock's saver module
- saver_mirte. mirte /c opens its settings dialog.")
+# Read here: CPack would escape the file's apostrophes for XML.
+file(READ ${mirte_linux}/description.txt mirte_description)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${mirte_description}")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${mirte_description}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "http://mirte.invalid/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The settings dialog's texts are Japanese: any Japanese Gothic face serves (the dialog looks for one).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-vlgothic | fonts-japanese-gothic")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, xsecurelock")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://mirte.invalid/")
-set(CPACK_STRIP_FILES ON)
+
+# cpack -G RPM: the same files; rpmbuild reads the libraries' dependencies from the program. The
+# package owns its documentation folder only: the others belong to the system or to the hosts.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP "Amusements/Graphics")
+set(CPACK_RPM_PACKAGE_URL "http://mirte.invalid/")
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/libexec /usr/libexec/xscreensaver /usr/libexec/xsecurelock /usr/share/xscreensaver
+    /usr/share/xscreensaver/config /usr/share/applications /usr/share/applications/screensavers
+    /usr/share/icons /usr/share/icons/hicolor /usr/share/man /usr/share/man/man6)
+# No /usr/lib/.build-id links: there is no debuginfo package for them to lead to.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
+foreach(size 16 32 48 256)
+  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+       /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
+endforeach()
 include(CPack)

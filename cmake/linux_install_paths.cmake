@@ -26,4 +26,49 @@ if(NOT gzip_result EQUAL 0)
   message(FATAL_ERROR "gzip of the man page failed: ${gzip_result}")
 endif()
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${mirte_mandir}/man6" TYPE FILE FILES "${mirte_work}/mirte.6.gz")
+
+# The licence as a machine-readable copyright file (its text indented, blank lines as " ."), and the
+# changelog compressed as Debian has it.
+file(STRINGS "${mirte_license}" license_lines)
+set(holder "")
+foreach(line IN LISTS license_lines)
+  if(line MATCHES "^Copyright \\(c\\) (.+)$")
+    set(holder "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+file(READ "${mirte_license}" license_text)
+string(FIND "${license_text}" "MIT License\n" license_title)
+if(NOT license_title EQUAL 0 OR NOT holder)
+  message(FATAL_ERROR "${mirte_license} is not the MIT licence with a copyright line")
+endif()
+set(copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: mirte
+Upstream-Contact: mirte developers <dev@mirte.invalid>
+Source: http://mirte.invalid/
+
+Files: *
+Copyright: ${holder}
+License: Expat
+")
+set(in_body FALSE)
+foreach(line IN LISTS license_lines)
+  if(line MATCHES "^Permission is hereby granted")
+    set(in_body TRUE)
+  endif()
+  if(NOT in_body)
+    continue()
+  elseif(line STREQUAL "")
+    string(APPEND copyright " .\n")
+  else()
+    string(APPEND copyright " ${line}\n")
+  endif()
+endforeach()
+file(WRITE "${mirte_work}/copyright" "${copyright}")
+configure_file("${mirte_linux}/changelog" "${mirte_work}/changelog" COPYONLY)
+execute_process(COMMAND gzip -9nf "${mirte_work}/changelog" RESULT_VARIABLE gzip_result)
+if(NOT gzip_result EQUAL 0)
+  message(FATAL_ERROR "gzip of the changelog failed: ${gzip_result}")
+endif()
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${mirte_docdir}" TYPE FILE
+     FILES "${mirte_work}/copyright" "${mirte_work}/changelog.gz")
 file(REMOVE_RECURSE "${mirte_work}")

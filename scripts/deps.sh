@@ -16,12 +16,15 @@ packages=(
   wixl msitools osslsigncode zip unzip openssl python3
   # The fuzz targets: clang and its libFuzzer runtime.
   clang libclang-rt-14-dev
-  # Installing and packaging: the .deb (dpkg-shlibdeps), the checks of the installed files, and the
-  # saver hosts the installed program is tested in.
-  dpkg-dev fakeroot libxml2-utils desktop-file-utils man-db procps xscreensaver xsecurelock
+  # Installing and packaging: the .deb (dpkg-shlibdeps) and lintian, the RPM (rpmbuild), the checks
+  # of the installed files, the saver hosts the installed program is tested in and strace to watch
+  # its frame period there, and a second Japanese face (found by the dialog's fallback).
+  dpkg-dev fakeroot lintian rpm libxml2-utils desktop-file-utils man-db procps xscreensaver xsecurelock
+  strace fonts-ipaexfont-gothic
   # The Wayland backend (wayland-scanner comes with libwayland-dev) and its end-to-end cases in a
-  # headless sway: swaybg for its background, grim for screenshots, wtype for keys, swayidle.
-  libwayland-dev wayland-protocols sway swaybg grim wtype swayidle
+  # headless sway: swaybg for its background, grim for screenshots, wtype for keys, swayidle; XWayland
+  # for the cases of X11 requests in a Wayland session.
+  libwayland-dev wayland-protocols sway swaybg grim wtype swayidle xwayland
 )
 
 missing=()

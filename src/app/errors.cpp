@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "common/int_text.h"
+#include "common/shown_text.h"
 
 namespace mirte::app {
 
 AppError conversion_error(std::string_view text) {
-  return {"EConvertError", "'" + std::string(text) + "' は整数ではありません"};
+  // A handle of any length is quoted cut, so the box stays readable and smaller than the screen.
+  return {"EConvertError", "'" + shown_text(text, kQuotedValueCharacters) + "' は整数ではありません"};
 }
 
 HandleResult convert_handle(std::string_view text) {

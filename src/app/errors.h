@@ -22,7 +22,8 @@ struct HandleResult {
 };
 HandleResult convert_handle(std::string_view text);
 
-// The conversion error's message: "'%s' は整数ではありません".
+// The conversion error's message: "'%s' は整数ではありません", the text shown by shown_text (cut to
+// kQuotedValueCharacters, control characters as '?').
 AppError conversion_error(std::string_view text);
 
 // The error a backend's failed window creation raises, worded from its fields. Win32: "EWin32Error",

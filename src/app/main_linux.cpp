@@ -31,25 +31,41 @@ int main(int argc, char** argv) {
   // In a Wayland session the saver's own window is Wayland's, even where XWayland offers DISPLAY too;
   // a host's window, the preview and the dialog are X11's.
   const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-  const bool wayland_session = wayland_asked || (wayland_display && *wayland_display);
+  const bool compositor_named = wayland_display && *wayland_display;
+  const bool wayland_session = wayland_asked || compositor_named;
   std::string ignored;
   const auto where = app::host_window(arguments, ignored);
   const bool saver_on_wayland = wayland_session && where &&
                                 where->placement == platform::Placement::cover_screen &&
                                 app::requested_mode(arguments) == app::Mode::saver;
+  // Whether a saver runs is asked where this start would show itself, before its own backend is
+  // opened (opening one may already fail, or print): on the compositor of a Wayland session by its
+  // lock, which needs no connection, and on the X display a start that uses X11 opens; --wayland from
+  // an X11 session looks at that session's display too. An X display that is not needed is left
+  // alone, so a Wayland saver never wakes XWayland for a lookup. Our own questions open nothing.
   platform::PlatformError platform_error;
   std::unique_ptr<platform::Platform> backend;  // none without a display
+  bool saver_running = false;
+  if (app::own_question(arguments).empty()) {
 #ifdef MIRTE_WITH_WAYLAND
-  if (saver_on_wayland) {
-    backend = wayland::WaylandPlatform::open(platform_error);
-  } else {
-    backend = x11::X11Platform::open(platform_error);
-  }
+    saver_running = wayland_session && wayland::saver_lock_held();
+    if (saver_on_wayland) {
+      if (!saver_running && !compositor_named) {
+        platform::PlatformError ignored_error;
+        const auto session_display = x11::X11Platform::open(ignored_error);
+        saver_running = session_display && session_display->find_top_level_window("TSCRForm");
+      }
+      if (!saver_running) backend = wayland::WaylandPlatform::open(platform_error);
+    } else {
+      backend = x11::X11Platform::open(platform_error);
+    }
 #else
-  backend = x11::X11Platform::open(platform_error);  // built without Wayland: XWayland shows the saver
+    backend = x11::X11Platform::open(platform_error);  // built without Wayland: XWayland shows the saver
 #endif
-  if (!backend && wayland_session && !saver_on_wayland)
-    platform_error.description += " (the dialog, the preview and a host's window need X11: XWayland)";
+    if (!saver_running && backend) saver_running = backend->find_top_level_window("TSCRForm");
+    if (!backend && wayland_session && !saver_on_wayland)
+      platform_error.description += " (the dialog, the preview and a host's window need X11: XWayland)";
+  }
   posix::FileAccess file(posix::settings_file_path_from_environment());
   settings::IniFileStore store(file);
   posix::DesktopTools tools;
@@ -61,6 +77,7 @@ int main(int argc, char** argv) {
   app::Program program{
       .platform = backend.get(),
       .platform_error = platform_error,
+      .saver_running = [saver_running] { return saver_running; },
       .store = store,
       .links = links,
       .dialog = dialog,

@@ -18,7 +18,7 @@ void print_usage(std::ostream& out, const std::string& settings_location) {
          "\n"
          "  /s, -s          the screen saver (also with no argument, or any other)\n"
          "  /c, -c          the settings dialog\n"
-         "  /p ID, -p ID    the preview inside the window ID (decimal, or hexadecimal with $ or 0x)\n"
+         "  /p ID, -p ID    the preview inside the window ID (decimal, or hexadecimal with $, x or 0x)\n"
          "  /a, -a          the password request: ends at once (there is no password)\n"
          "  -window-id ID, --window-id ID\n"
          "                  the saver inside the window ID that a saver host lends (decimal or 0x...)\n"
@@ -92,17 +92,31 @@ int run_preview_mode(const Program& program, platform::Platform& platform,
 
 }  // namespace
 
+std::string own_question(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 1; i < arguments.size(); ++i)
+    if (arguments[i] == "--help" || arguments[i] == "--version") return arguments[i];
+  return {};
+}
+
 int run_program(Program& program, const std::vector<std::string>& arguments) {
-  const std::string argument1 = argument(arguments, 1);
-  // Our own questions, not a host's request: answered first, with no display needed.
-  if (argument1 == "--help") {
+  // Our own questions, not a host's request: answered first, wherever they stand, with no display
+  // needed; a user who adds --help to a command expects help, not a locked screen.
+  const std::string question = own_question(arguments);
+  if (question == "--help") {
     print_usage(*program.out, program.settings_location);
     return 0;
   }
-  if (argument1 == "--version") {
+  if (question == "--version") {
     *program.out << "mirte " << MIRTE_VERSION << "\n";
     return 0;
   }
+
+  // A running saver stops every start, before anything that could fail: the start does nothing, so
+  // neither its backend nor its options matter, and a host that starts it again must not see an error.
+  const bool saver_running = program.saver_running
+                                 ? program.saver_running()
+                                 : program.platform && program.platform->find_top_level_window("TSCRForm");
+  if (saver_running) return 0;
 
   // A host's own flags are read whole: "-count 3" is the saver with three chicks, not "-c".
   const Mode mode = requested_mode(arguments);
@@ -130,9 +144,6 @@ int run_program(Program& program, const std::vector<std::string>& arguments) {
     return 1;
   }
   platform::Platform& platform = *program.platform;
-
-  // A running saver stops every start.
-  if (platform.find_top_level_window("TSCRForm")) return 0;
   switch (mode) {
     case Mode::settings:
       return program.dialog.run(program.store, program.links);

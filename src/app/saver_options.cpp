@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/shown_text.h"
 #include "settings/dialog_layout.h"
 
 namespace mirte::app {
@@ -44,15 +45,6 @@ std::optional<std::int32_t> in_range(std::string_view text, const settings::Cont
   return static_cast<std::int32_t>(*value);
 }
 
-// The value as the message quotes it: control characters become '?', so the message stays one line
-// and sends nothing a terminal would act on.
-std::string shown_value(std::string_view value) {
-  std::string shown(value);
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return shown;
-}
-
 std::string range_text(const settings::ControlLayout& control) {
   return std::to_string(control.range.min) + " to " + std::to_string(control.range.max);
 }
@@ -82,7 +74,8 @@ std::optional<settings::SettingsOverride> saver_options(const std::vector<std::s
     if (!name) continue;
     const bool has_value = i + 1 < arguments.size();
     const std::string value = has_value ? arguments[++i] : std::string();
-    const std::string shown = has_value ? ", not '" + shown_value(value) + "'" : ", and none was given";
+    const std::string shown =
+        has_value ? ", not '" + shown_text(value, kQuotedValueCharacters) + "'" : ", and none was given";
     if (*name == "speed") {
       result.Speed = in_range(value, settings::kSpeedSet);
       if (!result.Speed) {

@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 void append_unit(std::string& out, std::uint16_t unit) {
   if (unit < 0x80) {
@@ -83,6 +84,54 @@ std::string encode_ini_file(const IniFileText& file) {
   for (std::size_t pos = 0; pos < file.text.size();) append_unit_bytes(out, next_unit(file.text, pos));
   out += file.odd_byte;
   return out;
+}
+
+namespace {
+
+// Strict UTF-8: shortest forms, no surrogates, nothing past U+10FFFF.
+bool is_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
+    const std::uint8_t lead = byte(i);
+    std::size_t length;
+    std::uint32_t code;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) return false;
+      code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool kept_by_profile_functions(std::string_view bytes, bool (*code_page_takes)(std::string_view)) {
+  if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
+    if (bytes.size() % 2 != 0) return false;
+    for (std::size_t i = 2; i < bytes.size(); i += 2) {
+      if (bytes[i] == '\0' && bytes[i + 1] == '\0') return false;
+    }
+    return true;
+  }
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  if (bytes.starts_with(kUtf8Mark)) return is_utf8(bytes.substr(kUtf8Mark.size()));
+  return code_page_takes == nullptr || code_page_takes(bytes);
 }
 
 }  // namespace mirte::settings

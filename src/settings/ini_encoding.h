@@ -24,4 +24,12 @@ IniFileText decode_ini_file(std::string_view bytes);
 // is ASCII, so it lands in the file's own encoding.
 std::string encode_ini_file(const IniFileText& file);
 
+// Whether a settings file's bytes survive the Windows profile functions, which read the whole file as
+// text and write all of it back around a changed key: false for anything they would drop or change.
+// That is a NUL anywhere (a file without a mark that holds one is binary, or UTF-16 without its mark,
+// which they take for 8-bit text); after a UTF-16 mark, an odd last byte or a zero unit; after a UTF-8
+// mark, bytes that are not UTF-8; and 8-bit text without a mark that `code_page_takes` (the system's
+// code page) refuses.
+bool kept_by_profile_functions(std::string_view bytes, bool (*code_page_takes)(std::string_view) = nullptr);
+
 }  // namespace mirte::settings

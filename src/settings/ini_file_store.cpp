@@ -36,21 +36,21 @@ std::string write_error_message() {
   return std::string(kFileName) + " に書き込めません";
 }
 
-std::optional<std::string> IniFileStore::read_text() {
-  std::string text;
-  if (m_file.read_all(text) == FileAccess::ReadStatus::failed || text.size() > kMaxFileBytes)
+std::optional<std::string> read_settings_bytes(FileReader& file) {
+  std::string bytes;
+  if (file.read_all(bytes) == FileReader::ReadStatus::failed || bytes.size() > kMaxFileBytes)
     return std::nullopt;
-  return text;
+  return bytes;
 }
 
 std::unique_ptr<SettingsReader> IniFileStore::open_for_reading(std::span<const std::string_view> keys) {
-  const IniFileText file = decode_ini_file(read_text().value_or(""));
+  const IniFileText file = decode_ini_file(read_settings_bytes(m_file).value_or(""));
   return std::make_unique<IniReader>(keys, ini_read_values(file.text, kSection, keys));
 }
 
 std::optional<std::string> IniFileStore::write_integers(std::span<const KeyValue> values) {
   // An existing file we cannot read must not be replaced by one holding only our keys.
-  const std::optional<std::string> old_bytes = read_text();
+  const std::optional<std::string> old_bytes = read_settings_bytes(m_file);
   if (!old_bytes) return write_error_message();
   IniFileText file = decode_ini_file(*old_bytes);
   for (const auto& [key, value] : values) {

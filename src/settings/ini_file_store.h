@@ -15,14 +15,26 @@ namespace mirte::settings {
 // few dozen bytes; the limit keeps a stray huge file, or a link to an endless one, from costing memory.
 inline constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
-// Whole-file access to one settings file, provided by the platform.
-class FileAccess {
+// Reading one settings file whole, provided by the platform.
+class FileReader {
  public:
   enum class ReadStatus { ok, missing, failed };
   // The file's bytes into `into`; `missing` when it does not exist (and `into` is left empty);
-  // `failed` when it cannot be read or holds more than kMaxFileBytes, of which no more than one byte
-  // past the limit is read.
+  // `failed` when it cannot be read, is not a regular file, or holds more than kMaxFileBytes, of which
+  // no more than one byte past the limit is read.
   virtual ReadStatus read_all(std::string& into) = 0;
+
+ protected:
+  ~FileReader() = default;
+};
+
+// The file's bytes as far as anything may use them: empty when it is missing, nothing when it cannot
+// be read whole within kMaxFileBytes (then it is neither read nor replaced).
+std::optional<std::string> read_settings_bytes(FileReader& file);
+
+// Whole-file access to one settings file, provided by the platform.
+class FileAccess : public FileReader {
+ public:
   // Replaces the file with `bytes` all at once: afterwards it holds either the new bytes or, on
   // failure, exactly its old ones. Creates the file and its folder when missing.
   virtual bool replace_all(std::string_view bytes) = 0;
@@ -44,9 +56,6 @@ class IniFileStore final : public SettingsStore {
   std::optional<std::string> write_integers(std::span<const KeyValue> values) override;
 
  private:
-  // The file's text: empty when it is missing, nothing when it cannot be read whole within the limit.
-  std::optional<std::string> read_text();
-
   FileAccess& m_file;
 };
 

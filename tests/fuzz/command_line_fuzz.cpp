@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/errors.h"
 #include "app/saver_options.h"
+#include "common/shown_text.h"
 #include "reference.h"
 
 namespace {
@@ -67,6 +68,41 @@ app::Mode ref_mode(std::string_view argument) {
 // The saver's options written plainly: after each of our three names with one or two dashes comes its
 // value (a window flag's id is skipped); a number is decimal digits whose value lies in the range, a
 // background one of three words; the last of each counts, and any bad or missing value fails it all.
+// Outside text as a message quotes it, from code point values: a sequence of the UTF-8 form is
+// decoded and then judged (shortest form, no surrogate, at most U+10FFFF), anything else is one byte;
+// a byte that is not text, or a control (below U+0020, U+007F to U+009F), shows as '?'. Past `max`
+// characters, the first max - 1 and "…".
+std::string ref_shown_text(std::string_view text, std::size_t max) {
+  std::vector<std::string> characters;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80         ? 1
+                          : (lead >> 5) == 6  ? 2
+                          : (lead >> 4) == 14 ? 3
+                          : (lead >> 3) == 30 ? 4
+                                              : 0;
+    std::uint32_t value = n == 1 ? lead : n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
+    bool whole = n > 0 && i + n <= text.size();
+    for (std::size_t k = 1; whole && k < n; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next >> 6) == 2;
+      value = value << 6 | (next & 0x3F);
+    }
+    constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    whole = whole && value >= kLeast[n] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+    const bool control = value < 0x20 || (value >= 0x7F && value < 0xA0);
+    characters.push_back(whole && !control ? std::string(text.substr(i, n)) : "?");
+    i += whole ? n : 1;
+  }
+  if (characters.size() > max) {
+    characters.resize(max == 0 ? 0 : max - 1);
+    if (max > 0) characters.push_back("\u2026");
+  }
+  std::string shown;
+  for (const std::string& c : characters) shown += c;
+  return shown;
+}
+
 std::optional<settings::SettingsOverride> ref_saver_options(const std::vector<std::string>& arguments) {
   settings::SettingsOverride result;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
@@ -147,8 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(result.handle == fuzz::ref_parse_int32(text));
     if (!result.handle) {
       FUZZ_CHECK(result.error.class_name == "EConvertError");
-      FUZZ_CHECK(result.error.message == "'" + std::string(text) + "' は整数ではありません");
+      FUZZ_CHECK(result.error.message ==
+                 "'" + ref_shown_text(text, kQuotedValueCharacters) + "' は整数ではありません");
     }
   }
+  // Any text, any bound: the same as the reference, and the one-line form of a box is one line.
+  const std::size_t max = line.empty() ? 0 : static_cast<unsigned char>(line[0]) % 48;
+  FUZZ_CHECK(shown_text(line, max) == ref_shown_text(line, max));
+  FUZZ_CHECK(error_line(second, line).find('\n') == std::string::npos);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "gfx/canvas.h"
@@ -237,6 +238,84 @@ TEST(HeadlessPlatform, CaptureCursorAndHousekeeping) {
   p.hide_application_window();
   EXPECT_EQ(p.input_method_closes(), 1);
   EXPECT_EQ(p.application_window_hides(), 2);
+}
+
+// The log holds the calls whose order start-up cares about, each as it was made (whatever came of it);
+// the clock, sizes, frames, captures and event pumping stay out of it.
+TEST(HeadlessPlatform, CallLogAndWindowRequests) {
+  HeadlessPlatform p(100, 50);
+  PlatformError error;
+  p.find_top_level_window("TSCRForm");
+  const WindowHandle w = *p.create_window(kSaver, nullptr, error);
+  EXPECT_FALSE(p.create_window({"TPrev", "Prev", Placement::child, 999}, nullptr, error));
+  p.show_window(w, true);
+  p.show_window(999, false);
+  p.window_rect(w);
+  p.set_window_bounds(w, {-1, 2, 30, 40});
+  p.show_cursor(false);
+  p.show_cursor(true);
+  p.close_input_method_status(w);
+  p.hide_application_window();
+  p.show_error_box("title", "text");
+  p.destroy_window(w);
+  // Not logged:
+  p.screen_rect();
+  p.tick_count();
+  p.client_rect(w);
+  p.present(w, gfx::Bitmap(100, 50), {});
+  gfx::Bitmap shot(1, 1);
+  p.capture_screen(w, shot);
+  p.dispatch_events();
+  p.wait_for_event(1);
+  const std::vector<std::string> expected = {
+      "find TSCRForm",
+      "create TSCRForm host 0",
+      "create TPrev host 999",
+      "show 1 on",
+      "show 999 off",
+      "rect 1",
+      "bounds 1 -1 2 30 40",
+      "cursor off",
+      "cursor on",
+      "ime_close 1",
+      "hide_app",
+      "error_box",
+      "destroy 1",
+  };
+  EXPECT_EQ(p.calls(), expected);
+
+  ASSERT_EQ(p.window_requests().size(), 2u) << "the refused one too";
+  EXPECT_EQ(p.window_requests()[0].class_name, "TSCRForm");
+  EXPECT_EQ(p.window_requests()[0].caption, "SCRForm");
+  EXPECT_EQ(p.window_requests()[0].placement, Placement::cover_screen);
+  EXPECT_EQ(p.window_requests()[1].class_name, "TPrev");
+  EXPECT_EQ(p.window_requests()[1].placement, Placement::child);
+  EXPECT_EQ(p.window_requests()[1].host, 999u);
+}
+
+// A host's window at the handle a test names: it can be looked at, lent and parented, and the windows
+// made later take handles around it.
+TEST(HeadlessPlatform, HostWindowsAtChosenHandles) {
+  HeadlessPlatform p(100, 50);
+  p.add_host_window(1, {10, 10, 40, 30});
+  p.add_host_window(2, {0, 0, 8, 6});
+  p.add_host_window(0xFFFFFFFF, {5, 5, 69, 69});
+  EXPECT_EQ(p.window_rect(1), (gfx::Rect{10, 10, 40, 30}));
+  EXPECT_EQ(p.client_rect(0xFFFFFFFF), (gfx::Rect{0, 0, 64, 64}));
+  EXPECT_FALSE(p.find_top_level_window("TPrev"));
+
+  PlatformError error;
+  Recorder r;
+  const WindowHandle first = *p.create_window(kSaver, nullptr, error);
+  EXPECT_EQ(first, 3u) << "past the hosts at 1 and 2";
+  const WindowHandle preview = *p.create_window({"TPrev", "Prev", Placement::child, 0xFFFFFFFF}, &r, error);
+  EXPECT_EQ(preview, 4u);
+  EXPECT_EQ(p.client_rect(preview), (gfx::Rect{0, 0, 64, 64})) << "a child fills its host";
+  EXPECT_EQ(p.create_window({"TSCRForm", "SCRForm", Placement::adopt_window, 1}, &r, error), 1u);
+  EXPECT_TRUE(p.window(1)->adopted);
+  p.destroy_window(1);
+  EXPECT_FALSE(p.window(1)->destroyed) << "a host's window stays the host's";
+  EXPECT_EQ(p.window_rect(1), (gfx::Rect{10, 10, 40, 30}));
 }
 
 }  // namespace

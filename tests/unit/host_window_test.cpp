@@ -65,13 +65,23 @@ TEST(HostWindow, WindowIdWinsThenRootThenOwnWindow) {
   }
 }
 
+// The message word for word, naming the flag as it was written; other tests take it from host_window.
 TEST(HostWindow, WindowIdFlagWithoutAValidIdIsAnError) {
-  for (const char* command_line : {"--window-id", "-window-id nope", "--window-id 0", "--root -window-id"}) {
-    SCOPED_TRACE(command_line);
+  const std::string needs = " needs a window id (decimal, or hexadecimal with 0x)";
+  const struct {
+    const char* command_line;
     std::string error;
-    EXPECT_FALSE(host_window(split_command_line(std::string("mirte ") + command_line), error));
-    EXPECT_NE(error.find("window id"), std::string::npos);
-    EXPECT_EQ(error.rfind("mirte: ", 0), 0u);
+  } cases[] = {
+      {"--window-id", "mirte: --window-id" + needs},
+      {"-window-id nope", "mirte: -window-id" + needs},
+      {"--window-id 0", "mirte: --window-id" + needs},
+      {"--root -window-id", "mirte: -window-id" + needs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    std::string error;
+    EXPECT_FALSE(host_window(split_command_line(std::string("mirte ") + c.command_line), error));
+    EXPECT_EQ(error, c.error);
   }
 }
 

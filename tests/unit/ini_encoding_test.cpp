@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -77,6 +78,44 @@ TEST(IniEncoding, AnyBytesComeBackUnchanged) {
     for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>(random() % 256);
     ASSERT_EQ(encode_ini_file(decode_ini_file(bytes)), bytes) << testing::PrintToString(bytes);
   }
+}
+
+// What the Windows profile functions would not give back as it was is refused before they see it.
+TEST(IniEncoding, FilesTheProfileFunctionsKeepAsTheyAre) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool kept;
+  } cases[] = {
+      {"plain", "[MIRTE03]\r\nSpeed=50\r\n", true},
+      {"empty", "", true},
+      {"8-bit text, for the code page to judge", "; \xE9\xFF\x81\r\n", true},
+      {"a NUL in plain text", "[MIRTE03]\r\n; a\0b\r\n"s, false},
+      {"UTF-16LE without its mark", "[\0M\0]\0\r\0\n\0"s, false},
+      {"UTF-8 after its mark", "\xEF\xBB\xBF; \xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x90\xA3\r\n", true},
+      {"a NUL after a UTF-8 mark", "\xEF\xBB\xBF; \0\r\n"s, false},
+      {"a stray byte after a UTF-8 mark", "\xEF\xBB\xBF; \xFF\r\n", false},
+      {"a cut sequence after a UTF-8 mark", "\xEF\xBB\xBF; \xE6\x97", false},
+      {"an overlong form after a UTF-8 mark", "\xEF\xBB\xBF\xC0\xAF", false},
+      {"a surrogate after a UTF-8 mark", "\xEF\xBB\xBF\xED\xA0\x80", false},
+      {"past U+10FFFF after a UTF-8 mark", "\xEF\xBB\xBF\xF4\x90\x80\x80", false},
+      {"UTF-16LE after its mark", "\xFF\xFE[\0M\0]\0\r\0\n\0\xE9\0"s, true},
+      {"a lone surrogate in UTF-16LE", "\xFF\xFE\x00\xDC=\0"s, true},
+      {"a zero unit in UTF-16LE", "\xFF\xFE[\0\0\0]\0"s, false},
+      {"an odd last byte in UTF-16LE", "\xFF\xFE[\0]"s, false},
+      {"UTF-16BE after its mark", "\xFE\xFF\0[\0M\0]"s, true},
+      {"a zero unit in UTF-16BE", "\xFE\xFF\0[\0\0"s, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kept_by_profile_functions(c.bytes), c.kept) << c.name;
+
+  // Only text without a mark is the code page's to judge.
+  const auto ascii_only = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  EXPECT_FALSE(kept_by_profile_functions("; \xE9\r\n", ascii_only));
+  EXPECT_TRUE(kept_by_profile_functions("; e\r\n", ascii_only));
+  EXPECT_TRUE(kept_by_profile_functions("\xEF\xBB\xBF; \xC3\xA9\r\n", ascii_only));
+  EXPECT_TRUE(kept_by_profile_functions("\xFF\xFE\xE9\0"s, ascii_only));
 }
 
 }  // namespace

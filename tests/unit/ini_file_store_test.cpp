@@ -53,7 +53,9 @@ const char* name_of(Read read) {
 }
 
 TEST(IniFileStore, WriteReplacesTheFileOnlyWhenItsOldBytesAreKnown) {
+  // The message word for word here; other tests take it from write_error_message().
   const std::optional<std::string> failed = "MIRTE03.INI に書き込めません";
+  EXPECT_EQ(write_error_message(), failed);
   const std::string updated =
       "; my settings\r\n[Other]\r\nSpeed=1\r\n\r\n[MIRTE03]\r\nspeed =60\r\n; keep me\r\nExtra=yes\r\n"
       "Number=2\r\nBkGround=-1\r\n\r\n[Last]\r\nx=1\r\n";
@@ -161,7 +163,7 @@ TEST(IniFileStore, FilesOverTheSizeLimitAreRefused) {
     IniFileStore store(file);
     EXPECT_EQ(read_settings(store, kSaverDefaults), c.read);
     EXPECT_EQ(store.write_integers(values),
-              c.written ? std::nullopt : std::optional<std::string>("MIRTE03.INI に書き込めません"));
+              c.written ? std::nullopt : std::optional<std::string>(write_error_message()));
     EXPECT_EQ(file.replaces, c.written ? 1 : 0);
     if (c.written) {
       const std::string new_head = "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=-1\n";

@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "fake_dialog.h"
 #include "gfx/canvas.h"
 #include "no_links.h"
 #include "platform/headless/headless_platform.h"
@@ -19,19 +20,14 @@ using platform::EventType;
 using platform::Placement;
 using platform::headless::HeadlessPlatform;
 
+using testing::FakeDialog;
 using testing::NoLinks;
-
-class CountingDialog final : public settings::DialogWindow {
- public:
-  int run(settings::SettingsStore&, settings::LinkOperations&) override { return ++runs, 0; }
-  int runs = 0;
-};
 
 struct Machine {
   HeadlessPlatform platform{320, 240};
   settings::MemoryStore store;
   NoLinks links;
-  CountingDialog dialog;
+  FakeDialog dialog;
   std::ostringstream out, err;
 
   int run(const std::string& command_line) {

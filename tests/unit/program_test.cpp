@@ -1,9 +1,10 @@
-// Start-up's order of steps, over a platform that records every call: which request runs, what is looked
-// up and shown first, and how failures are told.
+// Start-up's order of steps, over the headless platform's call log: which request runs, what is looked up
+// and shown first, and how failures are told.
 #include "app/program.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -11,94 +12,32 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/errors.h"
+#include "app/host_window.h"
+#include "fake_dialog.h"
 #include "no_links.h"
+#include "platform/headless/headless_platform.h"
 #include "settings/memory_store.h"
 
 namespace mirte::app {
 namespace {
 
+using platform::EventType;
 using platform::Placement;
+using platform::PlatformError;
 using platform::WindowHandle;
-
-// A platform that records the start-up's calls in order; windows are only what the test declares. A
-// window it creates is asked to close while it is being created, so every mode's loop ends at once.
-class RecordingPlatform final : public platform::Platform {
- public:
-  std::set<std::string> top_level_classes;          // what the single-instance lookups find
-  std::map<WindowHandle, gfx::Rect> other_windows;  // windows of other processes, by handle
-  bool fail_create = false;
-  std::vector<std::string> calls;
-  std::vector<platform::WindowSpec> created;
-  std::vector<std::pair<std::string, std::string>> boxes;
-  gfx::Rect last_bounds{-1, -1, -1, -1};
-
-  gfx::Rect screen_rect() override { return {0, 0, 80, 60}; }
-  std::uint32_t tick_count() override { return 0; }
-  bool find_top_level_window(std::string_view class_name) override {
-    calls.push_back("find " + std::string(class_name));
-    return top_level_classes.contains(std::string(class_name));
-  }
-  void show_error_box(std::string_view title, std::string_view text) override {
-    calls.push_back("error_box");
-    boxes.emplace_back(title, text);
-  }
-  std::optional<WindowHandle> create_window(const platform::WindowSpec& window_spec,
-                                            platform::EventSink* sink,
-                                            platform::PlatformError& error) override {
-    calls.push_back("create " + window_spec.class_name + " host " + std::to_string(window_spec.host));
-    created.push_back(window_spec);
-    if (fail_create || (window_spec.host != 0 && !other_windows.contains(window_spec.host))) {
-      error = {"Test", 3, "no such window"};
-      return std::nullopt;
-    }
-    if (sink) sink->on_event({platform::EventType::close_request, kWindow, 0, 0, 0});
-    return kWindow;
-  }
-  void show_window(WindowHandle window, bool show) override {
-    calls.push_back("show " + std::to_string(window) + (show ? " on" : " off"));
-  }
-  std::optional<gfx::Rect> window_rect(WindowHandle window) override {
-    calls.push_back("rect " + std::to_string(window));
-    if (auto found = other_windows.find(window); found != other_windows.end()) return found->second;
-    return std::nullopt;
-  }
-  gfx::Rect client_rect(WindowHandle) override { return {0, 0, 80, 60}; }
-  void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) override {
-    calls.push_back("bounds " + std::to_string(window));
-    last_bounds = bounds;
-  }
-  void destroy_window(WindowHandle window) override { calls.push_back("destroy " + std::to_string(window)); }
-  void present(WindowHandle, const gfx::Bitmap&, std::span<const gfx::Rect>) override {}
-  bool capture_screen(WindowHandle, gfx::Bitmap&) override { return false; }
-  void show_cursor(bool show) override { calls.push_back(show ? "cursor on" : "cursor off"); }
-  void close_input_method_status(WindowHandle) override {}
-  void hide_application_window() override { calls.push_back("hide_app"); }
-  void dispatch_events() override {}
-  void wait_for_event(std::uint32_t) override {}
-
-  static constexpr WindowHandle kWindow = 77;
-};
-
+using platform::headless::HeadlessPlatform;
+using testing::FakeDialog;
 using testing::NoLinks;
 
-class FakeDialog final : public settings::DialogWindow {
- public:
-  int run(settings::SettingsStore& store, settings::LinkOperations& links) override {
-    ++runs;
-    seen_store = &store;
-    seen_links = &links;
-    return exit_code;
-  }
-  int runs = 0;
-  int exit_code = 0;
-  settings::SettingsStore* seen_store = nullptr;
-  settings::LinkOperations* seen_links = nullptr;
-};
-
-// What main builds, around a recording platform (or none: no display).
+// What main builds, around a headless platform (or none: no display). A window the program creates is
+// asked to close while it is being created, so every mode's loop ends at once.
 struct Fixture {
-  RecordingPlatform platform;
+  Fixture() { platform.deliver_on_create({EventType::close_request}); }
+
+  HeadlessPlatform platform{80, 60};
   bool has_platform = true;
+  std::function<bool()> saver_running;  // what main may ask instead of the platform
   settings::MemoryStore store{100, 3, 1};
   NoLinks links;
   FakeDialog dialog;
@@ -108,11 +47,12 @@ struct Fixture {
     Program program{
         .platform = has_platform ? &platform : nullptr,
         .platform_error = {"Test", 0, "no display here"},
+        .saver_running = saver_running,
         .store = store,
         .links = links,
         .dialog = dialog,
-        .module_name = "mirte",
-        .code_address = 0x1234,
+        .module_name = kModuleName,
+        .code_address = kCodeAddress,
         .settings_location = "the settings place",
         .random_seed = 7,
         .out = &out,
@@ -123,10 +63,22 @@ struct Fixture {
   // Which request ran: the first window's class tells the saver from the preview.
   std::string ran() const {
     if (dialog.runs > 0) return "settings";
-    if (platform.created.empty()) return "none";
-    return platform.created[0].class_name == "TSCRForm" ? "saver" : "preview";
+    if (platform.window_requests().empty()) return "none";
+    return platform.window_requests()[0].class_name == "TSCRForm" ? "saver" : "preview";
   }
+  // The last-chance box the program shows for `error`.
+  static ErrorBox box_for(const AppError& error) { return last_chance_box(error, kModuleName, kCodeAddress); }
+
+  static constexpr const char* kModuleName = "mirte";
+  static constexpr std::uintptr_t kCodeAddress = 0x1234;
 };
+
+// What the program prints for a bad window id on `command_line`.
+std::string window_id_error(const std::string& command_line) {
+  std::string error;
+  EXPECT_FALSE(host_window(split_command_line("mirte " + command_line), error));
+  return error + "\n";
+}
 
 TEST(Program, EachModeRunsItsOwnRequest) {
   const struct {
@@ -168,11 +120,11 @@ TEST(Program, EachModeRunsItsOwnRequest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);
     Fixture f;
-    f.platform.other_windows[12] = {0, 0, 10, 10};
-    f.platform.other_windows[0x20] = {0, 0, 10, 10};
+    f.platform.add_host_window(12, {0, 0, 10, 10});
+    f.platform.add_host_window(0x20, {0, 0, 10, 10});
     EXPECT_EQ(f.run(c.command_line), 0);
     EXPECT_EQ(f.ran(), c.ran);
-    EXPECT_TRUE(f.platform.boxes.empty());
+    EXPECT_TRUE(f.platform.error_boxes().empty());
     EXPECT_EQ(f.out.str() + f.err.str(), "");
   }
 }
@@ -182,24 +134,26 @@ TEST(Program, SaverWindowFromTheHostFlags) {
     const char* command_line;
     Placement placement;
     WindowHandle host;
+    WindowHandle window;  // what the saver draws into and lets go of at the end
   } cases[] = {
-      {"/s", Placement::cover_screen, 0},
-      {"/s --root", Placement::adopt_root, 0},
-      {"-window-id 0x20", Placement::adopt_window, 0x20},
-      {"--window-id 32 -root", Placement::adopt_window, 0x20},
+      {"/s", Placement::cover_screen, 0, 1},
+      {"/s --root", Placement::adopt_root, 0, 1},
+      {"-window-id 0x20", Placement::adopt_window, 0x20, 0x20},
+      {"--window-id 32 -root", Placement::adopt_window, 0x20, 0x20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);
     Fixture f;
-    f.platform.other_windows[0x20] = {0, 0, 10, 10};
+    f.platform.add_host_window(0x20, {0, 0, 10, 10});
     EXPECT_EQ(f.run(c.command_line), 0);
-    ASSERT_EQ(f.platform.created.size(), 1u);
-    EXPECT_EQ(f.platform.created[0].class_name, "TSCRForm");
-    EXPECT_EQ(f.platform.created[0].caption, "SCRForm");
-    EXPECT_EQ(f.platform.created[0].placement, c.placement);
-    EXPECT_EQ(f.platform.created[0].host, c.host);
+    const auto& requests = f.platform.window_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].class_name, "TSCRForm");
+    EXPECT_EQ(requests[0].caption, "SCRForm");
+    EXPECT_EQ(requests[0].placement, c.placement);
+    EXPECT_EQ(requests[0].host, c.host);
     EXPECT_EQ(f.store.calls, (std::vector<std::string>{"read Speed", "read Number", "read BkGround"}));
-    EXPECT_EQ(f.platform.calls.back(), "destroy 77");
+    EXPECT_EQ(f.platform.calls().back(), "destroy " + std::to_string(c.window));
   }
 }
 
@@ -209,33 +163,60 @@ TEST(Program, SettingsDialogGetsTheProgramsStoreAndLinksAndGivesTheExitCode) {
   EXPECT_EQ(f.run("/c"), 5);
   EXPECT_EQ(f.dialog.seen_store, &f.store);
   EXPECT_EQ(f.dialog.seen_links, &f.links);
-  EXPECT_EQ(f.platform.calls, std::vector<std::string>{"find TSCRForm"});
+  EXPECT_EQ(f.platform.calls(), std::vector<std::string>{"find TSCRForm"});
 }
 
 TEST(Program, RunningSaverRefusesEveryStartBeforeAnythingElse) {
-  for (const char* command_line : {"", "/s", "/c", "/a", "/p 12", "/p abc", "--root"}) {
+  // Bad option values and window ids included: a refused start uses neither, so it reports neither.
+  for (const char* command_line :
+       {"", "/s", "/c", "/a", "/p 12", "/p abc", "/p", "--root", "-window-id 0x20", "--count 0",
+        "-count 80 -root", "/s --background blue", "--speed", "-window-id nope", "/s --window-id"}) {
     SCOPED_TRACE(command_line);
     Fixture f;
-    f.platform.top_level_classes = {"TSCRForm"};
-    f.platform.other_windows[12] = {0, 0, 10, 10};
+    f.platform.add_foreign_window("TSCRForm");
+    f.platform.add_host_window(12, {0, 0, 10, 10});
     EXPECT_EQ(f.run(command_line), 0);
     EXPECT_EQ(f.ran(), "none");
-    EXPECT_EQ(f.platform.calls, std::vector<std::string>{"find TSCRForm"});
+    EXPECT_EQ(f.platform.calls(), std::vector<std::string>{"find TSCRForm"});
+    EXPECT_EQ(f.out.str() + f.err.str(), "");
+    EXPECT_TRUE(f.store.calls.empty());
+
+    // Where main says whether a saver runs (Linux: a Wayland saver, seen by its lock), it is asked
+    // instead of the platform, and before a missing platform is reported.
+    for (const bool has_platform : {true, false}) {
+      SCOPED_TRACE(has_platform ? "main's answer" : "main's answer without a platform");
+      Fixture g;
+      g.has_platform = has_platform;
+      int asked = 0;
+      g.saver_running = [&] { return ++asked > 0; };
+      EXPECT_EQ(g.run(command_line), 0);
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(g.ran(), "none");
+      EXPECT_TRUE(g.platform.calls().empty());
+      EXPECT_EQ(g.out.str() + g.err.str(), "");
+    }
   }
+  // Main's "no saver" is final too: the platform is not asked again.
+  Fixture f;
+  f.platform.add_foreign_window("TSCRForm");
+  f.saver_running = [] { return false; };
+  EXPECT_EQ(f.run("/c"), 0);
+  EXPECT_EQ(f.ran(), "settings");
+  EXPECT_TRUE(f.platform.calls().empty());
 }
 
 TEST(Program, TopLevelPreviewRefusesOnlyAnotherPreview) {
   Fixture f;
-  f.platform.top_level_classes = {"TPrev"};
-  f.platform.other_windows[12] = {0, 0, 10, 10};
+  f.platform.add_foreign_window("TPrev");
+  f.platform.add_host_window(12, {0, 0, 10, 10});
   EXPECT_EQ(f.run("/p 12"), 0);
   EXPECT_EQ(f.ran(), "none");
-  EXPECT_EQ(f.platform.calls, (std::vector<std::string>{"find TSCRForm", "find TPrev"}));
+  EXPECT_EQ(f.platform.calls(), (std::vector<std::string>{"find TSCRForm", "find TPrev"}));
 
   for (const char* other : {"/s", "/c"}) {
     SCOPED_TRACE(other);
     Fixture g;
-    g.platform.top_level_classes = {"TPrev"};
+    g.platform.add_foreign_window("TPrev");
     EXPECT_EQ(g.run(other), 0);
     EXPECT_NE(g.ran(), "none");
   }
@@ -243,17 +224,19 @@ TEST(Program, TopLevelPreviewRefusesOnlyAnotherPreview) {
 
 TEST(Program, PreviewStepsInOrderWithTheHostsOuterSize) {
   Fixture f;
-  f.platform.other_windows[4660] = {100, 50, 300, 200};  // 200 x 150, anywhere on the screen
+  f.platform.add_host_window(4660, {100, 50, 300, 200});  // 200 x 150, anywhere on the screen
   EXPECT_EQ(f.run("/p 4660"), 0);
   const std::vector<std::string> expected = {
-      "find TSCRForm",          "find TPrev", "hide_app",  "show 4660 on", "rect 4660",
-      "create TPrev host 4660", "show 77 on", "bounds 77", "destroy 77",
+      "find TSCRForm", "find TPrev",
+      "hide_app",      "show 4660 on",
+      "rect 4660",     "create TPrev host 4660",
+      "show 1 on",     "bounds 1 0 0 200 150",
+      "destroy 1",
   };
-  EXPECT_EQ(f.platform.calls, expected);
-  EXPECT_EQ(f.platform.last_bounds, (gfx::Rect{0, 0, 200, 150}));
-  ASSERT_EQ(f.platform.created.size(), 1u);
-  EXPECT_EQ(f.platform.created[0].placement, Placement::child);
-  EXPECT_EQ(f.platform.created[0].caption, "Prev");
+  EXPECT_EQ(f.platform.calls(), expected);
+  ASSERT_EQ(f.platform.window_requests().size(), 1u);
+  EXPECT_EQ(f.platform.window_requests()[0].placement, Placement::child);
+  EXPECT_EQ(f.platform.window_requests()[0].caption, "Prev");
   EXPECT_TRUE(f.store.calls.empty()) << "the preview reads no settings";
 }
 
@@ -268,48 +251,59 @@ TEST(Program, PreviewHandleForms) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);
     Fixture f;
-    f.platform.other_windows[c.host] = {0, 0, 64, 64};
+    f.platform.add_host_window(c.host, {0, 0, 64, 64});
     EXPECT_EQ(f.run(c.command_line), 0);
-    ASSERT_EQ(f.platform.created.size(), 1u);
-    EXPECT_EQ(f.platform.created[0].host, c.host);
+    ASSERT_EQ(f.platform.window_requests().size(), 1u);
+    EXPECT_EQ(f.platform.window_requests()[0].host, c.host);
+    EXPECT_TRUE(f.platform.error_boxes().empty());
   }
 }
 
 TEST(Program, PreviewWithoutHostIsTopLevelSizedZeroWithTheCursorHiddenFirst) {
   Fixture f;
   EXPECT_EQ(f.run("/p 0"), 0);
-  ASSERT_EQ(f.platform.created.size(), 1u);
-  EXPECT_EQ(f.platform.created[0].host, 0u);
-  EXPECT_EQ(f.platform.last_bounds, (gfx::Rect{0, 0, 0, 0}));
+  ASSERT_EQ(f.platform.window_requests().size(), 1u);
+  EXPECT_EQ(f.platform.window_requests()[0].host, 0u);
   // The creation handler runs before the window exists.
   const std::vector<std::string> expected = {
-      "find TSCRForm", "find TPrev",          "hide_app",   "show 0 on", "rect 0",
-      "cursor off",    "create TPrev host 0", "show 77 on", "bounds 77", "destroy 77",
+      "find TSCRForm", "find TPrev",          "hide_app",  "show 0 on",        "rect 0",
+      "cursor off",    "create TPrev host 0", "show 1 on", "bounds 1 0 0 0 0", "destroy 1",
   };
-  EXPECT_EQ(f.platform.calls, expected);
+  EXPECT_EQ(f.platform.calls(), expected);
 }
 
 TEST(Program, BadHandleShowsTheConversionErrorAndExitsOne) {
+  const std::string forty(40, '7');
   const struct {
-    const char* command_line;
-    const char* quoted;  // the text the message quotes
+    std::string command_line;
+    std::string quoted;  // the text the message quotes
   } cases[] = {
-      {"/p", "''"},        {"/p:123", "''"},  {"-p abc", "'abc'"},
-      {"/p 12x", "'12x'"}, {"/p 0x", "'0x'"}, {"/p 4294967296", "'4294967296'"},
+      {"/p", "''"},
+      {"/p:123", "''"},
+      {"-p abc", "'abc'"},
+      {"/p 12x", "'12x'"},
+      {"/p 0x", "'0x'"},
+      {"/p 4294967296", "'4294967296'"},
+      // A handle of any length is quoted cut to forty characters, the last of them the mark.
+      {"/p " + forty, "'" + forty + "'"},
+      {"/p 8" + forty, "'8" + std::string(38, '7') + "…'"},
+      {"/p " + std::string(3000, '9'), "'" + std::string(39, '9') + "…'"},
+      {"/p 0x" + std::string(131069, 'f'), "'0x" + std::string(37, 'f') + "…'"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.command_line);
+    SCOPED_TRACE(c.command_line.substr(0, 60));
     Fixture f;
     EXPECT_EQ(f.run(c.command_line), 1);
     EXPECT_EQ(f.ran(), "none");
-    ASSERT_EQ(f.platform.boxes.size(), 1u);
-    EXPECT_EQ(f.platform.boxes[0].first, "アプリケーション エラー");
+    ASSERT_EQ(f.platform.error_boxes().size(), 1u);
+    // Spelled out here, not taken from conversion_error: the quoted value's cut is what is tested.
+    EXPECT_EQ(f.platform.error_boxes()[0].title, "アプリケーション エラー");
     const std::string expected = "EConvertErrorがモジュール mirte の " +
                                  std::string(2 * sizeof(void*) - 4, '0') + "1234 で発生しました。\n" +
                                  c.quoted + " は整数ではありません.";
-    EXPECT_EQ(f.platform.boxes[0].second, expected);
+    EXPECT_EQ(f.platform.error_boxes()[0].text, expected);
     // The application window is hidden before the conversion, as on the other platform.
-    EXPECT_EQ(f.platform.calls,
+    EXPECT_EQ(f.platform.calls(),
               (std::vector<std::string>{"find TSCRForm", "find TPrev", "hide_app", "error_box"}));
   }
 }
@@ -317,11 +311,12 @@ TEST(Program, BadHandleShowsTheConversionErrorAndExitsOne) {
 TEST(Program, HandleNamingNoWindowShowsTheWindowErrorFromItsFields) {
   Fixture f;
   EXPECT_EQ(f.run("/p 999"), 1);
-  ASSERT_EQ(f.platform.boxes.size(), 1u);
-  const std::string expected = "ETestErrorがモジュール mirte の " + std::string(2 * sizeof(void*) - 4, '0') +
-                               "1234 で発生しました。\nTest エラー。コード : 3.\nno such window.";
-  EXPECT_EQ(f.platform.boxes[0].second, expected);
-  EXPECT_EQ(f.platform.calls.back(), "error_box");
+  ASSERT_EQ(f.platform.error_boxes().size(), 1u);
+  // The headless platform's own failure for a handle that names no window.
+  const ErrorBox expected = Fixture::box_for(window_error(PlatformError{"headless", 1400, "no window 999"}));
+  EXPECT_EQ(f.platform.error_boxes()[0].title, expected.title);
+  EXPECT_EQ(f.platform.error_boxes()[0].text, expected.text);
+  EXPECT_EQ(f.platform.calls().back(), "error_box");
   EXPECT_EQ(f.err.str(), "");
 }
 
@@ -338,32 +333,56 @@ TEST(Program, SaverWindowThatCannotBeHad) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);
     Fixture f;
-    f.platform.fail_create = true;
+    f.platform.fail_next_window("no such window");
+    const PlatformError failure{"headless", 1, "no such window"};  // how the headless platform fails it
     EXPECT_EQ(f.run(c.command_line), 1);
     if (c.box) {
-      ASSERT_EQ(f.platform.boxes.size(), 1u);
-      EXPECT_EQ(f.platform.boxes[0].first, "アプリケーション エラー");
-      EXPECT_EQ(f.platform.boxes[0].second, "Test エラー。コード : 3.\nno such window");
+      ASSERT_EQ(f.platform.error_boxes().size(), 1u);
+      EXPECT_EQ(f.platform.error_boxes()[0].title, "アプリケーション エラー");
+      EXPECT_EQ(f.platform.error_boxes()[0].text, window_error(failure).message);
       EXPECT_EQ(f.err.str(), "");
     } else {
-      EXPECT_TRUE(f.platform.boxes.empty());
-      EXPECT_EQ(f.err.str(), "mirte: Test: no such window\n");
+      EXPECT_TRUE(f.platform.error_boxes().empty());
+      EXPECT_EQ(f.err.str(), "mirte: " + failure.message() + "\n");
     }
     EXPECT_TRUE(f.store.calls.empty()) << "no creation handler without a window";
   }
 }
 
-TEST(Program, HelpAndVersionNeedNothingAndComeFirst) {
+TEST(Program, HelpAndVersionNeedNothingAndComeFirstWhereverTheyStand) {
+  const struct {
+    const char* command_line;
+    bool version;
+  } cases[] = {
+      {"--help", false},
+      {"--help /s", false},
+      {"/s --help -count 3", false},
+      {"-root --help", false},
+      {"/c --help", false},
+      {"/p 12 --help", false},
+      {"/p --help", false},
+      {"-count 80 --help", false},  // before the bad value is told
+      {"--window-id --help", false},
+      {"--version", true},
+      {"--version /c", true},
+      {"/s --version -root", true},
+      {"/c --version", true},
+      {"/p abc --version", true},
+      {"--version --help", true},  // the first question is answered
+      {"/a --help --version", false},
+  };
   for (const bool has_platform : {true, false}) {
-    for (const char* command_line : {"--help", "--help /s", "--version", "--version --help"}) {
-      SCOPED_TRACE(std::string(command_line) + (has_platform ? "" : " without a platform"));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.command_line) + (has_platform ? "" : " without a platform"));
       Fixture f;
       f.has_platform = has_platform;
-      f.platform.top_level_classes = {"TSCRForm"};  // answered even while a saver runs
-      EXPECT_EQ(f.run(command_line), 0);
-      EXPECT_TRUE(f.platform.calls.empty());
+      f.platform.add_foreign_window("TSCRForm");  // answered even while a saver runs
+      f.platform.add_host_window(12, {0, 0, 10, 10});
+      EXPECT_EQ(f.run(c.command_line), 0);
+      EXPECT_TRUE(f.platform.calls().empty());
+      EXPECT_EQ(f.ran(), "none");
       EXPECT_EQ(f.err.str(), "");
-      if (std::string(command_line).starts_with("--version")) {
+      if (c.version) {
         EXPECT_EQ(f.out.str(), "mirte " MIRTE_TEST_VERSION "\n");
       } else {
         const std::string usage = f.out.str();
@@ -392,14 +411,14 @@ TEST(Program, WithoutAPlatformOnlyThePasswordRequestAndCommandLineMistakesAreAns
       {"--root", 1, "mirte: Test: no display here\n"},
       {"/c", 1, "mirte: Test: no display here\n"},
       {"/p 12", 1, "mirte: Test: no display here\n"},
-      {"/s --window-id zz", 1, "mirte: --window-id needs a window id (decimal, or hexadecimal with 0x)\n"},
+      {"/s --window-id zz", 1, nullptr},  // the window id's own error
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);
     Fixture f;
     f.has_platform = false;
     EXPECT_EQ(f.run(c.command_line), c.code);
-    EXPECT_EQ(f.err.str(), c.err);
+    EXPECT_EQ(f.err.str(), c.err ? c.err : window_id_error(c.command_line));
     EXPECT_EQ(f.out.str(), "");
     EXPECT_EQ(f.dialog.runs, 0);
   }
@@ -408,12 +427,12 @@ TEST(Program, WithoutAPlatformOnlyThePasswordRequestAndCommandLineMistakesAreAns
 TEST(Program, SaverOptionsReplaceOnlyTheirKeysForTheRun) {
   Fixture f;
   EXPECT_EQ(f.run("-root -count 3 -background black"), 0);
-  ASSERT_EQ(f.platform.created.size(), 1u);
-  EXPECT_EQ(f.platform.created[0].placement, Placement::adopt_root);
+  ASSERT_EQ(f.platform.window_requests().size(), 1u);
+  EXPECT_EQ(f.platform.window_requests()[0].placement, Placement::adopt_root);
   EXPECT_EQ(f.store.calls, (std::vector<std::string>{"read Speed"}));
 }
 
-TEST(Program, BadSaverOptionIsOneLineAndExitTwoBeforeAnythingElse) {
+TEST(Program, BadSaverOptionIsOneLineAndExitTwoBeforeAnythingButTheSaverLookup) {
   for (const bool has_platform : {true, false}) {
     for (const char* command_line : {"--count 0", "-count 51 -root", "/s --speed 20", "--background"}) {
       SCOPED_TRACE(command_line);
@@ -423,7 +442,9 @@ TEST(Program, BadSaverOptionIsOneLineAndExitTwoBeforeAnythingElse) {
       const std::string err = f.err.str();
       EXPECT_EQ(err.rfind("mirte: -", 0), 0u) << err;
       EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
-      EXPECT_TRUE(f.platform.calls.empty());
+      // Only the lookup of a running saver comes before it.
+      EXPECT_EQ(f.platform.calls(),
+                has_platform ? std::vector<std::string>{"find TSCRForm"} : std::vector<std::string>{});
       EXPECT_TRUE(f.store.calls.empty());
     }
   }
@@ -432,8 +453,8 @@ TEST(Program, BadSaverOptionIsOneLineAndExitTwoBeforeAnythingElse) {
 TEST(Program, BadWindowIdStopsOnlyTheSaver) {
   Fixture f;
   EXPECT_EQ(f.run("-window-id nope"), 1);
-  EXPECT_EQ(f.err.str(), "mirte: -window-id needs a window id (decimal, or hexadecimal with 0x)\n");
-  EXPECT_TRUE(f.platform.calls.empty());
+  EXPECT_EQ(f.err.str(), window_id_error("-window-id nope"));
+  EXPECT_EQ(f.platform.calls(), std::vector<std::string>{"find TSCRForm"});
   Fixture g;
   EXPECT_EQ(g.run("/c --window-id"), 0);
   EXPECT_EQ(g.ran(), "settings");

@@ -124,7 +124,7 @@ TEST(SettingsDialog, FailedOkKeepsTheDialogOpenWithTheUsersValues) {
   d.form.SpeedSet.line_step(-1);
   d.store.fail_writes = true;
   d.form.BitBtn1Click();
-  EXPECT_EQ(d.host.calls.back(), "error MIRTE03.INI に書き込めません");
+  EXPECT_EQ(d.host.calls.back(), "error " + d.store.write_failure);
   EXPECT_EQ(d.form.SpeedSet.position(), 169);
   EXPECT_EQ(d.form.NumSet.position(), 42);
   EXPECT_EQ(d.form.BkSet.item_index(), -1);

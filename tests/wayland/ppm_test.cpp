@@ -65,5 +65,41 @@ TEST(Ppm, RefusesPicturesLargerThanTheLimitBeforeReadingThem) {
   EXPECT_EQ(error, "a PPM picture of 100000 x 100000 pixels");
 }
 
+TEST(Ppm, HeaderSaysFromTheFirstBytesWhetherMoreCanMakeOne) {
+  // A stream is judged as it comes: a prefix of a header waits for more (empty error), anything that
+  // no more bytes can mend is refused at once, a whole header is read before any pixel comes.
+  const struct {
+    std::string data;
+    std::string error;  // empty: more is needed, or (with a size) the header is whole
+    std::uint32_t width = 0, height = 0;
+    std::size_t pixels_at = 0;
+  } cases[] = {
+      {"", ""},
+      {"P", ""},
+      {"P6 640", ""},
+      {"P6 640 480 25", ""},
+      {"P6 640 480 255", ""},
+      {"P6 # a comment not yet ended", ""},
+      {std::string(3, '\0'), "not a binary PPM picture"},
+      {"P5 1 1 255\n", "not a binary PPM picture"},
+      {"P6 x", "a PPM header that cannot be read"},
+      {"P6 1 1 255x", "a PPM header that cannot be read"},
+      {"P6 640 480 65535 ", "a PPM picture of 65536 levels, not 256"},
+      {"P6 16384 16384 255\n", "", 16384, 16384, 19},
+      {"P6\n# grim\n2 1\n255\n\xFF", "", 2, 1, 18},
+  };
+  for (const auto& c : cases) {
+    std::string error = "left over";
+    const auto header = parse_ppm_header(bytes(c.data), error);
+    EXPECT_EQ(error, c.error) << c.data;
+    EXPECT_EQ(header.has_value(), c.width != 0) << c.data;
+    if (header) {
+      EXPECT_EQ(header->width, c.width) << c.data;
+      EXPECT_EQ(header->height, c.height) << c.data;
+      EXPECT_EQ(header->pixels_at, c.pixels_at) << c.data;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mirte::wayland

@@ -17,7 +17,7 @@ if [ "$(id -u)" -eq 0 ]; then
   home=$(mktemp -d)
   chown "$user" "$home"
   setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
-    env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 bash "$0" -s "$size" "$@"
+    env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 ${MIRTE_SWAY_DEBUG:+MIRTE_SWAY_DEBUG=1} bash "$0" -s "$size" "$@"
   code=$?
   rm -rf "$home"
   exit "$code"
@@ -32,7 +32,8 @@ xwayland disable
 output * bg #12AB34 solid_color
 output HEADLESS-1 resolution $size position 0 0
 CONF
-WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$home/sway.conf" \
+# MIRTE_SWAY_DEBUG=1 makes sway's log a debug log.
+WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway ${MIRTE_SWAY_DEBUG:+-d} -c "$home/sway.conf" \
   >"$home/sway.log" 2>&1 &
 sway_pid=$!
 # sway may lose a SIGTERM that comes early in its start-up: SIGKILL after a grace period.
@@ -66,6 +67,8 @@ if [ -z "$socket" ] || [ -z "$ipc" ]; then
   exit 1
 fi
 export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc MIRTE_SWAY_PID=$sway_pid
+# A failing case shows sway's log (tests/e2e/lib.sh).
+export MIRTE_SERVER_LOG=$home/sway.log
 # Its main loop runs once it answers on its IPC socket.
 for _ in $(seq 1 200); do
   swaymsg -t get_version >/dev/null 2>&1 && break

@@ -3,7 +3,8 @@
 # cases (which run one at a time: they look windows up across the whole desktop).
 #   desktop.sh DIR start          starts Xvfb (its display number goes to DIR/display) and warms the
 #                                 prefix DIR/prefix, with a Japanese Gothic face for "MS PGothic"
-#   desktop.sh DIR run CMD ARGS   runs CMD (a Windows program) under Wine on that display
+#   desktop.sh DIR run CMD ARGS   runs CMD (a Windows program) under Wine on that display; when it
+#                                 fails, prints the server's log and keeps a screenshot of the desktop
 #   desktop.sh DIR stop           ends the prefix's programs and the server
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +20,7 @@ case $action in
     mkfifo "$dir/display.fifo" 2>/dev/null || true
     # -br: a black root, so nothing is lit on the screen before our windows draw.
     setsid Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset -br 3>"$dir/display.fifo" \
-      >/dev/null 2>&1 </dev/null &
+      >"$dir/xvfb.log" 2>&1 </dev/null &
     echo $! >"$dir/xvfb.pid"
     number=""
     read -r -t 60 number <"$dir/display.fifo"
@@ -27,6 +28,7 @@ case $action in
     case $number in
       '' | *[!0-9]*)
         echo "desktop: Xvfb did not start" >&2
+        cat "$dir/xvfb.log" >&2
         exit 1
         ;;
     esac
@@ -42,7 +44,19 @@ case $action in
   run)
     DISPLAY=":$(cat "$dir/display")"
     export DISPLAY
-    exec "$wine_run" "$dir/prefix" "$@"
+    code=0
+    "$wine_run" "$dir/prefix" "$@" || code=$?
+    if [ "$code" -ne 0 ]; then
+      # What the desktop showed when the case failed, for the reader of the test's output.
+      kept=$(mktemp -d "${TMPDIR:-/tmp}/mirte-win32-case.XXXXXX")
+      import -window root "$kept/desktop.png" 2>/dev/null || true
+      {
+        echo "--- exit code $code; the desktop as it was: $kept/desktop.png"
+        echo "--- $dir/xvfb.log (last 20 lines)"
+        tail -n 20 "$dir/xvfb.log"
+      } >&2
+    fi
+    exit "$code"
     ;;
   stop)
     "$wine_run" "$dir/prefix" --stop || true

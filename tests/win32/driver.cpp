@@ -221,10 +221,15 @@ void refusals_while_saver_runs() {
   start(saver, L"/s");
   HWND window = wait_for_saver(saver);
   HWND host = make_host(200, 150);
-  for (const wchar_t* arguments : {L"/c", L"/p", L"/a", L"/s"}) {
+  // Before anything that could fail: a bad handle would show a box, a bad option value exit with 2.
+  const std::vector<std::wstring> refused = {
+      L"/c", L"/p " + decimal(host), L"/a", L"/s", L"", L"/p zz", L"--count 80", L"-window-id zz",
+  };
+  for (const std::wstring& arguments : refused) {
     Process other;
-    start(other, std::wstring(arguments) + (arguments[1] == L'p' ? L" " + decimal(host) : L""));
-    expect(other.exit_code("refused start") == 0, "a start while the saver runs exits with 0");
+    start(other, arguments);
+    std::string shown(arguments.begin(), arguments.end());  // ASCII
+    expect(other.exit_code("refused start") == 0, "'" + shown + "' while the saver runs exits with 0");
     expect(!FindWindowExA(host, nullptr, "TPrev", nullptr), "no preview appears while the saver runs");
   }
   expect(saver.running(), "the running saver is left alone");
@@ -328,7 +333,13 @@ void bad_handles() {
       {L"/p:123", L"'' は整数ではありません."},
       {L"/p zz", L"'zz' は整数ではありません."},
       {L"/p " + decimal(dead), L"Win32 エラー。コード : 1400.\n"},
+      // A handle of any length is quoted cut to forty characters, the last of them the mark. (Windows
+      // itself ends a command line at 32,767 characters; Wine passes the 131,071 of the X11 case.)
+      {L"/p " + std::wstring(3000, L'9'), L"\n'" + std::wstring(39, L'9') + L"…' は整数ではありません."},
+      {L"/p 0x" + std::wstring(131069, L'f'),
+       L"\n'0x" + std::wstring(37, L'f') + L"…' は整数ではありません."},
   };
+  const RECT screen = virtual_screen();
   for (const Row& row : rows) {
     Process p;
     start(p, row.arguments);
@@ -341,6 +352,11 @@ void bad_handles() {
       WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
       fail(std::string("the box says: ") + utf8);
     }
+    RECT r{};
+    GetWindowRect(box, &r);
+    if (r.left < screen.left || r.top < screen.top || r.right > screen.right || r.bottom > screen.bottom)
+      fail("the box (" + std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top) +
+           ") is not within the screen");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     expect(p.exit_code("error box") == 1, "the last-chance box ends the program with 1");
   }
@@ -590,6 +606,120 @@ void dialog_write_refused() {
   expect(GetFileAttributesW(user_settings_file().c_str()) & FILE_ATTRIBUTE_DIRECTORY,
          "the folder in the file's place is left alone");
   RemoveDirectoryW(user_settings_file().c_str());
+}
+
+// The file's size and its first `most` bytes; "<missing>" when it cannot be opened.
+std::string file_head(const std::wstring& path, std::size_t most, std::uint64_t& size) {
+  size = 0;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "<missing>";
+  LARGE_INTEGER length{};
+  GetFileSizeEx(f, &length);
+  size = static_cast<std::uint64_t>(length.QuadPart);
+  std::string bytes(std::min<std::uint64_t>(most, size), '\0');
+  DWORD read = 0, total = 0;
+  while (total < bytes.size() &&
+         ReadFile(f, bytes.data() + total, static_cast<DWORD>(bytes.size() - total), &read, nullptr) &&
+         read > 0)
+    total += read;
+  CloseHandle(f);
+  bytes.resize(total);
+  return bytes;
+}
+
+// Settings files the profile functions must never see: over 1 MiB (also a sparse gigabyte), not a
+// file, or holding what they would drop or change. Each reads as missing (the saver's star sky though
+// it says one chick on black), and OK shows the write error and leaves it as it is. Beside them, files
+// that are fine read as they are.
+void settings_refused() {
+  const std::string black = "[MIRTE03]\r\nSpeed=50\r\nNumber=1\r\nBkGround=1\r\n";
+  const auto padded = [&](std::size_t size) {
+    std::string bytes = black + "; ";
+    bytes += std::string(size - bytes.size() - 2, 'x') + "\r\n";
+    return bytes;
+  };
+  const auto utf16 = [](const std::string& ascii) {
+    std::string bytes;
+    for (char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::uint64_t sparse_size;  // grown to this size with nothing written (0: as it is)
+    bool folder, refused;
+  };
+  const std::vector<Row> rows = {
+      {"1 MiB and a byte", padded(1024 * 1024 + 1), 0, false, true},
+      {"a sparse gigabyte", black, std::uint64_t{1} << 30, false, true},
+      {"a folder", "", 0, true, true},
+      {"a NUL byte", black + std::string("; a\0b\r\n", 7), 0, false, true},
+      {"UTF-16LE without its mark", utf16(black), 0, false, true},
+      {"UTF-16LE with an odd last byte", "\xFF\xFE" + utf16(black) + ";", 0, false, true},
+      {"not UTF-8 after a UTF-8 mark", "\xEF\xBB\xBF" + black + "; \xFF\r\n", 0, false, true},
+      {"exactly 1 MiB", padded(1024 * 1024), 0, false, false},
+      {"UTF-16LE with its mark", "\xFF\xFE" + utf16(black), 0, false, false},
+      {"UTF-8 after its mark", "\xEF\xBB\xBF" + black + "; \xC3\xA9\r\n", 0, false, false},
+  };
+  const std::wstring path = user_settings_file();
+  for (const Row& row : rows) {
+    const std::string name = row.name;
+    put_file(windows_settings_file(), "");
+    put_file(path, row.bytes);
+    if (row.folder) CreateDirectoryW(path.c_str(), nullptr);
+    if (row.sparse_size != 0) {
+      HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      LARGE_INTEGER end{};
+      end.QuadPart = static_cast<LONGLONG>(row.sparse_size);
+      expect(SetFilePointerEx(f, end, nullptr, FILE_BEGIN) && SetEndOfFile(f),
+             name + ": cannot grow the file");
+      CloseHandle(f);
+    }
+    std::uint64_t size_before = 0;
+    const std::string head_before = file_head(path, 2 * 1024 * 1024, size_before);
+
+    Process p;
+    start(p, L"/s");
+    HWND window = wait_for_saver(p);
+    RECT r{};
+    GetWindowRect(window, &r);
+    gfx::Bitmap shown;
+    if (!wait_until([&] { return count_not_black(shown = screen_pixels(r)) > 0; }))
+      fail(name + ": no frame was shown");
+    PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+    expect(p.exit_code("key") == 0, name + ": a key ends the saver with 0");
+    expect(one_chick_on_black(shown) != row.refused,
+           name + (row.refused ? ": read although refused (one chick on black)" : ": not read (the stars)"));
+    if (!row.refused) continue;
+
+    Dialog d;
+    d.open();
+    expect_equal(d.label12(), "15", name + ": the dialog's defaults");
+    PostMessageW(GetDlgItem(d.window, IDOK), BM_CLICK, 0, 0);
+    HWND box = nullptr;
+    if (!wait_until(
+            [&] { return (box = FindWindowW(L"#32770", L"mirte")) != nullptr || !d.process.running(); }) ||
+        !box)
+      fail(name + ": OK showed no error box");
+    char utf8[512] = {};
+    WideCharToMultiByte(CP_UTF8, 0, box_text(box).c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+    expect_equal(utf8, "MIRTE03.INI に書き込めません", name + ": the error box's text");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    expect(wait_until([&] { return !IsWindow(box); }), name + ": the error box closes");
+    PostMessageW(d.window, WM_CLOSE, 0, 0);
+    expect(d.process.exit_code("close") == 0, name + ": closing ends the dialog with 0");
+    std::uint64_t size_after = 0;
+    const std::string head_after = file_head(path, 2 * 1024 * 1024, size_after);
+    expect(size_after == size_before && head_after == head_before,
+           name + ": the file changed: " + std::to_string(size_before) + " bytes before, " +
+               std::to_string(size_after) + " after");
+    if (row.folder) {
+      expect(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+             name + ": the folder is left alone");
+      RemoveDirectoryW(path.c_str());
+    }
+  }
+  put_file(path, "");
 }
 
 // Stands in for a browser or mail program: writes its own command line to the file it is given.
@@ -874,6 +1004,7 @@ int wmain(int argc, wchar_t** argv) {
       if (c == L'/') c = L'\\';
     g_scr = L"Z:" + g_scr;
   }
+  // CMake registers one test per row of this table (tests/win32/CMakeLists.txt).
   const std::map<std::wstring, void (*)()> cases = {
       {L"password", password},
       {L"saver_window_and_keys", saver_window_and_keys},
@@ -888,6 +1019,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"dialog_open_and_ok", dialog_open_and_ok},
       {L"dialog_scroll_and_close", dialog_scroll_and_close},
       {L"dialog_write_refused", dialog_write_refused},
+      {L"settings_refused", settings_refused},
       {L"dialog_link_click", dialog_link_click},
       {L"dialog_first_focus", dialog_first_focus},
       {L"version_info", version_info},

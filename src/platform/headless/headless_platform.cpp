@@ -17,6 +17,12 @@ void HeadlessPlatform::post_at(std::uint64_t at, const Event& event) {
   m_queue.insert(later, item);
 }
 
+void HeadlessPlatform::add_host_window(WindowHandle handle, const gfx::Rect& bounds) {
+  HeadlessWindow w;
+  w.bounds = bounds;
+  m_windows.insert_or_assign(handle, std::move(w));
+}
+
 HeadlessWindow* HeadlessPlatform::window(WindowHandle handle) {
   const auto it = m_windows.find(handle);
   return it == m_windows.end() ? nullptr : &it->second;
@@ -33,6 +39,7 @@ std::uint32_t HeadlessPlatform::tick_count() {
 
 // Our own covering windows and parentless ones are top-level; adopted windows are someone else's.
 bool HeadlessPlatform::find_top_level_window(std::string_view class_name) {
+  m_calls.push_back("find " + std::string(class_name));
   for (const auto& [handle, w] : m_windows) {
     const bool top_level = w.window_spec.placement == Placement::cover_screen ||
                            (w.window_spec.placement == Placement::child && w.window_spec.host == 0);
@@ -42,11 +49,14 @@ bool HeadlessPlatform::find_top_level_window(std::string_view class_name) {
 }
 
 void HeadlessPlatform::show_error_box(std::string_view title, std::string_view text) {
+  m_calls.push_back("error_box");
   m_error_boxes.push_back({std::string(title), std::string(text)});
 }
 
 std::optional<WindowHandle> HeadlessPlatform::create_window(const WindowSpec& window_spec, EventSink* sink,
                                                             PlatformError& error) {
+  m_calls.push_back("create " + window_spec.class_name + " host " + std::to_string(window_spec.host));
+  m_window_requests.push_back(window_spec);
   if (!m_fail_description.empty()) {
     error = {"headless", 1, m_fail_description};
     m_fail_description.clear();
@@ -71,6 +81,7 @@ std::optional<WindowHandle> HeadlessPlatform::create_window(const WindowSpec& wi
     w.adopted = window_spec.placement == Placement::adopt_root;
     // A child fills its parent's client area; everything else starts as large as the screen.
     w.bounds = host ? gfx::Rect{0, 0, host->bounds.width(), host->bounds.height()} : screen_rect();
+    while (m_windows.contains(m_next_handle)) ++m_next_handle;  // past the test's host windows
     handle = m_next_handle++;
     m_windows.emplace(handle, std::move(w));
   }
@@ -79,6 +90,7 @@ std::optional<WindowHandle> HeadlessPlatform::create_window(const WindowSpec& wi
 }
 
 void HeadlessPlatform::show_window(WindowHandle handle, bool show) {
+  m_calls.push_back("show " + std::to_string(handle) + (show ? " on" : " off"));
   HeadlessWindow* w = window(handle);
   if (w == nullptr || w->destroyed) return;
   w->shown = show;
@@ -86,6 +98,7 @@ void HeadlessPlatform::show_window(WindowHandle handle, bool show) {
 }
 
 std::optional<gfx::Rect> HeadlessPlatform::window_rect(WindowHandle handle) {
+  m_calls.push_back("rect " + std::to_string(handle));
   const HeadlessWindow* w = window(handle);
   if (w == nullptr || w->destroyed) return std::nullopt;
   return w->bounds;
@@ -98,11 +111,15 @@ gfx::Rect HeadlessPlatform::client_rect(WindowHandle handle) {
 }
 
 void HeadlessPlatform::set_window_bounds(WindowHandle handle, const gfx::Rect& bounds) {
+  m_calls.push_back("bounds " + std::to_string(handle) + " " + std::to_string(bounds.left) + " " +
+                    std::to_string(bounds.top) + " " + std::to_string(bounds.right) + " " +
+                    std::to_string(bounds.bottom));
   if (HeadlessWindow* w = window(handle); w && !w->destroyed) w->bounds = bounds;
 }
 
 // An adopted window is handed back, not destroyed: it belongs to its host.
 void HeadlessPlatform::destroy_window(WindowHandle handle) {
+  m_calls.push_back("destroy " + std::to_string(handle));
   HeadlessWindow* w = window(handle);
   if (w == nullptr) return;
   w->sink = nullptr;
@@ -146,16 +163,19 @@ bool HeadlessPlatform::capture_screen(WindowHandle handle, gfx::Bitmap& into) {
 }
 
 void HeadlessPlatform::show_cursor(bool show) {
+  m_calls.push_back(show ? "cursor on" : "cursor off");
   m_cursor_count += show ? 1 : -1;
 }
 
 // Only a window that exists has an input-method window to ask.
 void HeadlessPlatform::close_input_method_status(WindowHandle handle) {
+  m_calls.push_back("ime_close " + std::to_string(handle));
   const HeadlessWindow* w = window(handle);
   if (w != nullptr && !w->destroyed) ++m_input_method_closes;
 }
 
 void HeadlessPlatform::hide_application_window() {
+  m_calls.push_back("hide_app");
   ++m_application_window_hides;
 }
 

@@ -5,7 +5,8 @@
 // a scripted event queue whose events become available at given clock times and go to the sink of the
 // window they name, events handed over synchronously while a window is created or shown (as Windows
 // does), a Bitmap per window that `present` updates (only the changed rectangles, so a wrong change list
-// shows as wrong pixels), and counters of everything else.
+// shows as wrong pixels), a log of the calls whose order start-up cares about, and counters of everything
+// else.
 
 #include <cstdint>
 #include <map>
@@ -61,6 +62,9 @@ class HeadlessPlatform : public Platform {
   gfx::Bitmap& desktop() { return m_desktop; }
   // A top-level window of another process.
   void add_foreign_window(const std::string& class_name) { m_foreign_classes.push_back(class_name); }
+  // A window of another process at a handle of the test's choosing, `bounds` on the screen: one a saver
+  // host lends or names for the preview. Windows created later get other handles.
+  void add_host_window(WindowHandle handle, const gfx::Rect& bounds);
   // The next create_window fails with this description.
   void fail_next_window(const std::string& description) { m_fail_description = description; }
   // Events of these types go to a window's sink inside create_window (or inside show_window(true)),
@@ -86,6 +90,15 @@ class HeadlessPlatform : public Platform {
   int input_method_closes() const { return m_input_method_closes; }
   int application_window_hides() const { return m_application_window_hides; }
   const std::vector<ErrorBoxRecord>& error_boxes() const { return m_error_boxes; }
+  // Every create_window's request, in order, refused ones too.
+  const std::vector<WindowSpec>& window_requests() const { return m_window_requests; }
+  // The calls that look windows up, make, show, place or end them, box errors, move the cursor's count
+  // or do the activation housekeeping, in order, whatever came of them: "find TSCRForm",
+  // "create TPrev host 4660", "show 1 on", "rect 4660", "bounds 1 0 0 200 150" (left top right bottom),
+  // "destroy 1", "cursor off", "ime_close 1", "hide_app", "error_box". Left out, as they come many times
+  // a run: the clock, the sizes of the screen and of client areas, frames, captures and event pumping
+  // (the counters above tell the last three).
+  const std::vector<std::string>& calls() const { return m_calls; }
 
   // --- Platform ---
   gfx::Rect screen_rect() override;
@@ -132,6 +145,8 @@ class HeadlessPlatform : public Platform {
   std::vector<EventType> m_on_create, m_on_show;
   std::vector<WindowHandle> m_capture_windows;
   std::vector<ErrorBoxRecord> m_error_boxes;
+  std::vector<WindowSpec> m_window_requests;
+  std::vector<std::string> m_calls;
   int m_cursor_count = 0;
   int m_waits = 0;
   int m_dispatch_calls = 0;

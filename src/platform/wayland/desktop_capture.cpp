@@ -1,5 +1,13 @@
-#include "platform/wayland/desktop_capture.h"
+// The desktop as a picture, taken by the screenshot tool grim: Wayland lets no ordinary client read the
+// screen, but wlroots compositors hand it to grim. It runs (found on PATH, with "-t ppm -", no shell)
+// inside the platform's own wait, so termination signals and the compositor's events are still taken in
+// meanwhile; it gets a few seconds, a picture no larger than the outputs and nothing past its pixels,
+// and is ended with everything it started.
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #include "gfx/canvas.h"
@@ -8,42 +16,146 @@
 #include "platform/wayland/wayland_platform.h"
 
 namespace mirte::wayland {
+namespace {
 
-std::optional<gfx::Bitmap> run_screenshot_tool(const char* program, std::string& error) {
-  // Header and the largest picture the reader takes; a screenshot comes in well within the wait, and a
-  // tool that hangs must not hold the saver back for ever.
-  constexpr std::size_t kMaxBytes = 64 + 3 * (std::size_t{1} << 28);
-  constexpr int kWaitMs = 10'000;
+// A screenshot tool takes its picture at once; one that takes longer is hung, and the saver must not
+// show the user a still desktop for long.
+constexpr auto kScreenshotWait = std::chrono::seconds(3);
+// A header longer than this is no screenshot's.
+constexpr std::size_t kMaxHeaderBytes = 4096;
+
+std::string exit_error(const std::string& name, int code) {
+  // 127: the child could not run it, which on PATH means it is not there.
+  if (code == 127) return name + " is not installed";
+  return name + " failed (" + (code < 0 ? std::string("no exit code") : "exit code " + std::to_string(code)) +
+         ")";
+}
+
+// What the tool has written so far, checked as it comes: the header as soon as it is whole (against
+// the largest picture the outputs can give), then the pixels, and nothing past them.
+class ScreenshotBytes {
+ public:
+  ScreenshotBytes(std::uint32_t max_width, std::uint32_t max_height)
+      : m_max_width(max_width), m_max_height(max_height) {}
+
+  // Takes what the pipe holds now. True while more is wanted and may come; false once the pipe has
+  // ended, the picture is whole, or it is refused.
+  bool read_from(int fd) {
+    char buffer[64 * 1024];
+    for (;;) {
+      const std::size_t room = (m_header ? m_total : kMaxHeaderBytes) - m_bytes.size();
+      const ssize_t n = ::read(fd, buffer, std::min(room, sizeof buffer));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno == EAGAIN;
+      if (n == 0) return false;
+      m_bytes.append(buffer, static_cast<std::size_t>(n));
+      if (!m_header && !check_header()) return false;
+      if (m_header && m_bytes.size() >= m_total) {
+        m_bytes.resize(m_total);  // past the pixels: not ours to read
+        return false;
+      }
+    }
+  }
+
+  bool refused() const { return !m_refusal.empty(); }
+  const std::string& refusal() const { return m_refusal; }
+  const std::string& bytes() const { return m_bytes; }
+
+ private:
+  bool check_header() {
+    std::string error;
+    const auto span = std::span(reinterpret_cast<const std::uint8_t*>(m_bytes.data()), m_bytes.size());
+    const auto header = parse_ppm_header(span, error);
+    if (!header) {
+      if (error.empty() && m_bytes.size() >= kMaxHeaderBytes) error = "a PPM header that cannot be read";
+      m_refusal = error;
+      return error.empty();
+    }
+    if (header->width > m_max_width || header->height > m_max_height) {
+      m_refusal = "a picture of " + std::to_string(header->width) + " x " + std::to_string(header->height) +
+                  " pixels, larger than the outputs' " + std::to_string(m_max_width) + " x " +
+                  std::to_string(m_max_height);
+      return false;
+    }
+    m_header = header;
+    m_total = header->pixels_at + header->pixel_bytes();
+    m_bytes.reserve(m_total);
+    return true;
+  }
+
+  std::uint32_t m_max_width, m_max_height;
+  std::optional<PpmHeader> m_header;
+  std::size_t m_total = 0;
+  std::string m_bytes;
+  std::string m_refusal;
+};
+
+}  // namespace
+
+std::optional<gfx::Bitmap> WaylandPlatform::take_screenshot(const char* program, std::string& error) {
   const std::string name = program;
-  std::string output;
-  const auto code = posix::run_program({name, "-t", "ppm", "-"}, kWaitMs, &output, kMaxBytes);
-  if (!code) {
-    error = name + " did not finish within 10 s";
+  // The tool's picture covers the outputs' union, in buffer pixels: at most the largest scale.
+  std::int32_t scale = 1;
+  for (const auto& output : m_outputs) scale = std::max(scale, output->scale);
+  ScreenshotBytes picture(static_cast<std::uint32_t>(m_area.width()) * scale,
+                          static_cast<std::uint32_t>(m_area.height()) * scale);
+  posix::PipedProgram tool;
+  if (!tool.start({name, "-t", "ppm", "-"})) {
+    error = name + " could not be started";
     return std::nullopt;
   }
-  if (*code != 0) {
-    // 127: the child could not run it, which on PATH means it is not there.
-    error = *code == 127
-                ? name + " is not installed"
-                : name + " failed (" +
-                      (*code < 0 ? std::string("no exit code") : "exit code " + std::to_string(*code)) + ")";
+  const auto deadline = std::chrono::steady_clock::now() + kScreenshotWait;
+  // The saver's own events go on meanwhile: a termination signal or a lost compositor ends the wait.
+  for (;;) {
+    dispatch_events();
+    if (m_signal_tick || m_lost) return std::nullopt;  // the saver is closing: nothing to say
+    const auto code = tool.exit_code();
+    if (code) {
+      // Its picture is in the pipe by now; whatever it left running may hold the pipe open for ever.
+      if (tool.output_fd() >= 0) picture.read_from(tool.output_fd());
+      if (*code != 0) {
+        error = exit_error(name, *code);
+        return std::nullopt;
+      }
+      break;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      error = name + " did not finish within " + std::to_string(kScreenshotWait.count()) + " s";
+      return std::nullopt;
+    }
+    pollfd tool_fds[2] = {{tool.output_fd(), POLLIN, 0}, {tool.exit_fd(), POLLIN, 0}};
+    // Without a descriptor for its end, look again now and then.
+    const int wait_ms =
+        tool.exit_fd() >= 0 ? static_cast<int>(left.count()) : std::min<int>(left.count(), 50);
+    read_socket(wait_ms, tool_fds);
+    if (tool.output_fd() >= 0 && tool_fds[0].revents != 0 && !picture.read_from(tool.output_fd())) {
+      tool.close_output();
+      if (picture.refused()) break;
+    }
+  }
+  tool.end();
+  if (picture.refused()) {
+    error = name + " wrote " + picture.refusal();
     return std::nullopt;
   }
+  const auto& bytes = picture.bytes();
   std::string parse_error;
-  auto picture =
-      parse_ppm(std::span(reinterpret_cast<const std::uint8_t*>(output.data()), output.size()), parse_error);
-  if (!picture) error = name + " wrote " + parse_error;
-  return picture;
+  auto result =
+      parse_ppm(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), parse_error);
+  if (!result) error = name + " wrote " + parse_error;
+  return result;
 }
 
 // The desktop before the saver's surfaces show (they have no buffer yet), from the top-left corner of
-// the outputs' union; black, with one line on stderr, when grim cannot give it.
+// the outputs' union; black, with one line on stderr, when grim cannot give it in time.
 bool WaylandPlatform::capture_screen(platform::WindowHandle, gfx::Bitmap& into) {
   gfx::fill_black(into, into.bounds());
   std::string error;
-  const auto picture = run_screenshot_tool("grim", error);
+  const auto picture = take_screenshot("grim", error);
   if (!picture) {
-    std::fprintf(stderr, "Wayland: %s; the desktop background is black\n", error.c_str());
+    if (!error.empty()) std::fprintf(stderr, "Wayland: %s; the desktop background is black\n", error.c_str());
     return false;
   }
   gfx::copy_rect(*picture, into, gfx::intersect(picture->bounds(), into.bounds()));

@@ -40,6 +40,13 @@ const xdg_toplevel_listener OutputSurface::kToplevelListener = [] {
   return listener;
 }();
 const wl_callback_listener OutputSurface::kFrameListener = {.done = &OutputSurface::on_frame_done};
+// Events of wl_surface versions above the one we bind stay null.
+const wl_surface_listener OutputSurface::kWlSurfaceListener = [] {
+  wl_surface_listener listener{};
+  listener.enter = &OutputSurface::on_enter_output;
+  listener.leave = [](void*, wl_surface*, wl_output*) {};
+  return listener;
+}();
 
 OutputSurface::OutputSurface(const WaylandGlobals& globals, wl_output* output, std::int32_t fallback_width,
                              std::int32_t fallback_height, const char* title, const char* app_id,
@@ -50,7 +57,7 @@ OutputSurface::OutputSurface(const WaylandGlobals& globals, wl_output* output, s
       m_width(fallback_width),
       m_height(fallback_height) {
   m_surface = wl_compositor_create_surface(m_globals.compositor);
-  wl_surface_set_user_data(m_surface, this);
+  wl_surface_add_listener(m_surface, &kWlSurfaceListener, this);
   m_xdg_surface = xdg_wm_base_get_xdg_surface(m_globals.wm_base, m_surface);
   xdg_surface_add_listener(m_xdg_surface, &kSurfaceListener, this);
   m_toplevel = xdg_surface_get_toplevel(m_xdg_surface);
@@ -90,6 +97,13 @@ void OutputSurface::on_surface_configure(void* data, xdg_surface* surface, std::
   self->m_whole_next = true;
   self->m_damage.clear();
   self->m_owner.on_surface_configured();
+}
+
+// Now on an output. The compositor may have painted that output after our first whole commit but
+// before it placed us there, keeping only the areas we damage since (sway does, on an output added
+// while we run): the next commit sends the whole surface again.
+void OutputSurface::on_enter_output(void* data, wl_surface*, wl_output*) {
+  static_cast<OutputSurface*>(data)->m_whole_next = true;
 }
 
 void OutputSurface::on_toplevel_close(void* data, xdg_toplevel*) {

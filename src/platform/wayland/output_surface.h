@@ -61,6 +61,8 @@ class OutputSurface {
                                     std::int32_t height, wl_array* states);
   static void on_toplevel_close(void* data, xdg_toplevel* toplevel);
   static void on_frame_done(void* data, wl_callback* callback, std::uint32_t time);
+  static void on_enter_output(void* data, wl_surface* surface, wl_output* output);
+  static const wl_surface_listener kWlSurfaceListener;
   static const xdg_surface_listener kSurfaceListener;
   static const xdg_toplevel_listener kToplevelListener;
   static const wl_callback_listener kFrameListener;

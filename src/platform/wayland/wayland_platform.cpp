@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "common/shown_text.h"
 
 namespace mirte::wayland {
 namespace {
@@ -192,7 +195,11 @@ void WaylandPlatform::on_output_done(void* data, wl_output* output) {
   self->check_layout();
 }
 
-void WaylandPlatform::on_output_scale(void*, wl_output*, std::int32_t) {}
+void WaylandPlatform::on_output_scale(void* data, wl_output* output, std::int32_t factor) {
+  for (auto& entry : static_cast<WaylandPlatform*>(data)->m_outputs) {
+    if (entry->output == output) entry->scale = std::max(factor, 1);
+  }
+}
 
 // wl_output's own position is 0, 0 on some compositors (wlroots); xdg-output tells where each output
 // really is in the layout, so a saver over several outputs shows one picture across them.
@@ -237,10 +244,7 @@ std::uint32_t WaylandPlatform::tick_count() {
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-// A compositor shows no client another client's windows: a running saver is known by the lock it holds.
-bool WaylandPlatform::find_top_level_window(std::string_view class_name) {
-  if (class_name != "TSCRForm") return false;
-  if (m_lock_fd >= 0) return true;
+bool saver_lock_held() {
   const int fd = open_saver_lock();
   if (fd < 0) return false;
   const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -248,10 +252,15 @@ bool WaylandPlatform::find_top_level_window(std::string_view class_name) {
   return held;
 }
 
+// A compositor shows no client another client's windows: a running saver is known by the lock it holds.
+bool WaylandPlatform::find_top_level_window(std::string_view class_name) {
+  if (class_name != "TSCRForm") return false;
+  return m_lock_fd >= 0 || saver_lock_held();
+}
+
 // There is no toolkit here to draw a box with: the text goes to stderr, where a session logs it.
 void WaylandPlatform::show_error_box(std::string_view title, std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-               static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "%s\n", error_line(title, text).c_str());
 }
 
 void WaylandPlatform::add_surface(Output& output) {
@@ -399,18 +408,27 @@ void WaylandPlatform::end_now() {
   std::_Exit(0);
 }
 
-// Reads what the compositor sent, waiting up to `timeout_ms` (-1: no limit) for the display's descriptor
-// or a signal. Events already queued are left for dispatch.
-void WaylandPlatform::read_socket(int timeout_ms) {
-  if (m_lost) return;
-  if (wl_display_prepare_read(m_display) != 0) return;
-  if (wl_display_flush(m_display) < 0 && errno != EAGAIN) {
+// Reads what the compositor sent, waiting up to `timeout_ms` (-1: no limit) for the display's descriptor,
+// a signal or one of `also` (two at most; their revents tell what woke it). Events already queued are left
+// for dispatch, and then it does not wait.
+void WaylandPlatform::read_socket(int timeout_ms, std::span<pollfd> also) {
+  std::array<pollfd, 4> fds = {pollfd{wl_display_get_fd(m_display), POLLIN, 0}, {m_signals.fd(), POLLIN, 0}};
+  const std::size_t count = 2 + std::min(also.size(), fds.size() - 2);
+  std::copy_n(also.begin(), count - 2, fds.begin() + 2);
+  const bool reading = !m_lost && wl_display_prepare_read(m_display) == 0;
+  if (reading && wl_display_flush(m_display) < 0 && errno != EAGAIN) {
     wl_display_cancel_read(m_display);
     m_lost = true;
     return;
   }
-  pollfd fds[2] = {{wl_display_get_fd(m_display), POLLIN, 0}, {m_signals.fd(), POLLIN, 0}};
-  const int ready = poll(fds, m_signals.fd() >= 0 ? 2 : 1, timeout_ms);
+  if (!reading) {
+    if (!m_lost) timeout_ms = 0;  // queued events come first
+    fds[0].fd = -1;
+  }
+  const int ready = poll(fds.data(), count, timeout_ms);
+  for (std::size_t i = 0; i < also.size(); ++i)
+    also[i].revents = ready > 0 && 2 + i < count ? fds[2 + i].revents : 0;
+  if (!reading) return;
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     if (wl_display_read_events(m_display) < 0) m_lost = true;
   } else {

@@ -4,11 +4,14 @@
 // toplevel per output, fullscreened on it, showing wl_shm buffers. The window is the union of the
 // outputs, so the portable code sees one screen as it does on X11.
 
+#include <poll.h>
 #include <wayland-client.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -17,6 +20,10 @@
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace mirte::wayland {
+
+// True when a saver runs on the compositor that WAYLAND_DISPLAY names (wayland-0 when it is unset): it
+// keeps a lock file in XDG_RUNTIME_DIR locked, so this needs no connection to the compositor.
+bool saver_lock_held();
 
 class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
  public:
@@ -52,6 +59,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
     zxdg_output_v1* xdg_output = nullptr;  // where the compositor has it: the output's place
     std::int32_t x = 0, y = 0;             // in the compositor's layout
     std::int32_t width = 0, height = 0;    // the current mode
+    std::int32_t scale = 1;                // buffer pixels per layout pixel
     bool done = false;                     // its first description is complete
     std::unique_ptr<OutputSurface> surface;
   };
@@ -64,7 +72,8 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   Output* output_of(wl_surface* surface);
   void emit(platform::EventType type, std::int32_t x = 0, std::int32_t y = 0, std::uint32_t code = 0);
   void check_layout();
-  void read_socket(int timeout_ms);
+  void read_socket(int timeout_ms, std::span<pollfd> also = {});
+  std::optional<gfx::Bitmap> take_screenshot(const char* program, std::string& error);
   void read_signals();
   [[noreturn]] void end_now();
   void hide_pointer();

@@ -3,7 +3,9 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "common/shown_text.h"
 #include "platform/win32/text.h"
 
 namespace mirte::win32 {
@@ -60,8 +62,13 @@ bool Win32Platform::find_top_level_window(std::string_view class_name) {
   return FindWindowA(std::string(class_name).c_str(), nullptr) != nullptr;
 }
 
+// The system's box wraps long lines but grows with their number: the text goes in bounded, as on X11.
 void Win32Platform::show_error_box(std::string_view title, std::string_view text) {
-  MessageBoxW(nullptr, utf16(text).c_str(), utf16(title).c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+  const std::vector<std::string> lines = shown_lines(text);
+  std::string shown = lines.front();
+  for (std::size_t i = 1; i < lines.size(); ++i) shown += "\n" + lines[i];
+  MessageBoxW(nullptr, utf16(shown).c_str(), utf16(shown_text(title, kBoxLineCharacters)).c_str(),
+              MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
 }
 
 void Win32Platform::show_cursor(bool show) {

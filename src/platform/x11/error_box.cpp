@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/shown_text.h"
+
 namespace mirte::x11 {
 namespace {
 
@@ -18,19 +20,6 @@ constexpr int kIcon = 32;
 constexpr int kButtonWidth = 88, kButtonHeight = 26;
 // A Japanese face first: Xft has no glyph fallback of its own.
 constexpr const char* kFonts[] = {"VL PGothic:pixelsize=13", "VL Gothic:pixelsize=13", "sans:pixelsize=13"};
-
-std::vector<std::string> split_lines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    lines.emplace_back(
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
 
 // Everything one box needs while it is open.
 struct Box {
@@ -72,6 +61,25 @@ int text_width(Box& box, const std::string& text) {
   XftTextExtentsUtf8(box.display, box.font, reinterpret_cast<const FcChar8*>(text.data()),
                      static_cast<int>(text.size()), &extents);
   return extents.xOff;
+}
+
+// The line cut at a character boundary, with the mark, to at most `available` pixels.
+std::string fit_line(Box& box, const std::string& line, int available) {
+  if (text_width(box, line) <= available) return line;
+  std::vector<std::size_t> boundaries;  // where characters start (the text is UTF-8 from shown_lines)
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) boundaries.push_back(i);
+  // The longest prefix that fits with the mark, found by halving: widths grow with the prefix.
+  std::size_t fits = 0, wider = boundaries.size();
+  while (wider - fits > 1) {
+    const std::size_t middle = (fits + wider) / 2;
+    if (text_width(box, line.substr(0, boundaries[middle]) + std::string(kCutMark)) <= available) {
+      fits = middle;
+    } else {
+      wider = middle;
+    }
+  }
+  return line.substr(0, boundaries[fits]) + std::string(kCutMark);
 }
 
 // The stop icon: a red disc with a white cross.
@@ -138,19 +146,34 @@ void show_error_box(Display* display, std::string_view title, std::string_view t
   }
   if (!box.font) {
     // Without any font the user still learns what happened.
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                 static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%s\n", error_line(title, text).c_str());
     return;
   }
-  box.lines = split_lines(text);
+  // However long the text, the box stays on the screen: lines are cut to its width, and lines that
+  // would not fit its height are left out, the last one shown being the mark.
+  const int screen_width = DisplayWidth(display, box.screen);
+  const int screen_height = DisplayHeight(display, box.screen);
+  const int chrome_width = kMargin + kIcon + kMargin + kMargin;
+  const int chrome_height = kMargin + kMargin + kButtonHeight + kMargin;
   box.line_height = box.font->ascent + box.font->descent + 4;
-  for (const std::string& line : box.lines) box.text_width = std::max(box.text_width, text_width(box, line));
-  box.width = std::max(kMargin + kIcon + kMargin + box.text_width + kMargin, 2 * kMargin + kButtonWidth);
+  box.lines = shown_lines(text);
+  const auto fitting_lines =
+      static_cast<std::size_t>(std::max(1, (screen_height - chrome_height) / box.line_height));
+  if (box.lines.size() > fitting_lines) {
+    box.lines.resize(fitting_lines);
+    box.lines.back() = kCutMark;
+  }
+  const int available = std::max(1, screen_width - chrome_width);
+  for (std::string& line : box.lines) {
+    line = fit_line(box, line, available);
+    box.text_width = std::max(box.text_width, text_width(box, line));
+  }
+  box.width = std::min(std::max(chrome_width + box.text_width, 2 * kMargin + kButtonWidth), screen_width);
   const int text_height = static_cast<int>(box.lines.size()) * box.line_height;
-  box.height = kMargin + std::max(kIcon, text_height) + kMargin + kButtonHeight + kMargin;
+  box.height = std::min(chrome_height + std::max(kIcon, text_height), screen_height);
 
-  const int x = (DisplayWidth(display, box.screen) - box.width) / 2;
-  const int y = (DisplayHeight(display, box.screen) - box.height) / 2;
+  const int x = (screen_width - box.width) / 2;
+  const int y = (screen_height - box.height) / 2;
   box.window =
       XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(box.width),
                           static_cast<unsigned>(box.height), 0, 0, WhitePixel(display, box.screen));

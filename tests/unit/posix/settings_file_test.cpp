@@ -60,6 +60,11 @@ class SettingsFile : public testing::Test {
     return settings::read_settings(store, defaults);
   }
   std::optional<std::string> write(Settings s) { return write(s, m_path); }
+  // A write's result for a child's exit code: 0 refused with the write error's message, 1 written, 2
+  // refused with another message.
+  static int outcome(const std::optional<std::string>& error) {
+    return !error ? 1 : *error == settings::write_error_message() ? 0 : 2;
+  }
   std::optional<std::string> write(Settings s, const fs::path& path) {
     posix::FileAccess file(path);
     settings::IniFileStore store(file);
@@ -231,7 +236,7 @@ TEST_F(SettingsFile, WriteThroughSymbolicLinksReplacesTheFileAtTheirEnd) {
     const auto files_before = count(m_path.parent_path()) + count(dotfiles) + (c.end && !fs::exists(*c.end));
 
     const auto error = write({60, 2, 1});
-    EXPECT_EQ(error, c.end ? std::nullopt : std::optional<std::string>("MIRTE03.INI に書き込めません"));
+    EXPECT_EQ(outcome(error), c.end ? 1 : 0) << error.value_or("");
     for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link;
     if (c.end) {
       std::ifstream in(*c.end);
@@ -268,13 +273,10 @@ TEST_F(SettingsFile, FileItsUserMayNotWriteIsRefused) {
     fs::permissions(m_path.parent_path(), fs::perms(0755));
     if (c.as_child_user) hand_to_child_user();
     fs::permissions(m_path, c.mode);
-    const auto outcome = [&](const fs::path& path) {
-      const auto error = write({60, 2, 1}, path);
-      if (!error) return 1;
-      return *error == "MIRTE03.INI に書き込めません" ? 0 : 2;
-    };
-    const int code =
-        c.as_child_user ? run_as_child_user([&] { return outcome(kRelativePath); }) : outcome(m_path);
+    const int code = c.as_child_user ? run_as_child_user([&] {
+      return outcome(write({60, 2, 1}, kRelativePath));
+    })
+                                     : outcome(write({60, 2, 1}));
     EXPECT_EQ(code, c.written ? 1 : 0) << "1: written, 0: refused with the message, 2: wrong message";
     fs::permissions(m_path, fs::perms(0644));
     EXPECT_EQ(contents(), c.written ? "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=1\n" : old);
@@ -347,7 +349,7 @@ TEST_F(SettingsFile, FailedWriteReportsTheMessage) {
     posix::FileAccess file(m_folder / "blocked" / "mirte" / "MIRTE03.INI");
     settings::IniFileStore store(file);
     const std::array<KeyValue, 1> values{{{"Speed", 60}}};
-    EXPECT_EQ(store.write_integers(values), "MIRTE03.INI に書き込めません");
+    EXPECT_EQ(store.write_integers(values), settings::write_error_message());
   }
 }
 
@@ -359,10 +361,7 @@ TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
   hand_to_child_user();
   fs::permissions(m_path, fs::perms(0644));
   fs::permissions(m_path.parent_path(), fs::perms(0555));
-  const int code = run_as_child_user([&] {
-    const auto error = write({60, 2, 1}, kRelativePath);
-    return !error ? 1 : *error == "MIRTE03.INI に書き込めません" ? 0 : 2;
-  });
+  const int code = run_as_child_user([&] { return outcome(write({60, 2, 1}, kRelativePath)); });
   EXPECT_EQ(code, 0) << "1: the write reported success, 2: wrong message";
   EXPECT_EQ(contents(), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(m_path.parent_path()), fs::directory_iterator{}), 1);
@@ -379,8 +378,7 @@ TEST_F(SettingsFile, WriteCutShortLeavesTheOldFile) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{64, 64};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-    const auto error = write({60, 2, 1});
-    ::_exit(!error ? 1 : *error == "MIRTE03.INI に書き込めません" ? 0 : 2);
+    ::_exit(outcome(write({60, 2, 1})));
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -399,12 +397,11 @@ TEST_F(SettingsFile, UnreadableExistingFileIsNotOverwritten) {
   fs::permissions(m_path, fs::perms(0200));
   fs::permissions(m_path.parent_path(), fs::perms(0755));
   const int code = run_as_child_user([&] {
-    if (read(settings::kSaverDefaults, kRelativePath) != settings::kSaverDefaults) return 1;
-    const auto error = write({60, 2, 1}, kRelativePath);
-    return !error ? 2 : *error == "MIRTE03.INI に書き込めません" ? 0 : 3;
+    if (read(settings::kSaverDefaults, kRelativePath) != settings::kSaverDefaults) return 3;
+    return outcome(write({60, 2, 1}, kRelativePath));
   });
   EXPECT_EQ(code, 0)
-      << "1: the read did not give the defaults, 2: the write reported success, 3: wrong message";
+      << "1: the write reported success, 2: wrong message, 3: the read did not give the defaults";
   fs::permissions(m_path, fs::perms(0600));
   EXPECT_EQ(contents(), old);
 }
@@ -435,11 +432,10 @@ TEST_F(SettingsFile, NonRegularFileIsNeitherWaitedForNorReplaced) {
     fs::create_directories(m_path.parent_path());
     c.make(m_path);
     const int code = run_in_child([&] {
-      if (read(settings::kDialogDefaults) != settings::kDialogDefaults) return 1;
-      const auto error = write({60, 2, 1});
-      return !error ? 2 : *error == "MIRTE03.INI に書き込めません" ? 0 : 3;
+      if (read(settings::kDialogDefaults) != settings::kDialogDefaults) return 3;
+      return outcome(write({60, 2, 1}));
     });
-    EXPECT_EQ(code, 0) << "1: not the defaults, 2: the write reported success, 3: wrong message, " << kHung
+    EXPECT_EQ(code, 0) << "1: the write reported success, 2: wrong message, 3: not the defaults, " << kHung
                        << ": hung";
     EXPECT_EQ(fs::status(m_path).type(), c.type);
   }
@@ -470,7 +466,7 @@ TEST_F(SettingsFile, FileOverTheSizeLimitIsRefused) {
     EXPECT_EQ(bytes.size(), c.status == Read::ok ? c.size : 0);
     EXPECT_EQ(read(settings::kSaverDefaults), c.read);
     const auto error = write({600, 2, 1});
-    EXPECT_EQ(error, c.written ? std::nullopt : std::optional<std::string>("MIRTE03.INI に書き込めません"));
+    EXPECT_EQ(outcome(error), c.written ? 1 : 0) << error.value_or("");
     EXPECT_EQ(fs::file_size(m_path), c.size);
     std::string start(head.size(), '\0');
     std::ifstream(m_path, std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
@@ -503,7 +499,7 @@ TEST(SettingsLocation, NoPathReadsDefaultsAndFailsWrites) {
   settings::IniFileStore store(file);
   EXPECT_EQ(settings::read_settings(store, settings::kDialogDefaults), settings::kDialogDefaults);
   const std::array<KeyValue, 1> values{{{"Speed", 60}}};
-  EXPECT_EQ(store.write_integers(values), "MIRTE03.INI に書き込めません");
+  EXPECT_EQ(store.write_integers(values), settings::write_error_message());
 }
 
 }  // namespace

@@ -5,48 +5,8 @@
 // prints one line per input event until a key, a button or a close request.
 #include <cstdio>
 
+#include "e2e/tools/probe_events.h"
 #include "platform/wayland/wayland_platform.h"
-
-namespace {
-
-struct Printer : mirte::platform::EventSink {
-  bool done = false;
-  bool on_event(const mirte::platform::Event& e) override {
-    using mirte::platform::EventType;
-    switch (e.type) {
-      case EventType::key_down:
-        std::printf("key_down %u\n", e.code);
-        done = true;
-        break;
-      case EventType::mouse_down:
-        std::printf("mouse_down %u\n", e.code);
-        done = true;
-        break;
-      case EventType::mouse_move:
-        std::printf("mouse_move %d %d\n", e.x, e.y);
-        break;
-      case EventType::close_request:
-        std::printf("close_request\n");
-        done = true;
-        break;
-      case EventType::host_gone:
-        std::printf("host_gone\n");
-        done = true;
-        break;
-      default:
-        break;
-    }
-    std::fflush(stdout);
-    return true;
-  }
-};
-
-void fill(mirte::gfx::Bitmap& frame, const mirte::gfx::Rect& area, mirte::gfx::Pixel colour) {
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x) frame.at(x, y) = colour;
-}
-
-}  // namespace
 
 int main() {
   using namespace mirte;
@@ -56,7 +16,7 @@ int main() {
     std::fprintf(stderr, "%s\n", error.message().c_str());
     return 1;
   }
-  Printer printer;
+  probe::EventPrinter printer;
   const auto window =
       wayland->create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0}, &printer, error);
   if (!window) {
@@ -67,7 +27,7 @@ int main() {
   wayland->show_window(*window, true);
   const gfx::Rect size = wayland->client_rect(*window);
   gfx::Bitmap frame(size.width(), size.height());
-  fill(frame, frame.bounds(), 0xFF0000);
+  probe::fill(frame, frame.bounds(), 0xFF0000);
   wayland->present(*window, frame, {});
   // A frame period between steps, so the compositor shows most of them and hands buffers back.
   auto pause = [&] {
@@ -81,10 +41,10 @@ int main() {
   for (int i = 0; i < 11 && !printer.done; ++i) {
     pause();
     square = {10 + 50 * i, 10, 50 + 50 * i, 50};
-    fill(frame, square, 0x00FF00);
+    probe::fill(frame, square, 0x00FF00);
     wayland->present(*window, frame, {&square, 1});
   }
-  fill(frame, {0, 100, size.width(), size.height()}, 0xFFFFFF);
+  probe::fill(frame, {0, 100, size.width(), size.height()}, 0xFFFFFF);
   std::printf("ready %dx%d\n", size.width(), size.height());
   std::fflush(stdout);
   while (!printer.done) {

@@ -8,46 +8,8 @@
 #include <vector>
 
 #include "app/host_window.h"
+#include "e2e/tools/probe_events.h"
 #include "platform/x11/x11_platform.h"
-
-namespace {
-
-struct Printer : mirte::platform::EventSink {
-  bool done = false;
-  bool on_event(const mirte::platform::Event& e) override {
-    using mirte::platform::EventType;
-    switch (e.type) {
-      case EventType::key_down:
-        std::printf("key_down %u\n", e.code);
-        done = true;
-        break;
-      case EventType::mouse_down:
-        std::printf("mouse_down %u %d %d\n", e.code, e.x, e.y);
-        done = true;
-        break;
-      case EventType::mouse_move:
-        std::printf("mouse_move %d %d\n", e.x, e.y);
-        break;
-      case EventType::resize:
-        std::printf("resize %d %d\n", e.x, e.y);
-        break;
-      case EventType::close_request:
-        std::printf("close_request\n");
-        done = true;
-        break;
-      case EventType::host_gone:
-        std::printf("host_gone\n");
-        done = true;
-        break;
-      default:
-        break;
-    }
-    std::fflush(stdout);
-    return true;
-  }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace mirte;
@@ -60,7 +22,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.message().c_str());
     return 1;
   }
-  Printer printer;
+  probe::EventPrinter printer;
   const auto window =
       x->create_window({"TSCRForm", "SCRForm", where->placement, where->host}, &printer, error);
   if (!window) {
@@ -71,14 +33,11 @@ int main(int argc, char** argv) {
   x->show_window(*window, true);
   const gfx::Rect size = x->client_rect(*window);
   gfx::Bitmap frame(size.width(), size.height());
-  for (int y = 0; y < frame.height(); ++y)
-    for (int px = 0; px < frame.width(); ++px) frame.at(px, y) = 0xFF0000;
+  probe::fill(frame, frame.bounds(), 0xFF0000);
   x->present(*window, frame, {});
-  for (int y = 0; y < frame.height(); ++y)
-    for (int px = 0; px < frame.width(); ++px) frame.at(px, y) = 0xFFFFFF;
+  probe::fill(frame, frame.bounds(), 0xFFFFFF);
   const gfx::Rect square{10, 10, 50, 50};
-  for (int y = square.top; y < square.bottom; ++y)
-    for (int px = square.left; px < square.right; ++px) frame.at(px, y) = 0x00FF00;
+  probe::fill(frame, square, 0x00FF00);
   x->present(*window, frame, std::span(&square, 1));
   std::printf("ready %dx%d shm=%d\n", size.width(), size.height(), x->uses_shm(*window) ? 1 : 0);
   std::fflush(stdout);

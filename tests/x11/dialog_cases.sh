@@ -1,0 +1,373 @@
+#!/usr/bin/env bash
+# End-to-end cases of the settings dialog, run inside with_xvfb.sh:
+#   dialog_cases.sh CASE MIRTE SEND_CLOSE OUTPUT-FOLDER
+# The dialog's controls are found at their layout positions (client coordinates); what it shows
+# is read back from screenshots, what it writes from the settings file in the case's folder.
+set -o pipefail
+. "$(dirname "$0")/../e2e/lib.sh"
+mirte=$2
+send_close=$3
+output=$4
+# How long a step may take to show its effect on a loaded machine.
+limit=30
+pid=""
+
+# Sets win to the dialog's visible window; fails at once if the dialog has ended.
+find_dialog() {
+  kill -0 "$pid" 2>/dev/null || fail "the dialog ended before showing"
+  win=$(xdotool search --onlyvisible --classname '^mirte$' 2>/dev/null | head -1)
+  [ -n "$win" ]
+}
+
+# True once the dialog has drawn: its heading has ink.
+drawn() { import -window "$win" "$work/first.png" 2>/dev/null && [ "$(ink "$work/first.png" 48 13 60 17)" -gt 8 ]; }
+
+# Starts the dialog (with an optional command prefix) and waits for its window's first drawing.
+start_dialog() {
+  "$@" "$mirte" /c 2>"$work/dialog.err" &
+  pid=$!
+  pids+=("$pid")
+  win=""
+  wait_until $limit "the dialog's window showing" find_dialog
+  wait_until $limit "the dialog's first drawing" drawn
+}
+
+# Waits for the dialog process to end; fails unless it ends with code 0.
+expect_exit_0() {
+  wait_until $limit "the dialog ending" process_gone "$pid"
+  wait "$pid"
+  local code=$?
+  pid=""
+  [ "$code" -eq 0 ] || fail "exit code $code"
+}
+
+expect_running() { kill -0 "$pid" 2>/dev/null || fail "the dialog has closed"; }
+
+dialog_shot() { shot "$1" "$win"; }
+
+# crop FILE X Y W H OUT
+crop() { convert "$1" -crop "${4}x${5}+${2}+${3}" +repage "$6"; }
+
+# Dark pixels (text) in a region: ink FILE X Y W H
+ink() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace Gray -threshold 50% -negate \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+press_ok() { click 304 24; }
+keys() {
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool key --delay 60 "$@"
+}
+
+# Areas of the dialog (W H X Y in client pixels) that a step is watched through.
+label12_area=20x16+195+139
+speed_set_area=166x15+19+83
+
+# True when the area $2 of a fresh screenshot differs from the picture $1.
+area_differs() {
+  import -window "$win" "$work/now-area.png" 2>/dev/null || return 1
+  convert "$work/now-area.png" -crop "$2" +repage "$work/area-after.png"
+  [ "$(differing "$1" "$work/area-after.png")" != 0 ]
+}
+
+# Runs a step and waits until the area $1 of the dialog shows a change: changes AREA WHAT command...
+changes() {
+  local area=$1 what=$2
+  shift 2
+  dialog_shot "$work/area-shot.png"
+  convert "$work/area-shot.png" -crop "$area" +repage "$work/area-before.png"
+  "$@"
+  wait_until $limit "$what" area_differs "$work/area-before.png" "$area"
+}
+
+expect_file() {
+  local expected
+  expected=$(printf "$1")
+  [ -f "$settings_file" ] || fail "no settings file"
+  [ "$(cat "$settings_file")" = "$expected" ] || fail "settings file is:
+$(cat -A "$settings_file")
+expected:
+$(printf '%s' "$expected" | cat -A)"
+}
+
+# Label12's picture compared with a label of the layout that shows the same number in the same
+# font: Label6 "50" and Label5 "1".
+label12_shows() {
+  local picture=$work/now.png
+  import -window "$win" "$picture" 2>/dev/null || return 1
+  crop "$picture" 195 139 20 16 "$work/label12.png"
+  case $1 in
+    50) crop "$picture" 171 116 20 16 "$work/reference.png" ;;
+    1) crop "$picture" 19 116 20 16 "$work/reference.png" ;;
+    *) fail "no reference for $1" ;;
+  esac
+  [ "$(differing "$work/label12.png" "$work/reference.png")" = 0 ]
+}
+expect_label12() { wait_until $limit "Label12 showing $1" label12_shows "$1"; }
+
+# The radio items' buttons: "none" when all three look alike, else the one that differs.
+selected_item() {
+  local picture=$work/radio.png
+  dialog_shot "$picture"
+  for i in 0 1 2; do crop "$picture" 232 $((70 + i * 26)) 15 26 "$work/item$i.png"; done
+  local d01 d02 d12
+  d01=$(differing "$work/item0.png" "$work/item1.png")
+  d02=$(differing "$work/item0.png" "$work/item2.png")
+  d12=$(differing "$work/item1.png" "$work/item2.png")
+  if [ "$d01" = 0 ] && [ "$d02" = 0 ]; then echo none
+  elif [ "$d12" = 0 ]; then echo 0
+  elif [ "$d02" = 0 ]; then echo 1
+  elif [ "$d01" = 0 ]; then echo 2
+  else echo unclear; fi
+}
+selected_is() { [ "$(selected_item)" = "$1" ]; }
+expect_selected() { wait_until $limit "radio item $1 showing selected" selected_is "$1"; }
+
+# The centre of a horizontal scroll bar's thumb: the pixels of the trough row that differ from
+# the trough's own colour. thumb_x TOP
+thumb_x() {
+  local picture=$work/thumb.png
+  dialog_shot "$picture"
+  convert "$picture" -crop "132x1+36+$(($1 + 7))" +repage txt:- | awk '
+    NR > 1 { split($1, p, ","); x = p[1] + 36; c[NR] = $3; xs[NR] = x; n[$3]++ }
+    END {
+      for (k in n) if (n[k] > best) { best = n[k]; trough = k }
+      lo = -1; for (i in c) if (c[i] != trough) { if (lo < 0 || xs[i] < lo) lo = xs[i]; if (xs[i] > hi) hi = xs[i] }
+      print int((lo + hi) / 2)
+    }'
+}
+
+write_ini() {
+  mkdir -p "$(dirname "$settings_file")"
+  printf "$1" > "$settings_file"
+}
+
+case_clamped() {
+  write_ini '[Other]\nSpeed=1\n\n[MIRTE03]\nSpeed=20\nNumber=80\nBkGround=-3\n'
+  start_dialog
+  expect_label12 50
+  [ "$(selected_item)" = none ] || fail "an item is selected for BkGround -3"
+  press_ok
+  expect_exit_0
+  expect_file '[Other]\nSpeed=1\n\n[MIRTE03]\nSpeed=50\nNumber=50\nBkGround=-1'
+}
+
+case_defaults() {
+  start_dialog
+  [ "$(selected_item)" = 0 ] || fail "the star sky is not selected"
+  [ "$(ink "$work/radio.png" 195 139 20 16)" -gt 10 ] || fail "Label12 is empty"
+  press_ok
+  expect_exit_0
+  expect_file '[MIRTE03]\nSpeed=170\nNumber=15\nBkGround=0'
+}
+
+case_keys() {
+  start_dialog
+  keys Tab Tab End # focus goes OK -> SpeedSet -> NumSet
+  expect_label12 50
+  keys Home
+  expect_label12 1
+  changes $label12_area "Label12 changing from 1" keys Right Right Right Page_Down Page_Down Page_Up
+  # SpeedSet: 170 -> 168; the focus mark moves onto it.
+  changes $speed_set_area "SpeedSet taking the focus" keys shift+Tab Left Left
+  click 232 $((70 + 2 * 26 + 13)) # the desktop item
+  expect_selected 2
+  press_ok
+  expect_exit_0
+  expect_file '[MIRTE03]\nSpeed=168\nNumber=5\nBkGround=2'
+}
+
+case_drag() {
+  start_dialog
+  x=$(thumb_x 139)
+  [ "$x" -gt 40 ] || fail "no thumb found on NumSet"
+  xdotool mousemove --window "$win" "$x" 146 mousedown 1
+  xdotool mousemove --window "$win" 260 146
+  expect_label12 50 # while the button is still down
+  xdotool mousemove --window "$win" 5 146
+  expect_label12 1
+  changes $label12_area "Label12 following the thumb back" xdotool mousemove --window "$win" $((x + 30)) 146
+  # The release and the OK click reach the dialog in this order.
+  xdotool mouseup 1
+  press_ok
+  expect_exit_0
+  number=$(sed -n 's/^Number=//p' "$settings_file")
+  [ "$number" -gt 15 ] && [ "$number" -lt 50 ] || fail "Number=$number after the drag"
+}
+
+case_clicks() {
+  start_dialog
+  changes $label12_area "Label12 showing 16" click 178 146 # NumSet's right arrow
+  changes $label12_area "Label12 showing 17" click 178 146
+  changes $label12_area "Label12 showing 18" click 160 146 # beside the thumb, on its right: one page of 1
+  changes $label12_area "Label12 showing 17 again" click 26 146 # the left arrow
+  x=$(thumb_x 139)
+  changes $label12_area "Label12 showing 16 again" click $((x - 12)) 146 # beside the thumb, on its left
+  # SpeedSet's right arrow: 171. One step may not move the thumb by a whole pixel; the focus mark
+  # moving from NumSet onto SpeedSet shows that the click arrived.
+  changes $speed_set_area "SpeedSet taking the click" click 178 90
+  press_ok
+  expect_exit_0
+  expect_file '[MIRTE03]\nSpeed=171\nNumber=16\nBkGround=0'
+}
+
+case_close() {
+  write_ini '; mine\r\n[MIRTE03]\r\nspeed = "90"\r\n'
+  cp "$settings_file" "$work/before"
+  start_dialog
+  keys Tab Tab End
+  expect_label12 50
+  click 232 $((70 + 1 * 26 + 13))
+  expect_selected 1
+  "$send_close" "$win" || fail "could not send the close request"
+  expect_exit_0
+  cmp -s "$settings_file" "$work/before" || fail "closing changed the settings file"
+  [ "$(find "$XDG_CONFIG_HOME/mirte" -type f | wc -l)" = 1 ] || fail "a stray file was left"
+}
+
+case_readonly() {
+  write_ini '[MIRTE03]\nSpeed=120\n'
+  cp "$settings_file" "$work/before"
+  prefix=()
+  if [ "$(id -u)" = 0 ]; then
+    # root may write anywhere; the dialog runs as an ordinary user for this case.
+    chown -R 65534:65534 "$XDG_CONFIG_HOME"
+    prefix=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  chmod 555 "$XDG_CONFIG_HOME/mirte"
+  start_dialog "${prefix[@]}"
+  keys Tab Tab End
+  expect_label12 50
+  press_ok
+  box=""
+  find_box() {
+    box=$(xdotool search --onlyvisible --name '^mirte$' 2>/dev/null | head -1)
+    [ -n "$box" ]
+  }
+  box_has_message() {
+    import -window "$box" "$output/dialog-error.png" 2>/dev/null &&
+      [ "$(ink "$output/dialog-error.png" 40 0 200 40)" -gt 30 ]
+  }
+  box_gone() { [ -z "$(xdotool search --onlyvisible --name '^mirte$' 2>/dev/null)" ]; }
+  wait_until $limit "the error box showing" find_box
+  wait_until $limit "the error box's message drawing" box_has_message
+  expect_running
+  cmp -s "$settings_file" "$work/before" || fail "the failed write changed the settings file"
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_until $limit "the error box closing on Return" box_gone
+  expect_running
+  expect_label12 50 # the user's value is still there
+  "$send_close" "$win"
+  expect_exit_0
+  cmp -s "$settings_file" "$work/before" || fail "the settings file changed"
+}
+
+# The link opens the address with the desktop's opener (link), or, when that fails, with the
+# handler xdg-mime names for web pages (fallback).
+open_link() {
+  mkdir -p "$work/bin" "$work/data/applications"
+  recorder() {
+    printf '#!/bin/sh\nfor a in "$@"; do printf "%%s\\n" "$a"; done > "%s.tmp" && mv "%s.tmp" "%s"\n' \
+      "$1" "$1" "$1"
+  }
+  if [ "$1" = opener ]; then
+    recorder "$work/opened" > "$work/bin/xdg-open"
+    expected='http://mirte.invalid/'
+  else
+    printf '#!/bin/sh\nexit 3\n' > "$work/bin/xdg-open"
+    printf '#!/bin/sh\n[ "$3" = text/html ] && echo web.desktop\n' > "$work/bin/xdg-mime"
+    recorder "$work/opened" > "$work/bin/browser"
+    printf '[Desktop Entry]\nType=Application\nExec=browser --new-window %%u\n' \
+      > "$work/data/applications/web.desktop"
+    expected=$'--new-window\nhttp://mirte.invalid/'
+  fi
+  chmod 755 "$work"/bin/*
+  start_dialog env PATH="$work/bin:$PATH" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/none"
+  click 100 214
+  wait_until $limit "the link reaching an opener" test -f "$work/opened"
+  [ "$(cat "$work/opened")" = "$expected" ] || fail "opener got: $(cat "$work/opened")"
+  expect_running
+  "$send_close" "$win"
+  expect_exit_0
+  [ ! -e "$settings_file" ] || fail "the link wrote settings"
+}
+case_link() { open_link opener; }
+case_link_fallback() { open_link fallback; }
+
+case_title() {
+  start_dialog
+  # The Japanese title reaches tools that read WM_NAME (xprop, xdotool, older window managers)
+  # decoded, not as UTF-8 bytes taken for Latin-1; _NET_WM_NAME stays. Checked again after the
+  # user has worked the dialog, in case the toolkit writes the title again.
+  expect_title() {
+    local found props name
+    found=$(xdotool search --name '^ミルテの設定$' 2>/dev/null)
+    grep -qx "$win" <<<"$found" || fail "xdotool search --name 'ミルテの設定' does not find the dialog $1"
+    props=$(LC_ALL=C.UTF-8 xprop -id "$win" WM_NAME WM_ICON_NAME _NET_WM_NAME)
+    for name in WM_NAME WM_ICON_NAME; do
+      grep -qE "^$name\((COMPOUND_TEXT|UTF8_STRING)\) = \"ミルテの設定\"\$" <<<"$props" ||
+        fail "$name is not the Japanese title $1: $props"
+    done
+    grep -qxF '_NET_WM_NAME(UTF8_STRING) = "ミルテの設定"' <<<"$props" || fail "_NET_WM_NAME lost $1: $props"
+  }
+  expect_title "once shown"
+  keys Tab Tab End
+  expect_label12 50
+  click 232 $((70 + 2 * 26 + 13))
+  expect_selected 2
+  expect_title "after use"
+  "$send_close" "$win"
+  expect_exit_0
+}
+
+case_screenshot() {
+  start_dialog
+  dialog_shot "$output/dialog.png"
+  [ "$(identify -format '%wx%h' "$output/dialog.png")" = 351x248 ] || fail "client area is not 351x248"
+  # Caption, fixed size, centred on the 1024x768 screen, close button only, icons of both sizes.
+  props=$(xprop -id "$win" _NET_WM_NAME WM_NORMAL_HINTS _MOTIF_WM_HINTS _NET_WM_ICON)
+  for expected in '_NET_WM_NAME(UTF8_STRING) = "ミルテの設定"' 'minimum size: 351 by 248' \
+    'maximum size: 351 by 248' '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a' 'Icon (32 x 32)' \
+    'Icon (16 x 16)'; do
+    grep -qF "$expected" <<<"$props" || fail "window property missing: $expected"
+  done
+  # The server may report the mapped window's place a moment after it first draws.
+  centred() { xdotool getwindowgeometry "$win" | grep -q 'Position: 336,260'; }
+  wait_until $limit "the window reporting its place as centred (336,260)" centred
+  # Every text of the layout has ink at its place: name x y w h.
+  while read -r name x y w h; do
+    [ "$(ink "$output/dialog.png" "$x" "$y" "$w" "$h")" -gt 8 ] || fail "$name shows no text"
+  done <<'EOF'
+Label7 48 13 60 17
+Label11 171 31 75 13
+BitBtn1 290 16 30 17
+Label1 70 58 60 15
+Label2 13 60 29 15
+Label3 168 60 29 15
+Label4 70 116 69 15
+Label8 32 176 200 12
+Label9 76 192 220 12
+HTLabel1 72 208 120 12
+Label10 80 230 200 12
+BkSet 232 56 30 12
+EOF
+  # The heading's glyphs are drawn, not replaced by empty boxes: the first column of ink of a
+  # box would run the whole height of the line; the first stroke of "ミ" is short.
+  convert "$output/dialog.png" -crop 60x19+48+12 +repage -colorspace Gray -threshold 50% -negate \
+    -trim +repage "$work/heading.png"
+  height=$(identify -format '%h' "$work/heading.png")
+  first=$(convert "$work/heading.png" -crop "1x${height}+0+0" +repage -format '%[fx:round(mean*h)]' info:)
+  [ "$height" -ge 10 ] || fail "the heading is too small: $height"
+  [ $((first * 2)) -lt "$height" ] || fail "the heading looks like empty boxes"
+  # The link is navy.
+  navy=$(convert "$output/dialog.png" -crop 120x14+72+208 +repage -fill white +opaque '#000080' \
+    -fill black -opaque '#000080' -negate -format '%[fx:round(mean*w*h)]' info:)
+  [ "$navy" -gt 20 ] || fail "the link is not navy"
+  "$send_close" "$win"
+  expect_exit_0
+}
+
+e2e_main "$1"
