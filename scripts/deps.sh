@@ -11,6 +11,9 @@ packages=(
   # The Windows build: MinGW-w64 (its posix thread model), GoogleTest's sources to build for it, Wine
   # (wine brings wine, wineboot and wineserver; wine64 runs the 64-bit programs).
   g++-mingw-w64-x86-64 googletest wine wine64
+  # The Windows release: the MSI (wixl; msitools' msiinfo and msibuild), signing, the zip, the
+  # icon's generator and the release's checks (a throwaway certificate, the zip's contents).
+  wixl msitools osslsigncode zip unzip openssl python3
   # The fuzz targets: clang and its libFuzzer runtime.
   clang libclang-rt-14-dev
   # Installing and packaging: the .deb (dpkg-shlibdeps) and lintian, the RPM (rpmbuild), the checks

@@ -278,8 +278,18 @@ LRESULT CALLBACK SettingsWindow::procedure(HWND window, UINT message, WPARAM wpa
 LRESULT SettingsWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_ACTIVATE:
-      if (LOWORD(wparam) != WA_INACTIVE) m_form.FormActivate();
-      break;
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(m_window, focus)) m_focus = focus;
+        break;
+      }
+      m_form.FormActivate();
+      // As a form does: the focus goes back to the control that had it, the first time to the first
+      // control in tab order (the default handling would give it to the dialog itself, where no key
+      // does anything until Tab is pressed).
+      if (!m_focus || !IsChild(m_window, m_focus)) m_focus = GetNextDlgTabItem(m_window, nullptr, FALSE);
+      if (m_focus) SetFocus(m_focus);
+      return 0;
     case WM_HSCROLL:
       scrolled(reinterpret_cast<HWND>(lparam), LOWORD(wparam));
       return 0;

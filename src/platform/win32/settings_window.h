@@ -60,6 +60,7 @@ class SettingsWindow final : public settings::DialogHost {
   HWND m_window = nullptr;
   HWND m_label12 = nullptr;
   HWND m_link_label = nullptr;
+  HWND m_focus = nullptr;  // the control that had the focus when the dialog was last deactivated
   std::vector<std::pair<HWND, settings::ScrollBarModel*>> m_scroll_bars;
   std::vector<HWND> m_radio_items;
   settings::RadioGroupModel* m_radio_model = nullptr;
