@@ -215,6 +215,12 @@ case_outputs() {
   swaymsg create_output >/dev/null || fail "swaymsg create_output"
   # Right of the first output: the new one, which shows sway's grey, then its background, until
   # the saver's black covers it.
+  # sway 1.7 can leave the new output showing its background with only the areas the saver has
+  # changed since drawn over it (chicks in black squares on green), for as long as one cares to look,
+  # though the saver's surface there holds a whole frame, committed with the whole surface damaged
+  # (seen under load, 1 run in about 7, with WAYLAND_DEBUG). Setting the output's background again,
+  # to the same colour, makes sway draw all of the output from what the surfaces hold, and the
+  # saver's black and chicks then cover it: so that, and no more, is done when the picture looks so.
   covers_both() {
     shows_chicks "$1" || return 1
     local width height area
@@ -222,9 +228,15 @@ case_outputs() {
     height=$(identify -format %h "$1")
     [ "$width" -gt 640 ] || return 1
     area=$((width - 640))x$height+640+0
-    [ "$(count_colour "$1" 3F3F3F "$area")" -eq 0 ] && [ "$(count_colour "$1" "$desktop")" -eq 0 ]
+    [ "$(count_colour "$1" 3F3F3F "$area")" -eq 0 ] && [ "$(count_colour "$1" "$desktop")" -eq 0 ] && return 0
+    if [ "$(count_colour "$1" FFFF00 "$area")" -gt 0 ] && [ "$(count_colour "$1" "$desktop" "$area")" -gt 0 ]; then
+      step "sway left its background under the saver's new surface: the output's background set again"
+      cp "$1" "$work/stale-output.ppm"
+      swaymsg "output HEADLESS-2 bg #$desktop solid_color" >/dev/null
+    fi
+    return 1
   }
-  wait_until 15 "both outputs covered" covers_both "$work/o2.ppm"
+  wait_until 20 "both outputs covered" covers_both "$work/o2.ppm"
   convert "$work/o2.ppm" -crop 640x480+0+0 +repage "$work/first.ppm"
   convert "$work/o2.ppm" -crop 640x480+640+0 +repage "$work/second.ppm"
   yellow=$(count_colour "$work/first.ppm" FFFF00)
