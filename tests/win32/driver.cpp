@@ -428,6 +428,20 @@ bool one_chick_on_black(const gfx::Bitmap& b) {
 
 // One chick on black (BkGround=1, Number=1) tells which file was read: without it the star sky or
 // twenty chicks show.
+// Runs the saver, keeps its first frame with anything drawn, and ends it with a key.
+gfx::Bitmap first_saver_frame(const std::string& what) {
+  Process p;
+  start(p, L"/s");
+  HWND window = wait_for_saver(p);
+  RECT r{};
+  GetWindowRect(window, &r);
+  gfx::Bitmap shown;
+  if (!wait_until([&] { return count_not_black(shown = screen_pixels(r)) > 0; })) fail(what + ": no frame was shown");
+  PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+  expect(p.exit_code("key") == 0, what + ": a key ends the saver with 0");
+  return shown;
+}
+
 void settings_read() {
   struct Row {
     const char* name;
@@ -445,17 +459,8 @@ void settings_read() {
   for (const Row& row : rows) {
     put_file(user_settings_file(), row.user);
     put_file(windows_settings_file(), row.windows);
-    Process p;
-    start(p, L"/s");
-    HWND window = wait_for_saver(p);
-    RECT r{};
-    GetWindowRect(window, &r);
-    gfx::Bitmap shown;
     // The first frame shown has the chick in it.
-    if (!wait_until([&] { return count_not_black(shown = screen_pixels(r)) > 0; }))
-      fail(std::string(row.name) + ": no frame was shown");
-    PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
-    expect(p.exit_code("key") == 0, "a key ends the saver with 0");
+    const gfx::Bitmap shown = first_saver_frame(row.name);
     expect(one_chick_on_black(shown) == row.black,
            std::string(row.name) + (row.black ? ": one chick on black expected" : ": the stars expected"));
   }
@@ -678,16 +683,7 @@ void settings_refused() {
     std::uint64_t size_before = 0;
     const std::string head_before = file_head(path, 2 * 1024 * 1024, size_before);
 
-    Process p;
-    start(p, L"/s");
-    HWND window = wait_for_saver(p);
-    RECT r{};
-    GetWindowRect(window, &r);
-    gfx::Bitmap shown;
-    if (!wait_until([&] { return count_not_black(shown = screen_pixels(r)) > 0; }))
-      fail(name + ": no frame was shown");
-    PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
-    expect(p.exit_code("key") == 0, name + ": a key ends the saver with 0");
+    const gfx::Bitmap shown = first_saver_frame(name);
     expect(one_chick_on_black(shown) != row.refused,
            name + (row.refused ? ": read although refused (one chick on black)" : ": not read (the stars)"));
     if (!row.refused) continue;
