@@ -188,8 +188,15 @@ case_swayidle_other_timeouts() {
   swayidle timeout 1 "$mirte" resume "touch $work/resumed" timeout 3 "touch $work/second" \
     >"$work/swayidle.out" 2>&1 &
   pids+=("$!")
-  saver_pids() { find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$(readlink -f "$mirte")" 2>/dev/null | cut -d/ -f3; }
-  saver_started() { saver_pid=$(saver_pids); [ -n "$saver_pid" ]; }
+  # The program's processes with this case's settings folder: other cases run the same program
+  # beside this one.
+  saver_pids() {
+    local pid
+    for pid in $(find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$(readlink -f "$mirte")" 2>/dev/null | cut -d/ -f3); do
+      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_CONFIG_HOME=$XDG_CONFIG_HOME" && echo "$pid"
+    done
+  }
+  saver_started() { saver_pid=$(saver_pids | head -1); [ -n "$saver_pid" ]; }
   wait_until 15 "the saver from swayidle" saver_started
   # swayidle's children are not ours: whichever is left at the end goes too.
   e2e_cleanup+=('for p in $(saver_pids); do kill "$p"; done')
