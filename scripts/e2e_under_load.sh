@@ -4,21 +4,29 @@
 # while one busy loop per core keeps every core loaded, and prints for each label how many tests
 # passed every run and which failed in which run. Not part of the test command: a full round takes
 # well over an hour on two cores.
-#   scripts/e2e_under_load.sh [-n RUNS] [LABEL...]
+#   scripts/e2e_under_load.sh [-n RUNS] [-l LOOPS] [LABEL...]
 # Labels: x11, wayland and install (build/), win32 (the Windows driver cases, build-windows/); all
-# four by default. Run ./scripts/test.sh first for the builds. A failing run prints what it saw
+# four by default. -l sets the number of busy loops (one per core by default; 0 when another run of
+# this script already loads the machine). Run ./scripts/test.sh first for the builds. A failing run prints what it saw
 # (tests/e2e/lib.sh); the whole output of each label is kept in build*/e2e-under-load-LABEL.log.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=20
-if [ "${1:-}" = "-n" ]; then runs=$2; shift 2; fi
+loops=$(nproc)
+while [ $# -gt 0 ]; do
+  case $1 in
+    -n) runs=$2; shift 2 ;;
+    -l) loops=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 labels=("$@")
 [ ${#labels[@]} -gt 0 ] || labels=(x11 wayland install win32)
 
 busy=()
 stop_load() { [ ${#busy[@]} -eq 0 ] || kill "${busy[@]}" 2>/dev/null; }
 trap stop_load EXIT
-for _ in $(seq 1 "$(nproc)"); do
+for _ in $(seq 1 "$loops"); do
   (while :; do :; done) &
   busy+=($!)
 done
@@ -30,7 +38,7 @@ for label in "${labels[@]}"; do
   [ "$label" = win32 ] && build=build-windows
   [ -f "$build/CTestTestfile.cmake" ] || { echo "no $build/: run ./scripts/test.sh first" >&2; exit 2; }
   log=$build/e2e-under-load-$label.log
-  echo "== $label: every test until it fails, at most $runs runs, $(nproc) jobs, $(nproc) busy loops"
+  echo "== $label: every test until it fails, at most $runs runs, $(nproc) jobs, $loops busy loops"
   start=$SECONDS
   ctest --test-dir "$build" -L "^$label\$" --repeat "until-fail:$runs" -j "$(nproc)" --output-on-failure \
     >"$log" 2>&1
