@@ -237,10 +237,14 @@ void refusals_while_saver_runs() {
   expect(saver.exit_code("key") == 0, "a key ends the saver with 0");
 }
 
+// The preview's window in the host, once the program has shown it. The window can be found while the
+// program is still inside its creation; a host destroyed then makes that creation fail (error 1400
+// and the last-chance box: seen once in 20 runs under load), which is not the case's subject.
 HWND wait_for_preview(HWND host) {
   HWND preview = nullptr;
   if (!wait_until([&] { return (preview = FindWindowExA(host, nullptr, "TPrev", nullptr)) != nullptr; }))
     fail("no TPrev child in the host");
+  if (!wait_until([&] { return IsWindowVisible(preview) != 0; })) fail("the TPrev child was never shown");
   return preview;
 }
 
