@@ -28,7 +28,7 @@ AppError conversion_error(std::string_view text);
 
 // The error a backend's failed window creation raises, worded from its fields. Win32: "EWin32Error",
 // "Win32 エラー。コード : %d.", a line feed and the system's text ("Win32 API 呼び出しに失敗しました"
-// when there is no code or no text). Any other backend (X11): "E<backend>Error",
+// when there is no code or no text). Any other backend (X11, Wayland): "E<backend>Error",
 // "<backend> エラー。コード : %d.", a line feed and the description.
 AppError window_error(const platform::PlatformError& error);
 

@@ -77,23 +77,23 @@ std::optional<settings::SettingsOverride> saver_options(const std::vector<std::s
     const std::string shown =
         has_value ? ", not '" + shown_text(value, kQuotedValueCharacters) + "'" : ", and none was given";
     if (*name == "speed") {
-      result.Speed = in_range(value, settings::kSpeedSet);
-      if (!result.Speed) {
+      result.speed = in_range(value, settings::kSpeedBar);
+      if (!result.speed) {
         error = "mirte: " + flag + " takes the frame period in milliseconds, " +
-                range_text(settings::kSpeedSet) + shown;
+                range_text(settings::kSpeedBar) + shown;
         return std::nullopt;
       }
     } else if (*name == "count") {
-      result.Number = in_range(value, settings::kNumSet);
-      if (!result.Number) {
-        error = "mirte: " + flag + " takes the number of chicks, " + range_text(settings::kNumSet) + shown;
+      result.count = in_range(value, settings::kCountBar);
+      if (!result.count) {
+        error = "mirte: " + flag + " takes the number of chicks, " + range_text(settings::kCountBar) + shown;
         return std::nullopt;
       }
     } else {
-      result.BkGround.reset();
+      result.background.reset();
       for (std::size_t k = 0; k < kBackgrounds.size(); ++k)
-        if (value == kBackgrounds[k]) result.BkGround = static_cast<std::int32_t>(k);
-      if (!result.BkGround) {
+        if (value == kBackgrounds[k]) result.background = static_cast<std::int32_t>(k);
+      if (!result.background) {
         error = "mirte: " + flag + " takes star, black or desktop" + shown;
         return std::nullopt;
       }

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the portable code needs of a platform, and nothing more. Backends (x11/, win32/, headless/)
+// What the portable code needs of a platform, and nothing more. Backends (x11/, wayland/, win32/, headless/)
 // turn native events into the small Event below and hand it to the sink of the window it concerns;
 // only portable code decides what an event means.
 
@@ -71,7 +71,7 @@ struct WindowSpec {
 // A failure the platform reports, as fields: which backend, the system's code (0 when it gave none)
 // and the system's own description of it.
 struct PlatformError {
-  std::string backend;  // "X11", "Win32", "headless"
+  std::string backend;  // "X11", "Wayland", "Win32", "headless"
   std::uint32_t code = 0;
   std::string description;
 

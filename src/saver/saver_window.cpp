@@ -29,9 +29,9 @@ void TSCRForm::FormOnCreate(settings::SettingsStore& store) {
   m_cursor_hidden = true;
 
   const settings::Settings read = settings::read_settings(store, settings::kSaverDefaults);
-  Speed = read.Speed;
-  Number = flock_size(read.Number);
-  BkGround = read.BkGround;
+  Speed = read.speed;
+  Number = flock_size(read.count);
+  BkGround = read.background;
 
   build_background();
 

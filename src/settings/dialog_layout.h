@@ -54,57 +54,60 @@ struct DialogLayout {
 
 // The form's own font (12 pixels, the window text colour: black), for controls that name no other.
 inline constexpr FontStyle kFormFont{};
-inline constexpr std::string_view kBkSetItems[] = {"星空", "黒", "デスクトップ"};
+inline constexpr std::string_view kBackgroundItems[] = {"星空", "黒", "デスクトップ"};
 
 inline constexpr ControlLayout kSettingsDialogControls[] = {
-    {.name = "Image1", .kind = ControlKind::image, .box = {8, 5, 32, 32}},
-    {.name = "Label7", .box = {48, 13, 165, 17}, .caption = "ミルテ", .font = {.size = 17, .bold = true}},
-    {.name = "Label11", .box = {171, 31, 75, 13}, .caption = "ver 1.2  2000", .font = {.size = 13}},
-    {.name = "BitBtn1",
+    {.name = "icon", .kind = ControlKind::image, .box = {8, 5, 32, 32}},
+    {.name = "title_label",
+     .box = {48, 13, 165, 17},
+     .caption = "ミルテ",
+     .font = {.size = 17, .bold = true}},
+    {.name = "version_label", .box = {171, 31, 75, 13}, .caption = "ver 1.2  2000", .font = {.size = 13}},
+    {.name = "ok_button",
      .kind = ControlKind::button,
      .box = {272, 8, 65, 33},
      .caption = "O K",
      .font = {.size = 17},
      .tab_order = 0},
-    {.name = "Label1", .box = {70, 58, 60, 15}, .caption = "動作速度", .font = {.size = 15}},
-    {.name = "Label2", .box = {13, 60, 29, 15}, .caption = "速い", .font = {.size = 15}},
-    {.name = "Label3", .box = {168, 60, 29, 15}, .caption = "遅い", .font = {.size = 15}},
-    {.name = "SpeedSet",
+    {.name = "speed_caption", .box = {70, 58, 60, 15}, .caption = "動作速度", .font = {.size = 15}},
+    {.name = "fast_label", .box = {13, 60, 29, 15}, .caption = "速い", .font = {.size = 15}},
+    {.name = "slow_label", .box = {168, 60, 29, 15}, .caption = "遅い", .font = {.size = 15}},
+    {.name = "speed_bar",
      .kind = ControlKind::scroll_bar,
      .box = {19, 83, 166, 15},
      .tab_order = 1,
      .range = {.min = 50, .max = 300, .position = 170, .line = 1, .page = 1}},
-    {.name = "Label4", .box = {70, 116, 69, 15}, .caption = "ひよこの数", .font = {.size = 15}},
-    {.name = "Label5", .box = {19, 116, 8, 16}, .caption = "1", .font = {.size = 16}},
-    {.name = "Label6", .box = {171, 116, 16, 16}, .caption = "50", .font = {.size = 16}},
-    {.name = "NumSet",
+    {.name = "count_caption", .box = {70, 116, 69, 15}, .caption = "ひよこの数", .font = {.size = 15}},
+    {.name = "count_min_label", .box = {19, 116, 8, 16}, .caption = "1", .font = {.size = 16}},
+    {.name = "count_max_label", .box = {171, 116, 16, 16}, .caption = "50", .font = {.size = 16}},
+    {.name = "count_bar",
      .kind = ControlKind::scroll_bar,
      .box = {19, 139, 166, 15},
      .tab_order = 2,
      .range = {.min = 1, .max = 50, .position = 15, .line = 1, .page = 1}},
-    {.name = "Label12", .box = {195, 139, 5, 16}, .font = {.size = 16}, .follows = "NumSet"},
-    {.name = "BkSet",
+    {.name = "count_label", .box = {195, 139, 5, 16}, .font = {.size = 16}, .follows = "count_bar"},
+    {.name = "background_group",
      .kind = ControlKind::radio_group,
      .box = {224, 56, 105, 97},
      .caption = "背景",
      .font = kFormFont,
      .tab_order = 3,
-     .items = kBkSetItems,
+     .items = kBackgroundItems,
      .item_index = 0},
-    {.name = "Label8",
+    {.name = "other_savers_label",
      .box = {32, 176, 208, 12},
      .caption = "ほかのスクリーンセーバーもどうぞ。",
      .font = kFormFont},
-    {.name = "Label9",
+    {.name = "homepage_label",
      .box = {76, 192, 233, 12},
      .caption = "ホームページにも遊びに来てください。",
      .font = kFormFont},
-    {.name = "HTLabel1",
+    {.name = "link_label",
      .kind = ControlKind::link_label,
      .box = {72, 208, 160, 12},
      .caption = "http://mirte.invalid/",
      .font = {.size = 12, .underline = true, .colour = gfx::from_bgr(0x800000)}},  // navy
-    {.name = "Label10",
+    {.name = "team_label",
      .box = {80, 230, 201, 12},
      .caption = "mirte 開発チーム  dev@mirte.invalid",
      .font = kFormFont},
@@ -131,9 +134,9 @@ consteval const ControlLayout& control_named(std::string_view name) {
   return kSettingsDialogControls[0];
 }
 
-inline constexpr const ControlLayout& kSpeedSet = control_named("SpeedSet");
-inline constexpr const ControlLayout& kNumSet = control_named("NumSet");
-inline constexpr const ControlLayout& kBkSet = control_named("BkSet");
+inline constexpr const ControlLayout& kSpeedBar = control_named("speed_bar");
+inline constexpr const ControlLayout& kCountBar = control_named("count_bar");
+inline constexpr const ControlLayout& kBackgroundGroup = control_named("background_group");
 
 // Where a radio group's items go: one column inset from its frame's left edge and short of its right
 // one, sharing out the height between the caption's line and the frame's bottom, one box per item.

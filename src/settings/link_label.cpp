@@ -1,7 +1,5 @@
 #include "settings/link_label.h"
 
-#include <array>
-
 namespace mirte::settings {
 namespace {
 
@@ -14,46 +12,25 @@ void delete_with_previous(std::string& text, std::size_t placeholder_pos, std::s
 
 }  // namespace
 
-std::string link_command_line(std::string command, std::string_view url) {
+std::string link_command_line(std::string command, std::string_view address) {
   if (const std::size_t quoted = command.find("\"%1\""); quoted != std::string::npos) {
     delete_with_previous(command, quoted, 4);
   } else if (const std::size_t bare = command.find("%1"); bare != std::string::npos) {
     delete_with_previous(command, bare, 2);
   }
-  command.append(" ").append(url);
+  command.append(" ").append(address);
   return command;
 }
 
-bool THTLabel::ReadDefaultValue(RegistryRoot root, std::string_view sub_key, std::string& value) {
-  RegistryKey key = 0;
-  if (m_operations.open_key(root, sub_key, key) != 0) return false;
-  std::array<char, kValueBufferSize> buffer{};
-  std::int32_t size = static_cast<std::int32_t>(buffer.size());
-  const bool ok = m_operations.query_default_value(key, buffer.data(), size) == 0;
-  if (ok) {
-    std::size_t length = 0;
-    while (length < buffer.size() && buffer[length] != '\0') ++length;
-    value.assign(buffer.data(), length);
-  }
-  m_operations.close_key(key);
-  return ok;
-}
-
-void THTLabel::OpenLink(std::string_view url, int show_command) {
-  std::string command;
-  if (url.substr(0, 7) == "http://") {
-    if (m_operations.shell_open(url, show_command) > 32) return;
-    std::string page_class;
-    if (!ReadDefaultValue(RegistryRoot::classes_root, ".htm", page_class)) return;
-    if (!ReadDefaultValue(RegistryRoot::classes_root, page_class + "\\shell\\open\\command", command)) return;
+void LinkLabel::open(std::string_view address) {
+  std::optional<std::string> command;
+  if (address.starts_with("http://")) {
+    if (m_operations.open_with_desktop(address)) return;
+    command = m_operations.handler_command(LinkHandler::web_page);
   } else {
-    if (!ReadDefaultValue(RegistryRoot::classes_root, "mailto\\shell\\open\\command", command)) return;
+    command = m_operations.handler_command(LinkHandler::mail);
   }
-  launch_for(std::move(command), url, show_command);
-}
-
-void THTLabel::launch_for(std::string command_line, std::string_view url, int show_command) {
-  m_operations.launch(link_command_line(std::move(command_line), url), show_command);
+  if (command) m_operations.launch(link_command_line(std::move(*command), address));
 }
 
 }  // namespace mirte::settings

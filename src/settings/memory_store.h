@@ -1,7 +1,7 @@
 #pragma once
 
-// A settings file held in memory: for tests, tools and benchmarks, and for settings that come from the
-// command line instead of a file. It can log its calls and refuse writes, the way a real file can.
+// A settings file held in memory, for tests, tools and benchmarks. It can log its calls and refuse
+// writes, the way a real file can.
 
 #include <map>
 #include <memory>

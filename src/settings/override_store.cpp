@@ -10,9 +10,9 @@ class OverrideReader final : public SettingsReader {
 
   std::int32_t read_integer(std::string_view key, std::int32_t default_value) override {
     const std::optional<std::int32_t>* given = nullptr;
-    if (key == "Speed") given = &m_values.Speed;
-    if (key == "Number") given = &m_values.Number;
-    if (key == "BkGround") given = &m_values.BkGround;
+    if (key == "Speed") given = &m_values.speed;
+    if (key == "Number") given = &m_values.count;
+    if (key == "BkGround") given = &m_values.background;
     if (given && *given) return **given;
     return m_file->read_integer(key, default_value);
   }

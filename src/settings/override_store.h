@@ -13,10 +13,10 @@ namespace mirte::settings {
 
 // Values that replace the file's for one run; an empty one leaves the file's value.
 struct SettingsOverride {
-  std::optional<std::int32_t> Speed;
-  std::optional<std::int32_t> Number;
-  std::optional<std::int32_t> BkGround;
-  bool empty() const { return !Speed && !Number && !BkGround; }
+  std::optional<std::int32_t> speed;
+  std::optional<std::int32_t> count;
+  std::optional<std::int32_t> background;
+  bool empty() const { return !speed && !count && !background; }
 };
 
 class OverrideStore final : public SettingsStore {

@@ -5,9 +5,9 @@ namespace mirte::settings {
 Settings read_settings(SettingsStore& store, const Settings& defaults) {
   const std::unique_ptr<SettingsReader> file = store.open_for_reading(kKeys);
   Settings s;
-  s.Speed = file->read_integer("Speed", defaults.Speed);
-  s.Number = file->read_integer("Number", defaults.Number);
-  s.BkGround = file->read_integer("BkGround", defaults.BkGround);
+  s.speed = file->read_integer("Speed", defaults.speed);
+  s.count = file->read_integer("Number", defaults.count);
+  s.background = file->read_integer("BkGround", defaults.background);
   return s;
 }
 

@@ -14,11 +14,11 @@ namespace mirte::settings {
 inline constexpr std::string_view kFileName = "MIRTE03.INI";
 inline constexpr std::string_view kSection = "MIRTE03";
 
-// The three integers that tune the saver.
+// The three integers that tune the saver, stored under the keys "Speed", "Number" and "BkGround".
 struct Settings {
-  std::int32_t Speed = 0;     // frame period in milliseconds
-  std::int32_t Number = 0;    // chicks in the flock
-  std::int32_t BkGround = 0;  // 0 star sky, 1 black, 2 desktop snapshot
+  std::int32_t speed = 0;       // frame period in milliseconds
+  std::int32_t count = 0;       // chicks in the flock
+  std::int32_t background = 0;  // 0 star sky, 1 black, 2 desktop snapshot
   friend constexpr bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -6,44 +6,44 @@
 
 namespace mirte::settings {
 
-TSCRSETF::TSCRSETF(SettingsStore& store, DialogHost& host) : m_store(store), m_host(host) {
-  NumSet.on_change([this] { NumSetChange(); });
+DialogModel::DialogModel(SettingsStore& store, DialogHost& host) : m_store(store), m_host(host) {
+  count_bar.on_change([this] { count_changed(); });
 }
 
-ScrollBarModel* TSCRSETF::scroll_bar(std::string_view name) {
-  if (name == kSpeedSet.name) return &SpeedSet;
-  if (name == kNumSet.name) return &NumSet;
+ScrollBarModel* DialogModel::scroll_bar(std::string_view name) {
+  if (name == kSpeedBar.name) return &speed_bar;
+  if (name == kCountBar.name) return &count_bar;
   return nullptr;
 }
 
-RadioGroupModel* TSCRSETF::radio_group(std::string_view name) {
-  return name == kBkSet.name ? &BkSet : nullptr;
+RadioGroupModel* DialogModel::radio_group(std::string_view name) {
+  return name == kBackgroundGroup.name ? &background_group : nullptr;
 }
 
-void TSCRSETF::FormCreate() {
+void DialogModel::created() {
   const std::unique_ptr<SettingsReader> file = m_store.open_for_reading(kKeys);
-  SpeedSet.set_position(file->read_integer("Speed", kDialogDefaults.Speed));
-  NumSet.set_position(file->read_integer("Number", kDialogDefaults.Number));
-  BkSet.set_item_index(file->read_integer("BkGround", kDialogDefaults.BkGround));
+  speed_bar.set_position(file->read_integer("Speed", kDialogDefaults.speed));
+  count_bar.set_position(file->read_integer("Number", kDialogDefaults.count));
+  background_group.set_item_index(file->read_integer("BkGround", kDialogDefaults.background));
   m_host.hide_application_window();
 }
 
-void TSCRSETF::FormActivate() {
+void DialogModel::activated() {
   m_host.hide_application_window();
-  Label12 = int32_to_text(NumSet.position());
-  m_host.label12_changed();
+  count_text = int32_to_text(count_bar.position());
+  m_host.count_text_changed();
 }
 
-void TSCRSETF::NumSetChange() {
-  Label12 = int32_to_text(NumSet.position());
-  m_host.label12_changed();
+void DialogModel::count_changed() {
+  count_text = int32_to_text(count_bar.position());
+  m_host.count_text_changed();
 }
 
-void TSCRSETF::BitBtn1Click() {
+void DialogModel::ok_button_clicked() {
   const std::array<KeyValue, 3> values{{
-      {"Speed", SpeedSet.position()},
-      {"Number", NumSet.position()},
-      {"BkGround", BkSet.item_index()},
+      {"Speed", speed_bar.position()},
+      {"Number", count_bar.position()},
+      {"BkGround", background_group.item_index()},
   }};
   if (auto error = m_store.write_integers(values)) {
     m_host.show_error_box(*error);

@@ -18,38 +18,40 @@ class DialogHost {
   virtual void close_dialog() = 0;
   // The application's error box, for a failed write.
   virtual void show_error_box(std::string_view message) = 0;
-  // Label12's caption changed; the window redraws it.
-  virtual void label12_changed() = 0;
+  // count_text changed; the window redraws the label that shows it.
+  virtual void count_text_changed() = 0;
 
  protected:
   ~DialogHost() = default;
 };
 
-// The settings dialog's state and handlers. The window binds its controls to SpeedSet, NumSet and
-// BkSet, shows Label12, and calls the handlers from its events.
-class TSCRSETF {
+// The settings dialog's state and handlers. The window binds its controls to speed_bar, count_bar and
+// background_group, shows count_text, and calls the handlers from its events.
+class DialogModel {
  public:
-  TSCRSETF(SettingsStore& store, DialogHost& host);
-  TSCRSETF(const TSCRSETF&) = delete;
-  TSCRSETF& operator=(const TSCRSETF&) = delete;
+  DialogModel(SettingsStore& store, DialogHost& host);
+  DialogModel(const DialogModel&) = delete;
+  DialogModel& operator=(const DialogModel&) = delete;
 
-  ScrollBarModel SpeedSet{kSpeedSet.range};
-  ScrollBarModel NumSet{kNumSet.range};
-  RadioGroupModel BkSet{kBkSet.items, kBkSet.item_index};
-  std::string Label12;  // empty until the first activation
+  ScrollBarModel speed_bar{kSpeedBar.range};
+  ScrollBarModel count_bar{kCountBar.range};
+  RadioGroupModel background_group{kBackgroundGroup.items, kBackgroundGroup.item_index};
+  std::string count_text;  // empty until the first activation
 
   // The model behind the layout's scroll bar or radio group of that name; null for any other name.
   ScrollBarModel* scroll_bar(std::string_view name);
   RadioGroupModel* radio_group(std::string_view name);
 
-  // Once, before the first showing: the Settings into the controls, each straight after its read.
-  void FormCreate();
+  // Once, when the window has been created and before it shows: the Settings into the controls,
+  // each straight after its read.
+  void created();
   // Each time the dialog becomes active.
-  void FormActivate();
-  void NumSetChange();
-  // OK: writes Speed, Number, BkGround in that order and closes; on failure shows the message and
-  // stays open with the user's values.
-  void BitBtn1Click();
+  void activated();
+  // After each change of count_bar's position: count_text follows it.
+  void count_changed();
+  // OK: writes the keys Speed, Number, BkGround in that order and closes; on failure shows the
+  // message and stays open with the user's values.
+  void ok_button_clicked();
 
  private:
   SettingsStore& m_store;

@@ -123,11 +123,11 @@ std::optional<settings::SettingsOverride> ref_saver_options(const std::vector<st
     const std::string value = arguments[++i];
     if (name == "background") {
       if (value == "star") {
-        result.BkGround = 0;
+        result.background = 0;
       } else if (value == "black") {
-        result.BkGround = 1;
+        result.background = 1;
       } else if (value == "desktop") {
-        result.BkGround = 2;
+        result.background = 2;
       } else {
         return std::nullopt;
       }
@@ -139,7 +139,7 @@ std::optional<settings::SettingsOverride> ref_saver_options(const std::vector<st
     const int low = name == "speed" ? 50 : 1, high = name == "speed" ? 300 : 50;
     if (digits.size() > 3 || std::stoi("0" + digits) < low || std::stoi("0" + digits) > high)
       return std::nullopt;
-    (name == "speed" ? result.Speed : result.Number) = std::stoi("0" + digits);
+    (name == "speed" ? result.speed : result.count) = std::stoi("0" + digits);
   }
   return result;
 }
@@ -170,8 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto expected = ref_saver_options(arguments);
   FUZZ_CHECK(given.has_value() == expected.has_value());
   if (given && expected) {
-    FUZZ_CHECK(given->Speed == expected->Speed && given->Number == expected->Number &&
-               given->BkGround == expected->BkGround);
+    FUZZ_CHECK(given->speed == expected->speed && given->count == expected->count &&
+               given->background == expected->background);
   } else {
     FUZZ_CHECK(error.starts_with("mirte: -") && error.find('\n') == std::string::npos);
   }

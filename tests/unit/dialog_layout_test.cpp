@@ -82,8 +82,8 @@ TEST(DialogLayout, RangesAndItemsAreWorkable) {
 
 TEST(DialogLayout, ColoursAreRedGreenBlue) {
   // Written $BBGGRR in the design: navy is $800000.
-  EXPECT_EQ(control_named("HTLabel1").font.colour, 0x000080u);
-  EXPECT_EQ(control_named("Label7").font.colour, 0x000000u);
+  EXPECT_EQ(control_named("link_label").font.colour, 0x000080u);
+  EXPECT_EQ(control_named("title_label").font.colour, 0x000000u);
 }
 
 TEST(DialogLayout, FontSampleHoldsEachCharacterOutsideAsciiOnce) {
@@ -109,21 +109,21 @@ TEST(DialogLayout, FontSampleOfTheDialogCoversItsCaptionGroupAndItems) {
 
 // The radio items stand in one column inside their group's frame, below its caption, one after the other.
 TEST(DialogLayout, RadioItemsFillTheirGroupBelowTheCaption) {
-  const std::vector<LayoutBox> rows = radio_item_boxes(kBkSet);
-  ASSERT_EQ(rows.size(), kBkSet.items.size());
-  const LayoutBox& group = kBkSet.box;
+  const std::vector<LayoutBox> rows = radio_item_boxes(kBackgroundGroup);
+  ASSERT_EQ(rows.size(), kBackgroundGroup.items.size());
+  const LayoutBox& group = kBackgroundGroup.box;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_GT(rows[i].left, group.left);
     EXPECT_LT(rows[i].left + rows[i].width, group.left + group.width);
-    EXPECT_GT(rows[i].top, group.top + kBkSet.font.size);
+    EXPECT_GT(rows[i].top, group.top + kBackgroundGroup.font.size);
     EXPECT_LT(rows[i].top + rows[i].height, group.top + group.height);
-    EXPECT_GE(rows[i].height, kBkSet.font.size);
+    EXPECT_GE(rows[i].height, kBackgroundGroup.font.size);
     if (i > 0) {
       EXPECT_EQ(rows[i].top, rows[i - 1].top + rows[i - 1].height);
     }
   }
-  ControlLayout empty = kBkSet;
+  ControlLayout empty = kBackgroundGroup;
   empty.items = {};
   EXPECT_TRUE(radio_item_boxes(empty).empty());
 }

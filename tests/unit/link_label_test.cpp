@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,151 +9,93 @@
 namespace mirte::settings {
 namespace {
 
-// A shell and handler table in memory that records every operation.
+// A desktop and its handlers in memory that records every operation.
 class FakeLinks final : public LinkOperations {
  public:
-  std::intptr_t shell_result = 2;                        // "file not found"
-  std::map<std::string, std::string, std::less<>> keys;  // sub-key -> default value
+  bool desktop_opens = false;
+  std::map<LinkHandler, std::string> handlers;  // handler -> command line
   std::vector<std::string> calls;
-  int open_keys = 0;
 
-  std::intptr_t shell_open(std::string_view file, int show) override {
-    calls.push_back("shell " + std::string(file) + " " + std::to_string(show));
-    return shell_result;
+  bool open_with_desktop(std::string_view address) override {
+    calls.push_back("desktop " + std::string(address));
+    return desktop_opens;
   }
-  long open_key(RegistryRoot, std::string_view sub_key, RegistryKey& key) override {
-    calls.push_back("open " + std::string(sub_key));
-    auto it = keys.find(sub_key);
-    if (it == keys.end()) return 2;
-    m_open.push_back(&it->second);
-    key = m_open.size();
-    ++open_keys;
-    return 0;
+  std::optional<std::string> handler_command(LinkHandler handler) override {
+    calls.push_back(handler == LinkHandler::web_page ? "web page handler" : "mail handler");
+    const auto found = handlers.find(handler);
+    if (found == handlers.end()) return std::nullopt;
+    return found->second;
   }
-  long query_default_value(RegistryKey key, char* buffer, std::int32_t& size) override {
-    const std::string& value = *m_open.at(key - 1);
-    if (value.size() + 1 > static_cast<std::size_t>(size)) return 234;  // more data than the buffer holds
-    std::memcpy(buffer, value.c_str(), value.size() + 1);
-    size = static_cast<std::int32_t>(value.size() + 1);
-    return 0;
+  void launch(std::string_view command_line) override {
+    calls.push_back("launch " + std::string(command_line));
   }
-  void close_key(RegistryKey) override { --open_keys; }
-  void launch(std::string_view command_line, int show) override {
-    calls.push_back("launch " + std::string(command_line) + " " + std::to_string(show));
-  }
-
- private:
-  std::vector<const std::string*> m_open;
 };
 
 using Calls = std::vector<std::string>;
 
-TEST(HTLabel, WebAddressOpenedByTheShellTouchesNoHandler) {
+TEST(LinkLabel, WebAddressOpenedByTheDesktopTouchesNoHandler) {
   FakeLinks links;
-  links.shell_result = 42;
-  THTLabel label(links);
-  label.Caption = "http://mirte.invalid/";
-  label.Click();
-  EXPECT_EQ(links.calls, (Calls{"shell http://mirte.invalid/ 5"}));
+  links.desktop_opens = true;
+  links.handlers = {{LinkHandler::web_page, "browser %1"}, {LinkHandler::mail, "mailer %1"}};
+  LinkLabel label(links);
+  label.caption = "http://mirte.invalid/";
+  label.click();
+  EXPECT_EQ(links.calls, (Calls{"desktop http://mirte.invalid/"}));
 }
 
-TEST(HTLabel, WebAddressFallsBackToThePageHandler) {
+TEST(LinkLabel, WebAddressFallsBackToThePageHandler) {
   FakeLinks links;
-  links.shell_result = 32;  // 32 is still a failure
-  links.keys = {{".htm", "pagefile"}, {"pagefile\\shell\\open\\command", "browser -new \"%1\""}};
-  THTLabel label(links);
-  label.OpenLink("http://a.invalid/x y", kShowCommand);
-  EXPECT_EQ(links.calls,
-            (Calls{"shell http://a.invalid/x y 5", "open .htm", "open pagefile\\shell\\open\\command",
-                   "launch browser -new http://a.invalid/x y 5"}));
-  EXPECT_EQ(links.open_keys, 0);
+  links.handlers = {{LinkHandler::web_page, "browser -new \"%1\""}};
+  LinkLabel label(links);
+  label.open("http://a.invalid/x y");
+  EXPECT_EQ(links.calls, (Calls{"desktop http://a.invalid/x y", "web page handler",
+                                "launch browser -new http://a.invalid/x y"}));
 }
 
-struct RouteCase {
-  const char* name;
-  const char* caption;
-  std::map<std::string, std::string, std::less<>> keys;
-  Calls calls;
-};
-
-TEST(HTLabel, RoutesAndSilentFailures) {
-  const std::map<std::string, std::string, std::less<>> mail{{"mailto\\shell\\open\\command", "mailer %1"}};
+TEST(LinkLabel, RoutesAndSilentFailures) {
+  struct RouteCase {
+    const char* name;
+    const char* caption;
+    std::map<LinkHandler, std::string> handlers;
+    Calls calls;
+  };
+  const std::map<LinkHandler, std::string> mail{{LinkHandler::mail, "mailer %1"}};
   const RouteCase cases[] = {
       {"capital scheme takes the mail route",
        "HTTP://a.invalid",
        mail,
-       {"open mailto\\shell\\open\\command", "launch mailer HTTP://a.invalid 5"}},
+       {"mail handler", "launch mailer HTTP://a.invalid"}},
       {"https takes the mail route",
        "https://a.invalid",
        mail,
-       {"open mailto\\shell\\open\\command", "launch mailer https://a.invalid 5"}},
-      {"mail address",
-       "team@mirte.invalid",
-       mail,
-       {"open mailto\\shell\\open\\command", "launch mailer team@mirte.invalid 5"}},
-      {"short caption", "http:/", mail, {"open mailto\\shell\\open\\command", "launch mailer http:/ 5"}},
-      {"empty caption ends in one space",
-       "",
-       mail,
-       {"open mailto\\shell\\open\\command", "launch mailer  5"}},
-      {"no mail handler", "team@mirte.invalid", {}, {"open mailto\\shell\\open\\command"}},
-      {"no page class", "http://a.invalid", {}, {"shell http://a.invalid 5", "open .htm"}},
-      {"page class without command",
-       "http://a.invalid",
-       {{".htm", "pagefile"}},
-       {"shell http://a.invalid 5", "open .htm", "open pagefile\\shell\\open\\command"}},
-      {"handler too long for the buffer",
-       "x",
-       {{"mailto\\shell\\open\\command", std::string(260, 'm')}},
-       {"open mailto\\shell\\open\\command"}},
-      {"handler that just fits",
-       "x",
-       {{"mailto\\shell\\open\\command", std::string(259, 'm')}},
-       {"open mailto\\shell\\open\\command", "launch " + std::string(259, 'm') + " x 5"}},
+       {"mail handler", "launch mailer https://a.invalid"}},
+      {"mail address", "team@mirte.invalid", mail, {"mail handler", "launch mailer team@mirte.invalid"}},
+      {"short caption", "http:/", mail, {"mail handler", "launch mailer http:/"}},
+      {"empty caption ends in one space", "", mail, {"mail handler", "launch mailer "}},
+      {"no mail handler", "team@mirte.invalid", {{LinkHandler::web_page, "browser %1"}}, {"mail handler"}},
+      {"no page handler", "http://a.invalid", mail, {"desktop http://a.invalid", "web page handler"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeLinks links;
-    links.keys = c.keys;
-    THTLabel label(links);
-    label.Caption = c.caption;
-    label.Click();
+    links.handlers = c.handlers;
+    LinkLabel label(links);
+    label.caption = c.caption;
+    label.click();
     EXPECT_EQ(links.calls, c.calls);
-    EXPECT_EQ(links.open_keys, 0);
   }
 }
 
-TEST(HTLabel, ReadDefaultValueLeavesTheValueOnFailure) {
+// Clicking again repeats the whole attempt: nothing is remembered from a failure.
+TEST(LinkLabel, EachClickTriesAgain) {
   FakeLinks links;
-  links.keys = {{"long", std::string(300, 'v')}, {"short", "ok"}};
-  THTLabel label(links);
-  std::string value = "before";
-  EXPECT_FALSE(label.ReadDefaultValue(RegistryRoot::classes_root, "missing", value));
-  EXPECT_FALSE(label.ReadDefaultValue(RegistryRoot::classes_root, "long", value));
-  EXPECT_EQ(value, "before");
-  EXPECT_TRUE(label.ReadDefaultValue(RegistryRoot::classes_root, "short", value));
-  EXPECT_EQ(value, "ok");
-}
-
-// A platform that fills the whole buffer without a terminating NUL still gives at most 260 bytes.
-TEST(HTLabel, ReadDefaultValueNeverReadsPastTheBuffer) {
-  struct Unterminated final : LinkOperations {
-    std::intptr_t shell_open(std::string_view, int) override { return 0; }
-    long open_key(RegistryRoot, std::string_view, RegistryKey& key) override {
-      key = 1;
-      return 0;
-    }
-    long query_default_value(RegistryKey, char* buffer, std::int32_t& size) override {
-      std::memset(buffer, 'z', static_cast<std::size_t>(size));
-      return 0;
-    }
-    void close_key(RegistryKey) override {}
-    void launch(std::string_view, int) override {}
-  } links;
-  THTLabel label(links);
-  std::string value;
-  EXPECT_TRUE(label.ReadDefaultValue(RegistryRoot::classes_root, "k", value));
-  EXPECT_EQ(value, std::string(260, 'z'));
+  LinkLabel label(links);
+  label.caption = "http://a.invalid";
+  label.click();
+  links.handlers = {{LinkHandler::web_page, "browser"}};
+  label.click();
+  EXPECT_EQ(links.calls, (Calls{"desktop http://a.invalid", "web page handler", "desktop http://a.invalid",
+                                "web page handler", "launch browser http://a.invalid"}));
 }
 
 TEST(LinkCommandLine, PlaceholderRules) {

@@ -7,11 +7,9 @@ namespace mirte::testing {
 
 class NoLinks final : public settings::LinkOperations {
  public:
-  std::intptr_t shell_open(std::string_view, int) override { return 0; }
-  long open_key(settings::RegistryRoot, std::string_view, settings::RegistryKey&) override { return 2; }
-  long query_default_value(settings::RegistryKey, char*, std::int32_t&) override { return 2; }
-  void close_key(settings::RegistryKey) override {}
-  void launch(std::string_view, int) override {}
+  bool open_with_desktop(std::string_view) override { return false; }
+  std::optional<std::string> handler_command(settings::LinkHandler) override { return std::nullopt; }
+  void launch(std::string_view) override {}
 };
 
 }  // namespace mirte::testing

@@ -39,9 +39,9 @@ TEST(SaverOptions, ValuesWithinTheDialogsRanges) {
     std::string error;
     const auto given = parse(c.command_line, error);
     ASSERT_TRUE(given) << error;
-    EXPECT_EQ(given->Speed, c.speed);
-    EXPECT_EQ(given->Number, c.number);
-    EXPECT_EQ(given->BkGround, c.background);
+    EXPECT_EQ(given->speed, c.speed);
+    EXPECT_EQ(given->count, c.number);
+    EXPECT_EQ(given->background, c.background);
   }
 }
 
@@ -88,7 +88,7 @@ TEST(SaverOptions, WholeNamesAreSaverFlags) {
 
 TEST(OverrideStore, GivenKeysReplaceTheFilesAndNothingIsWritten) {
   settings::MemoryStore file(100, 5, 2);
-  settings::OverrideStore store(file, SettingsOverride{.Speed = {}, .Number = 3, .BkGround = 1});
+  settings::OverrideStore store(file, SettingsOverride{.speed = {}, .count = 3, .background = 1});
   EXPECT_EQ(settings::read_settings(store, settings::kSaverDefaults), (settings::Settings{100, 3, 1}));
   // Only the key not given was read from the file.
   EXPECT_EQ(file.calls, (std::vector<std::string>{"read Speed"}));
@@ -100,7 +100,7 @@ TEST(OverrideStore, GivenKeysReplaceTheFilesAndNothingIsWritten) {
 
   // Keys the file lacks still get the reader's default unless given.
   settings::MemoryStore empty;
-  settings::OverrideStore over_empty(empty, SettingsOverride{.Speed = 60, .Number = {}, .BkGround = {}});
+  settings::OverrideStore over_empty(empty, SettingsOverride{.speed = 60, .count = {}, .background = {}});
   EXPECT_EQ(settings::read_settings(over_empty, settings::kSaverDefaults), (settings::Settings{60, 20, 0}));
 }
 

@@ -17,17 +17,17 @@ class FakeHost final : public DialogHost {
   void hide_application_window() override { calls.push_back("hide"); }
   void close_dialog() override { calls.push_back("close"); }
   void show_error_box(std::string_view message) override { calls.push_back("error " + std::string(message)); }
-  void label12_changed() override { calls.push_back("label12"); }
+  void count_text_changed() override { calls.push_back("count_label"); }
 };
 
 struct Dialog {
   MemoryStore store;
   FakeHost host;
-  TSCRSETF form{store, host};
+  DialogModel form{store, host};
 
   void open() {
-    form.FormCreate();
-    form.FormActivate();
+    form.created();
+    form.activated();
   }
 };
 
@@ -50,11 +50,11 @@ TEST(SettingsDialog, OpensWithTheFilesValuesClamped) {
     Dialog d;
     d.store.values = c.file;
     d.open();
-    EXPECT_EQ(d.form.SpeedSet.position(), c.speed);
-    EXPECT_EQ(d.form.NumSet.position(), c.number);
-    EXPECT_EQ(d.form.BkSet.item_index(), c.bk);
-    EXPECT_EQ(d.form.Label12, std::to_string(c.number));
-    d.form.BitBtn1Click();
+    EXPECT_EQ(d.form.speed_bar.position(), c.speed);
+    EXPECT_EQ(d.form.count_bar.position(), c.number);
+    EXPECT_EQ(d.form.background_group.item_index(), c.bk);
+    EXPECT_EQ(d.form.count_text, std::to_string(c.number));
+    d.form.ok_button_clicked();
     EXPECT_EQ(d.store.calls.back(), "write Speed=" + std::to_string(c.speed) + " Number=" +
                                         std::to_string(c.number) + " BkGround=" + std::to_string(c.bk));
     EXPECT_EQ(d.host.calls.back(), "close");
@@ -64,54 +64,54 @@ TEST(SettingsDialog, OpensWithTheFilesValuesClamped) {
 TEST(SettingsDialog, CreationPutsEachValueInItsControlStraightAfterItsRead) {
   Dialog d;
   d.store.values = {{"Number", 80}};
-  // NumSet's change fires during creation, after the Number read and before the BkGround read.
-  d.form.NumSet.on_change([&] {
-    d.store.calls.push_back("NumSet " + std::to_string(d.form.NumSet.position()));
-    d.form.NumSetChange();
+  // count_bar's change fires during creation, after the Number read and before the BkGround read.
+  d.form.count_bar.on_change([&] {
+    d.store.calls.push_back("count_bar " + std::to_string(d.form.count_bar.position()));
+    d.form.count_changed();
   });
-  d.form.FormCreate();
+  d.form.created();
   EXPECT_EQ(d.store.calls,
-            (std::vector<std::string>{"read Speed", "read Number", "NumSet 50", "read BkGround"}));
-  EXPECT_EQ(d.host.calls, (std::vector<std::string>{"label12", "hide"}));
-  EXPECT_EQ(d.form.Label12, "50");
+            (std::vector<std::string>{"read Speed", "read Number", "count_bar 50", "read BkGround"}));
+  EXPECT_EQ(d.host.calls, (std::vector<std::string>{"count_label", "hide"}));
+  EXPECT_EQ(d.form.count_text, "50");
 }
 
-TEST(SettingsDialog, UnchangedNumberLeavesLabel12EmptyUntilActivation) {
+TEST(SettingsDialog, UnchangedNumberLeavesTheCountTextEmptyUntilActivation) {
   Dialog d;
-  d.form.FormCreate();
-  EXPECT_EQ(d.form.Label12, "");
+  d.form.created();
+  EXPECT_EQ(d.form.count_text, "");
   EXPECT_EQ(d.host.calls, (std::vector<std::string>{"hide"}));
-  d.form.FormActivate();
-  EXPECT_EQ(d.form.Label12, "15");
-  EXPECT_EQ(d.host.calls, (std::vector<std::string>{"hide", "hide", "label12"}));
+  d.form.activated();
+  EXPECT_EQ(d.form.count_text, "15");
+  EXPECT_EQ(d.host.calls, (std::vector<std::string>{"hide", "hide", "count_label"}));
 }
 
-TEST(SettingsDialog, Label12FollowsEveryMoveOfNumSet) {
+TEST(SettingsDialog, CountTextFollowsEveryMoveOfTheCountBar) {
   Dialog d;
   d.open();
-  auto& num = d.form.NumSet;
+  auto& num = d.form.count_bar;
   num.line_step(+1);
-  EXPECT_EQ(d.form.Label12, "16");
+  EXPECT_EQ(d.form.count_text, "16");
   num.page_step(-1);
   num.page_step(-1);
-  EXPECT_EQ(d.form.Label12, "14");
+  EXPECT_EQ(d.form.count_text, "14");
   for (int v : {20, 33, 49}) {
     num.drag_to(v);
-    EXPECT_EQ(d.form.Label12, std::to_string(v));
+    EXPECT_EQ(d.form.count_text, std::to_string(v));
   }
   num.jump_to_max();
-  EXPECT_EQ(d.form.Label12, "50");
+  EXPECT_EQ(d.form.count_text, "50");
   num.jump_to_min();
-  EXPECT_EQ(d.form.Label12, "1");
-  d.form.BitBtn1Click();
+  EXPECT_EQ(d.form.count_text, "1");
+  d.form.ok_button_clicked();
   EXPECT_EQ(d.store.calls.back(), "write Speed=170 Number=1 BkGround=0");
 }
 
 TEST(SettingsDialog, ClosingWithoutOkWritesNothing) {
   Dialog d;
   d.open();
-  d.form.SpeedSet.drag_to(290);
-  d.form.BkSet.click_item(2);
+  d.form.speed_bar.drag_to(290);
+  d.form.background_group.click_item(2);
   // The window simply goes away: no handler of the dialog writes.
   EXPECT_EQ(d.store.calls, (std::vector<std::string>{"read Speed", "read Number", "read BkGround"}));
 }
@@ -120,19 +120,19 @@ TEST(SettingsDialog, FailedOkKeepsTheDialogOpenWithTheUsersValues) {
   Dialog d;
   d.store.values = {{"BkGround", -3}};
   d.open();
-  d.form.NumSet.drag_to(42);
-  d.form.SpeedSet.line_step(-1);
+  d.form.count_bar.drag_to(42);
+  d.form.speed_bar.line_step(-1);
   d.store.fail_writes = true;
-  d.form.BitBtn1Click();
+  d.form.ok_button_clicked();
   EXPECT_EQ(d.host.calls.back(), "error " + d.store.write_failure);
-  EXPECT_EQ(d.form.SpeedSet.position(), 169);
-  EXPECT_EQ(d.form.NumSet.position(), 42);
-  EXPECT_EQ(d.form.BkSet.item_index(), -1);
-  EXPECT_EQ(d.form.Label12, "42");
+  EXPECT_EQ(d.form.speed_bar.position(), 169);
+  EXPECT_EQ(d.form.count_bar.position(), 42);
+  EXPECT_EQ(d.form.background_group.item_index(), -1);
+  EXPECT_EQ(d.form.count_text, "42");
 
-  d.form.BkSet.click_item(1);
+  d.form.background_group.click_item(1);
   d.store.fail_writes = false;
-  d.form.BitBtn1Click();
+  d.form.ok_button_clicked();
   EXPECT_EQ(d.store.calls.back(), "write Speed=169 Number=42 BkGround=1");
   EXPECT_EQ(d.host.calls.back(), "close");
 }
@@ -225,9 +225,9 @@ TEST(SettingsDialog, ModelTakesItsRangesAndItemsFromTheLayout) {
   }
   EXPECT_EQ(bound, 3);
   // Each name reaches its own model.
-  EXPECT_EQ(d.form.scroll_bar("SpeedSet"), &d.form.SpeedSet);
-  EXPECT_EQ(d.form.scroll_bar("NumSet"), &d.form.NumSet);
-  EXPECT_EQ(d.form.radio_group("BkSet"), &d.form.BkSet);
+  EXPECT_EQ(d.form.scroll_bar("speed_bar"), &d.form.speed_bar);
+  EXPECT_EQ(d.form.scroll_bar("count_bar"), &d.form.count_bar);
+  EXPECT_EQ(d.form.radio_group("background_group"), &d.form.background_group);
 }
 
 TEST(RadioGroupModel, ClampsAndNeverReturnsToNoSelectionByClicks) {

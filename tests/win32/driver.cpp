@@ -508,8 +508,8 @@ struct Dialog {
   int position(std::string_view name) const {
     return static_cast<int>(SendMessageW(item(name), SBM_GETPOS, 0, 0));
   }
-  std::string label12() const { return text_of(item("Label12")); }
-  // The checked item of BkSet, -1 for none.
+  std::string count_label() const { return text_of(item("count_label")); }
+  // The checked item of background_group, -1 for none.
   int checked() const {
     for (int i = 0; i < 3; ++i)
       if (SendMessageW(GetDlgItem(window, 200 + i), BM_GETCHECK, 0, 0) == BST_CHECKED) return i;
@@ -521,8 +521,8 @@ struct Dialog {
           return (window = FindWindowA("TSCRSETF", nullptr)) != nullptr && IsWindowVisible(window);
         }))
       fail("no settings dialog appeared");
-    // Label12 is filled when the dialog first becomes active.
-    wait_until([&] { return !label12().empty(); });
+    // count_label is filled when the dialog first becomes active.
+    wait_until([&] { return !count_label().empty(); });
   }
 };
 
@@ -536,7 +536,7 @@ void dialog_open_and_ok() {
     const char* name;
     std::string file;
     int speed, number, checked;
-    std::string label12, written;
+    std::string count_label, written;
   };
   const std::vector<Row> rows = {
       {"clamped", "[MIRTE03]\r\nSpeed=20\r\nNumber=80\r\nBkGround=-3\r\n", 50, 50, -1, "50",
@@ -548,12 +548,12 @@ void dialog_open_and_ok() {
     put_file(windows_settings_file(), "");
     Dialog d;
     d.open(L"/c:123");
-    expect_equal(std::to_string(d.position("SpeedSet")), std::to_string(row.speed),
-                 std::string(row.name) + ": SpeedSet");
-    expect_equal(std::to_string(d.position("NumSet")), std::to_string(row.number),
-                 std::string(row.name) + ": NumSet");
-    expect_equal(std::to_string(d.checked()), std::to_string(row.checked), std::string(row.name) + ": BkSet");
-    expect_equal(d.label12(), row.label12, std::string(row.name) + ": Label12");
+    expect_equal(std::to_string(d.position("speed_bar")), std::to_string(row.speed),
+                 std::string(row.name) + ": speed_bar");
+    expect_equal(std::to_string(d.position("count_bar")), std::to_string(row.number),
+                 std::string(row.name) + ": count_bar");
+    expect_equal(std::to_string(d.checked()), std::to_string(row.checked), std::string(row.name) + ": background_group");
+    expect_equal(d.count_label(), row.count_label, std::string(row.name) + ": count_label");
     SendMessageW(GetDlgItem(d.window, IDOK), BM_CLICK, 0, 0);
     expect(d.process.exit_code("OK") == 0, "OK ends the dialog with 0");
     expect_equal(read_file(user_settings_file()), row.written, std::string(row.name) + ": the file OK wrote");
@@ -561,13 +561,13 @@ void dialog_open_and_ok() {
   put_file(user_settings_file(), "");
 }
 
-// Moving NumSet by its scroll messages updates Label12; closing writes nothing.
+// Moving count_bar by its scroll messages updates count_label; closing writes nothing.
 void dialog_scroll_and_close() {
   const std::string file = "; mine\r\n[MIRTE03]\r\nSpeed=100\r\nNumber=10\r\nBkGround=2\r\n";
   put_file(user_settings_file(), file);
   Dialog d;
   d.open();
-  expect_equal(d.label12(), "10", "Label12 at first");
+  expect_equal(d.count_label(), "10", "count_label at first");
   struct Step {
     WPARAM request;
     std::string label;
@@ -578,9 +578,9 @@ void dialog_scroll_and_close() {
                                             {SB_LINERIGHT, "50"},
                                             {SB_PAGELEFT, "49"},
                                             {SB_LEFT, "1"}}) {
-    SendMessageW(d.window, WM_HSCROLL, step.request, reinterpret_cast<LPARAM>(d.item("NumSet")));
-    expect_equal(d.label12(), step.label, "Label12 after a scroll request");
-    expect(d.position("NumSet") == std::stoi(step.label), "NumSet follows its model");
+    SendMessageW(d.window, WM_HSCROLL, step.request, reinterpret_cast<LPARAM>(d.item("count_bar")));
+    expect_equal(d.count_label(), step.label, "count_label after a scroll request");
+    expect(d.position("count_bar") == std::stoi(step.label), "count_bar follows its model");
   }
   SendMessageW(GetDlgItem(d.window, 202), BM_CLICK, 0, 0);
   expect(d.checked() == 2, "a click selects the item");
@@ -599,7 +599,7 @@ void dialog_write_refused() {
   CreateDirectoryW(user_settings_file().c_str(), nullptr);
   Dialog d;
   d.open();
-  SendMessageW(d.window, WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(d.item("NumSet")));
+  SendMessageW(d.window, WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(d.item("count_bar")));
   PostMessageW(GetDlgItem(d.window, IDOK), BM_CLICK, 0, 0);
   HWND box = nullptr;
   if (!wait_until([&] { return (box = FindWindowW(L"#32770", L"mirte")) != nullptr; })) fail("no error box");
@@ -609,7 +609,7 @@ void dialog_write_refused() {
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   expect(wait_until([&] { return !IsWindow(box); }), "the error box closes");
   expect(IsWindow(d.window) && d.process.running(), "the dialog stays open");
-  expect_equal(d.label12(), "50", "the dialog keeps the user's values");
+  expect_equal(d.count_label(), "50", "the dialog keeps the user's values");
   PostMessageW(d.window, WM_CLOSE, 0, 0);
   expect(d.process.exit_code("close") == 0, "closing ends the dialog with 0");
   expect(GetFileAttributesW(user_settings_file().c_str()) & FILE_ATTRIBUTE_DIRECTORY,
@@ -694,7 +694,7 @@ void settings_refused() {
 
     Dialog d;
     d.open();
-    expect_equal(d.label12(), "15", name + ": the dialog's defaults");
+    expect_equal(d.count_label(), "15", name + ": the dialog's defaults");
     PostMessageW(GetDlgItem(d.window, IDOK), BM_CLICK, 0, 0);
     HWND box = nullptr;
     if (!wait_until(
@@ -760,10 +760,10 @@ void dialog_link_click() {
                     L"\"" + std::wstring(self) + L"\" record " + out + L" \"%1\"");
   Dialog d;
   d.open();
-  HWND link = d.item("HTLabel1");
+  HWND link = d.item("link_label");
   expect_equal(text_of(link),
                std::string(mirte::settings::kSettingsDialog
-                               .controls[static_cast<std::size_t>(control_id("HTLabel1") - 100)]
+                               .controls[static_cast<std::size_t>(control_id("link_label") - 100)]
                                .caption),
                "the link's caption");
   RECT r{};

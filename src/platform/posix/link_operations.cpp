@@ -1,7 +1,6 @@
 #include "platform/posix/link_operations.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -10,10 +9,6 @@
 
 namespace mirte::posix {
 namespace {
-
-constexpr long kNotFound = 2;
-constexpr long kMoreData = 234;
-constexpr std::string_view kCommandSuffix = "\\shell\\open\\command";
 
 // A desktop entry name from a lookup tool: one plain file name, nothing that could walk folders.
 bool plausible_entry_name(std::string_view name) {
@@ -51,10 +46,10 @@ std::vector<std::filesystem::path> application_folders_from_environment() {
   return folders;
 }
 
-std::intptr_t LinkOperations::shell_open(std::string_view file, int) {
-  const auto code = run_program({m_tools.opener, std::string(file)}, m_tools.opener_wait_ms);
-  // Still running: it started and has not failed, like a shell that hands the URL on.
-  return (!code || *code == 0) ? 42 : kNotFound;
+bool LinkOperations::open_with_desktop(std::string_view address) {
+  const auto code = run_program({m_tools.opener, std::string(address)}, m_tools.opener_wait_ms);
+  // Still running: it started and has not failed, like a desktop that hands the address on.
+  return !code || *code == 0;
 }
 
 std::optional<std::string> LinkOperations::default_entry_for(std::string_view mime_type) {
@@ -68,7 +63,7 @@ std::optional<std::string> LinkOperations::default_entry_for(std::string_view mi
   return name;
 }
 
-std::optional<std::string> LinkOperations::handler_command(std::string_view entry_name) {
+std::optional<std::string> LinkOperations::entry_command(std::string_view entry_name) {
   if (!plausible_entry_name(entry_name)) return std::nullopt;
   for (const auto& folder : m_tools.application_folders) {
     std::ifstream file(folder / std::string(entry_name), std::ios::binary);
@@ -82,36 +77,14 @@ std::optional<std::string> LinkOperations::handler_command(std::string_view entr
   return std::nullopt;
 }
 
-long LinkOperations::open_key(settings::RegistryRoot, std::string_view sub_key, settings::RegistryKey& key) {
-  std::optional<std::string> value;
-  if (sub_key == ".htm") {
-    value = default_entry_for("text/html");
-  } else if (sub_key == std::string("mailto").append(kCommandSuffix)) {
-    if (const auto entry = default_entry_for("x-scheme-handler/mailto")) value = handler_command(*entry);
-  } else if (sub_key.ends_with(kCommandSuffix)) {
-    value = handler_command(sub_key.substr(0, sub_key.size() - kCommandSuffix.size()));
-  }
-  if (!value) return kNotFound;
-  key = m_next_key++;
-  m_open_keys[key] = std::move(*value);
-  return 0;
+std::optional<std::string> LinkOperations::handler_command(settings::LinkHandler handler) {
+  const auto entry =
+      default_entry_for(handler == settings::LinkHandler::web_page ? "text/html" : "x-scheme-handler/mailto");
+  if (!entry) return std::nullopt;
+  return entry_command(*entry);
 }
 
-long LinkOperations::query_default_value(settings::RegistryKey key, char* buffer, std::int32_t& size) {
-  const auto it = m_open_keys.find(key);
-  if (it == m_open_keys.end() || size <= 0) return kNotFound;
-  const std::string& value = it->second;
-  if (value.size() + 1 > static_cast<std::size_t>(size)) return kMoreData;
-  std::memcpy(buffer, value.c_str(), value.size() + 1);
-  size = static_cast<std::int32_t>(value.size() + 1);
-  return 0;
-}
-
-void LinkOperations::close_key(settings::RegistryKey key) {
-  m_open_keys.erase(key);
-}
-
-void LinkOperations::launch(std::string_view command_line, int) {
+void LinkOperations::launch(std::string_view command_line) {
   const auto arguments = split_arguments(command_line);
   if (arguments && !arguments->empty()) start_detached(*arguments);
 }

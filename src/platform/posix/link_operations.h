@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,27 +21,25 @@ struct DesktopTools {
 // The folders of desktop entries from $XDG_DATA_HOME and $XDG_DATA_DIRS (with their defaults).
 std::vector<std::filesystem::path> application_folders_from_environment();
 
-// The hyperlink label's operations on a Linux desktop. The shell opens through the opener; the
-// handler "keys" are lookups: ".htm" gives the desktop entry for text/html, "<entry>\shell\open\command"
-// that entry's Exec line, "mailto\shell\open\command" the Exec line of the mailto handler. Commands are
-// split into arguments here and started directly: no shell ever reads them.
+// The link label's operations on a freedesktop desktop. The opener opens addresses; a handler is
+// the desktop entry the MIME query names as the default for text/html or for mailto links, and its
+// command is that entry's Exec line. Commands are split into arguments here and started directly:
+// no shell ever reads them.
 class LinkOperations final : public settings::LinkOperations {
  public:
   explicit LinkOperations(DesktopTools tools) : m_tools(std::move(tools)) {}
 
-  std::intptr_t shell_open(std::string_view file, int show_command) override;
-  long open_key(settings::RegistryRoot root, std::string_view sub_key, settings::RegistryKey& key) override;
-  long query_default_value(settings::RegistryKey key, char* buffer, std::int32_t& size) override;
-  void close_key(settings::RegistryKey key) override;
-  void launch(std::string_view command_line, int show_command) override;
+  bool open_with_desktop(std::string_view address) override;
+  std::optional<std::string> handler_command(settings::LinkHandler handler) override;
+  void launch(std::string_view command_line) override;
+
+  // The desktop entry the MIME query names as the default for `mime_type`, when it is a plain name.
+  std::optional<std::string> default_entry_for(std::string_view mime_type);
+  // The Exec line of the desktop entry `entry_name`, with its field codes turned into "%1".
+  std::optional<std::string> entry_command(std::string_view entry_name);
 
  private:
-  std::optional<std::string> default_entry_for(std::string_view mime_type);
-  std::optional<std::string> handler_command(std::string_view entry_name);
-
   DesktopTools m_tools;
-  std::map<settings::RegistryKey, std::string> m_open_keys;
-  settings::RegistryKey m_next_key = 1;
 };
 
 }  // namespace mirte::posix

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,38 +14,18 @@ namespace mirte::posix {
 std::optional<int> run_program(const std::vector<std::string>& arguments, int wait_ms,
                                std::string* output = nullptr, std::size_t max_output = 64 * 1024);
 
-// A program whose output the caller reads through a pipe in a wait loop of its own (beside a display's
-// descriptor, say), so nothing blocks here. The program runs in a process group of its own; ending it
-// ends everything that group still holds, and every one of them is reaped here, also what the program
-// left behind when it exited.
-class PipedProgram {
- public:
-  PipedProgram() = default;
-  PipedProgram(const PipedProgram&) = delete;
-  PipedProgram& operator=(const PipedProgram&) = delete;
-  ~PipedProgram() { end(); }
+// argv for exec, built before fork so the child only calls async-signal-safe functions; it points into
+// `arguments`.
+std::vector<char*> exec_argv(const std::vector<std::string>& arguments);
 
-  // Starts `arguments` (element 0 looked up on PATH) with stdin from /dev/null and stdout on the pipe;
-  // false when no process could be made. A program that is not there exits with 127.
-  bool start(const std::vector<std::string>& arguments);
-  // The pipe's reading end, non-blocking; -1 once closed.
-  int output_fd() const { return m_output; }
-  void close_output();
-  // Readable once the program has exited; -1 where the system offers no such descriptor (then poll
-  // exit_code() now and then).
-  int exit_fd() const { return m_exit_fd; }
-  // Its exit code once it has exited (-1 when a signal ended it), nothing while it runs.
-  std::optional<int> exit_code();
-  // Kills the program's process group and reaps all of it; nothing when nothing was started.
-  void end();
+// In a child: its own process group when `own_group`, no signal blocked (a backend blocks SIGTERM and
+// SIGINT to read them from a descriptor, and the program must not inherit that), stdin from /dev/null,
+// stdout to `out_fd` when given, then the program. When exec fails it writes one byte to `report_fd`
+// (when given) and exits with 127.
+[[noreturn]] void exec_child(char* const* argv, int out_fd, int report_fd = -1, bool own_group = false);
 
- private:
-  pid_t m_pid = -1;
-  int m_output = -1;
-  int m_exit_fd = -1;
-  std::optional<int> m_exit_code;
-  int m_old_subreaper = 0;
-};
+// A pipe whose two ends are closed on exec, so no program started later holds them.
+bool cloexec_pipe(int fds[2]);
 
 // Starts a program detached from this process and returns at once; false when it could not start.
 bool start_detached(const std::vector<std::string>& arguments);

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "gfx/canvas.h"
-#include "platform/posix/process.h"
+#include "platform/linux/piped_program.h"
 #include "platform/wayland/ppm.h"
 #include "platform/wayland/wayland_platform.h"
 
@@ -99,7 +99,7 @@ std::optional<gfx::Bitmap> WaylandPlatform::take_screenshot(const char* program,
   for (const auto& output : m_outputs) scale = std::max(scale, output->scale);
   ScreenshotBytes picture(static_cast<std::uint32_t>(m_area.width()) * scale,
                           static_cast<std::uint32_t>(m_area.height()) * scale);
-  posix::PipedProgram tool;
+  linux_only::PipedProgram tool;
   if (!tool.start({name, "-t", "ppm", "-"})) {
     error = name + " could not be started";
     return std::nullopt;

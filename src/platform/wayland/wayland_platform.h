@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/termination_signals.h"
 #include "platform/platform.h"
-#include "platform/posix/termination_signals.h"
 #include "platform/wayland/output_surface.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -142,7 +142,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   wl_surface* m_pointer_surface = nullptr;
   bool m_pointer_entered = false;  // the pointer has entered one of our surfaces before
 
-  posix::TerminationSignals m_signals;
+  linux_only::TerminationSignals m_signals;
   std::optional<std::uint32_t> m_signal_tick;  // when SIGTERM or SIGINT arrived
   bool m_lost = false;                         // the connection failed
 };

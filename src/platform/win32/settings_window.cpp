@@ -27,7 +27,7 @@ SettingsWindow* self_of(HWND window) {
 
 SettingsWindow::SettingsWindow(Win32Platform& platform, settings::SettingsStore& store,
                                settings::LinkOperations& links)
-    : m_platform(platform), m_form(store, *this), m_link(links) {}
+    : m_platform(platform), m_model(store, *this), m_link(links) {}
 
 SettingsWindow::~SettingsWindow() {
   if (m_window) DestroyWindow(m_window);
@@ -74,7 +74,7 @@ void SettingsWindow::fit_to_text(HWND label) {
 }
 
 void SettingsWindow::add_radio_group(const ControlLayout& control, int id) {
-  m_radio_model = m_form.radio_group(control.name);
+  m_radio_model = m_model.radio_group(control.name);
   add_child(L"BUTTON", control.caption, BS_GROUPBOX, control.box, id, control.font);
   if (!m_radio_model) return;
   const std::vector<settings::LayoutBox> rows = settings::radio_item_boxes(control);
@@ -93,7 +93,7 @@ void SettingsWindow::add_control(const ControlLayout& control, int id) {
                 control.font);
       break;
     case ControlKind::scroll_bar:
-      if (settings::ScrollBarModel* model = m_form.scroll_bar(control.name)) {
+      if (settings::ScrollBarModel* model = m_model.scroll_bar(control.name)) {
         HWND bar =
             add_child(L"SCROLLBAR", "", SBS_HORZ | WS_TABSTOP | WS_GROUP, control.box, id, control.font);
         SetScrollRange(bar, SB_CTL, model->min(), model->max(), FALSE);
@@ -106,12 +106,12 @@ void SettingsWindow::add_control(const ControlLayout& control, int id) {
     case ControlKind::label: {
       HWND label =
           add_child(L"STATIC", control.caption, SS_LEFT | SS_NOPREFIX, control.box, id, control.font);
-      if (control.name == "Label12") m_label12 = label;
+      if (control.name == "count_label") m_count_label = label;
       fit_to_text(label);
       break;
     }
     case ControlKind::link_label:
-      m_link.Caption = std::string(control.caption);
+      m_link.caption = std::string(control.caption);
       m_link_label = add_child(L"STATIC", control.caption, SS_LEFT | SS_NOPREFIX | SS_NOTIFY, control.box, id,
                                control.font);
       fit_to_text(m_link_label);
@@ -175,7 +175,7 @@ int SettingsWindow::run() {
     m_platform.show_error_box("アプリケーション エラー", last_error(GetLastError()).message());
     return 1;
   }
-  m_form.FormCreate();
+  m_model.created();
   sync_scroll_bars();
   sync_radio_group();
   ShowWindow(m_window, SW_SHOW);
@@ -205,10 +205,10 @@ void SettingsWindow::show_error_box(std::string_view message) {
   MessageBoxW(m_window, utf16(message).c_str(), L"mirte", MB_OK | MB_ICONSTOP);
 }
 
-void SettingsWindow::label12_changed() {
-  if (!m_label12) return;
-  SetWindowTextW(m_label12, utf16(m_form.Label12).c_str());
-  fit_to_text(m_label12);
+void SettingsWindow::count_text_changed() {
+  if (!m_count_label) return;
+  SetWindowTextW(m_count_label, utf16(m_model.count_text).c_str());
+  fit_to_text(m_count_label);
   InvalidateRect(m_window, nullptr, TRUE);  // the old, wider number must not stay behind
 }
 
@@ -283,7 +283,7 @@ LRESULT SettingsWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         if (focus && IsChild(m_window, focus)) m_focus = focus;
         break;
       }
-      m_form.FormActivate();
+      m_model.activated();
       // As a form does: the focus goes back to the control that had it, the first time to the first
       // control in tab order (the default handling would give it to the dialog itself, where no key
       // does anything until Tab is pressed).
@@ -297,13 +297,13 @@ LRESULT SettingsWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       const int id = LOWORD(wparam);
       const int code = HIWORD(wparam);
       if (id == IDOK && (code == BN_CLICKED)) {
-        m_form.BitBtn1Click();
+        m_model.ok_button_clicked();
       } else if (id >= kFirstRadioItemId && id < kFirstRadioItemId + static_cast<int>(m_radio_items.size()) &&
                  code == BN_CLICKED) {
         if (m_radio_model) m_radio_model->click_item(id - kFirstRadioItemId);
         sync_radio_group();
       } else if (reinterpret_cast<HWND>(lparam) == m_link_label && code == STN_CLICKED) {
-        m_link.Click();
+        m_link.click();
       }
       // The dialog has no cancel button: Escape (IDCANCEL) does nothing.
       return 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings dialog on Windows: plain Win32 controls laid out from the portable layout table and
-// bound to the dialog's logic (TSCRSETF).
+// bound to the dialog's logic (DialogModel).
 
 #include <windows.h>
 
@@ -30,14 +30,14 @@ class SettingsWindow final : public settings::DialogHost {
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
 
-  // Creates the window and its controls, loads the Settings into them (FormCreate), shows the
+  // Creates the window and its controls, loads the Settings into them, shows the
   // dialog centred and handles its messages until it closes. Returns the exit code.
   int run();
 
   void hide_application_window() override;
   void close_dialog() override;
   void show_error_box(std::string_view message) override;
-  void label12_changed() override;
+  void count_text_changed() override;
 
  private:
   bool create();
@@ -55,10 +55,10 @@ class SettingsWindow final : public settings::DialogHost {
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
 
   Win32Platform& m_platform;
-  settings::TSCRSETF m_form;
-  settings::THTLabel m_link;
+  settings::DialogModel m_model;
+  settings::LinkLabel m_link;
   HWND m_window = nullptr;
-  HWND m_label12 = nullptr;
+  HWND m_count_label = nullptr;
   HWND m_link_label = nullptr;
   HWND m_focus = nullptr;  // the control that had the focus when the dialog was last deactivated
   std::vector<std::pair<HWND, settings::ScrollBarModel*>> m_scroll_bars;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/linux/termination_signals.h"
 #include "platform/platform.h"
-#include "platform/posix/termination_signals.h"
 #include "platform/x11/presenter.h"
 #include "platform/x11/screen_saver_guard.h"
 
@@ -75,7 +75,7 @@ class X11Platform final : public platform::Platform {
   std::map<Window, WindowState> m_windows;
   int m_cursor_count = 0;
   Cursor m_invisible = None;
-  posix::TerminationSignals m_signals;
+  linux_only::TerminationSignals m_signals;
   std::optional<std::uint32_t> m_signal_tick;  // when SIGTERM or SIGINT arrived
   std::unique_ptr<ScreenSaverGuard> m_guard;
   Atom m_wm_protocols, m_wm_delete;

@@ -1,12 +1,7 @@
-// The hyperlink label's Linux operations: command splitting, desktop entries, and real processes
+// The link label's desktop operations: command splitting, desktop entries, and real processes
 // started from stub tools in a temporary folder.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -139,64 +134,60 @@ class DesktopLinks : public testing::Test {
 TEST_F(DesktopLinks, OpenerDecidesSuccess) {
   m_tools.opener = recorder("opener");
   LinkOperations ok(m_tools);
-  EXPECT_GT(ok.shell_open("http://mirte.invalid/a b", 5), 32);
+  EXPECT_TRUE(ok.open_with_desktop("http://mirte.invalid/a b"));
   EXPECT_EQ(recorded("opener"), (Args{"http://mirte.invalid/a b"}));
 
   m_tools.opener = script("failing", "exit 3");
   LinkOperations failing(m_tools);
-  EXPECT_LE(failing.shell_open("http://mirte.invalid/", 5), 32);
+  EXPECT_FALSE(failing.open_with_desktop("http://mirte.invalid/"));
 
   m_tools.opener = (m_dir / "no-such-opener").string();
   LinkOperations missing(m_tools);
-  EXPECT_LE(missing.shell_open("http://mirte.invalid/", 5), 32);
+  EXPECT_FALSE(missing.open_with_desktop("http://mirte.invalid/"));
 }
 
 TEST_F(DesktopLinks, WebAddressFallsBackToTheHtmlHandlersEntry) {
   entry("web.desktop", m_dir.string() + "/browser --new-window %u");
   LinkOperations operations(m_tools);
-  settings::THTLabel label(operations);
-  label.Caption = "http://mirte.invalid/";
-  label.Click();
+  settings::LinkLabel label(operations);
+  label.caption = "http://mirte.invalid/";
+  label.click();
   EXPECT_EQ(recorded("browser"), (Args{"--new-window", "http://mirte.invalid/"}));
 }
 
 TEST_F(DesktopLinks, OtherCaptionsGoToTheMailHandler) {
   entry("mail.desktop", "\"" + m_dir.string() + "/mailer\" -compose \"%u\"");
   LinkOperations operations(m_tools);
-  settings::THTLabel label(operations);
-  label.Caption = "team@mirte.invalid";
-  label.Click();
+  settings::LinkLabel label(operations);
+  label.caption = "team@mirte.invalid";
+  label.click();
   EXPECT_EQ(recorded("mailer"), (Args{"-compose", "team@mirte.invalid"}));
 }
 
-TEST_F(DesktopLinks, LookupFailuresOpenNoKey) {
+TEST_F(DesktopLinks, HandlersAreTheDefaultEntriesExecLines) {
+  entry("web.desktop", "browser %u");
   LinkOperations operations(m_tools);
-  settings::RegistryKey key = 0;
-  const auto root = settings::RegistryRoot::classes_root;
-  EXPECT_NE(operations.open_key(root, "mailto\\shell\\open\\command", key), 0);  // entry not installed
-  EXPECT_NE(operations.open_key(root, "../../etc/passwd\\shell\\open\\command", key), 0);
-  EXPECT_NE(operations.open_key(root, ".html", key), 0);
+  EXPECT_EQ(operations.default_entry_for("text/html"), "web.desktop");
+  EXPECT_EQ(operations.handler_command(settings::LinkHandler::web_page), "browser %1");
+  // A long Exec line is no failure here: only a fixed-size registry buffer would refuse it.
+  entry("mail.desktop", "mailer " + std::string(300, 'm') + " %u");
+  EXPECT_EQ(operations.handler_command(settings::LinkHandler::mail),
+            "mailer " + std::string(300, 'm') + " %1");
+}
+
+TEST_F(DesktopLinks, LookupFailuresGiveNoCommand) {
+  LinkOperations operations(m_tools);
+  EXPECT_EQ(operations.handler_command(settings::LinkHandler::mail), std::nullopt);  // entry not installed
+  EXPECT_EQ(operations.entry_command("../../etc/passwd"), std::nullopt);
+  EXPECT_EQ(operations.entry_command("web"), std::nullopt);
+  EXPECT_EQ(operations.default_entry_for("text/plain"), std::nullopt);  // the query fails
   std::ofstream(m_dir / "applications" / "mail.desktop") << "[Desktop Entry]\nName=no exec\n";
-  EXPECT_NE(operations.open_key(root, "mailto\\shell\\open\\command", key), 0);
+  EXPECT_EQ(operations.handler_command(settings::LinkHandler::mail), std::nullopt);
 
   m_tools.mime_query = script("evil", "echo ../../evil.desktop");
   LinkOperations evil(m_tools);
-  EXPECT_NE(evil.open_key(root, ".htm", key), 0);
-}
-
-TEST_F(DesktopLinks, QueryNeedsRoomForTheWholeValue) {
-  LinkOperations operations(m_tools);
-  settings::RegistryKey key = 0;
-  ASSERT_EQ(operations.open_key(settings::RegistryRoot::classes_root, ".htm", key), 0);
-  char small[11];
-  std::int32_t size = sizeof small;  // "web.desktop" and its NUL need 12
-  EXPECT_NE(operations.query_default_value(key, small, size), 0);
-  char buffer[260];
-  size = sizeof buffer;
-  EXPECT_EQ(operations.query_default_value(key, buffer, size), 0);
-  EXPECT_STREQ(buffer, "web.desktop");
-  operations.close_key(key);
-  EXPECT_NE(operations.query_default_value(key, buffer, size), 0);
+  EXPECT_EQ(evil.default_entry_for("text/html"), std::nullopt);
+  EXPECT_EQ(evil.handler_command(settings::LinkHandler::web_page), std::nullopt);
 }
 
 TEST_F(DesktopLinks, ProcessesReportHowTheyEnded) {
@@ -212,73 +203,11 @@ TEST_F(DesktopLinks, ProcessesReportHowTheyEnded) {
   EXPECT_EQ(recorded("detached"), (Args{"x"}));
 }
 
-// Output beyond the caller's limit is dropped, not left in the pipe; and a child does not inherit the
-// termination signals a backend blocks to read them from a descriptor (grep, not a script: the shell
-// would clear the mask itself).
-TEST_F(DesktopLinks, ProcessesKeepOutputWithinTheLimitAndBlockNoSignal) {
+// Output beyond the caller's limit is dropped, not left in the pipe.
+TEST_F(DesktopLinks, ProcessesKeepOutputWithinTheLimit) {
   std::string out;
   EXPECT_EQ(run_program({script("long", "head -c 200000 /dev/zero | tr '\\0' x")}, 10000, &out, 150000), 0);
   EXPECT_EQ(out, std::string(150000, 'x'));
-
-  sigset_t termination, old;
-  sigemptyset(&termination);
-  sigaddset(&termination, SIGTERM);
-  sigaddset(&termination, SIGINT);
-  ASSERT_EQ(sigprocmask(SIG_BLOCK, &termination, &old), 0);
-  std::string mask;
-  const auto code = run_program({"grep", "^SigBlk", "/proc/self/status"}, 10000, &mask);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(mask, "SigBlk:\t0000000000000000\n");
-}
-
-// What a piped program's group still holds when it ends, left behind or running, is killed and reaped
-// (kill(pid, 0) finds a zombie too), and its exit is seen without reading its output to the end.
-TEST_F(DesktopLinks, PipedProgramsEndWithEverythingTheyStarted) {
-  // Reads its output until a whole line came: the pid the script printed.
-  const auto first_line = [](PipedProgram& program) {
-    std::string text;
-    char c;
-    while (text.find('\n') == std::string::npos) {
-      pollfd p{program.output_fd(), POLLIN, 0};
-      if (::poll(&p, 1, 10000) != 1) break;
-      const ssize_t n = ::read(program.output_fd(), &c, 1);
-      if (n == 1) text += c;
-      if (n == 0) break;
-    }
-    return text.empty() ? pid_t{-1} : static_cast<pid_t>(std::stol(text));
-  };
-  const struct {
-    const char* name;
-    const char* body;
-    std::optional<int> exit_code;  // once its first line came
-  } cases[] = {
-      // Exits at once and leaves a child holding the pipe, whose end never comes by itself.
-      {"leaves_child", "sleep 1000 & echo $!; exit 3", 3},
-      // Never exits; its child neither.
-      {"hangs", "sleep 1000 & echo $!; exec sleep 1000", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    PipedProgram program;
-    ASSERT_TRUE(program.start({script(c.name, c.body)})) << c.name;
-    const pid_t child = first_line(program);
-    ASSERT_GT(child, 0) << c.name;
-    if (c.exit_code) {
-      pollfd p{program.exit_fd(), POLLIN, 0};
-      ASSERT_EQ(::poll(&p, 1, 10000), 1) << c.name << ": no sign of its end";
-    }
-    EXPECT_EQ(program.exit_code(), c.exit_code) << c.name;
-    ASSERT_EQ(::kill(child, 0), 0) << c.name << ": its child is gone before the end";
-    program.end();
-    EXPECT_EQ(program.output_fd(), -1) << c.name;
-    EXPECT_EQ(::kill(child, 0), -1) << c.name << ": its child is still there";
-    EXPECT_EQ(errno, ESRCH) << c.name;
-  }
-  PipedProgram absent;
-  ASSERT_TRUE(absent.start({(m_dir / "absent").string()}));
-  pollfd p{absent.exit_fd(), POLLIN, 0};
-  ASSERT_EQ(::poll(&p, 1, 10000), 1);
-  EXPECT_EQ(absent.exit_code(), 127);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ class SettingsFile : public testing::Test {
     posix::FileAccess file(path);
     settings::IniFileStore store(file);
     const std::array<KeyValue, 3> values{
-        {{"Speed", s.Speed}, {"Number", s.Number}, {"BkGround", s.BkGround}}};
+        {{"Speed", s.speed}, {"Number", s.count}, {"BkGround", s.background}}};
     return store.write_integers(values);
   }
 

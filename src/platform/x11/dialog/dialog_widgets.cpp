@@ -110,13 +110,13 @@ void TextLabel::draw() {
   fl_line(x(), baseline, x() + text_w - 1, baseline);
 }
 
-LinkLabel::LinkLabel(int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour,
-                     settings::THTLabel& link)
+LinkLabelWidget::LinkLabelWidget(int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour,
+                                 settings::LinkLabel& link)
     : TextLabel(FL_NO_BOX, x, y, w, h, font, size, colour, true), m_link(link) {
-  copy_label(link.Caption.c_str());
+  copy_label(link.caption.c_str());
 }
 
-int LinkLabel::handle(int event) {
+int LinkLabelWidget::handle(int event) {
   switch (event) {
     case FL_ENTER:
       if (window()) window()->cursor(FL_CURSOR_HAND);
@@ -128,7 +128,7 @@ int LinkLabel::handle(int event) {
       return Fl::event_button() == FL_LEFT_MOUSE ? 1 : 0;
     case FL_RELEASE:
       // A click is a press and a release inside the label.
-      if (Fl::event_button() == FL_LEFT_MOUSE && Fl::event_inside(this)) m_link.Click();
+      if (Fl::event_button() == FL_LEFT_MOUSE && Fl::event_inside(this)) m_link.click();
       return 1;
     default:
       return Fl_Box::handle(event);

@@ -50,15 +50,16 @@ class TextLabel : public Fl_Box {
   bool m_underline;
 };
 
-// The hyperlink label: a hand cursor; a click with the primary button opens its caption through
-// THTLabel.
-class LinkLabel final : public TextLabel {
+// The link label's widget: a hand cursor; a click with the primary button opens its caption through
+// the portable LinkLabel.
+class LinkLabelWidget final : public TextLabel {
  public:
-  LinkLabel(int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour, settings::THTLabel& link);
+  LinkLabelWidget(int x, int y, int w, int h, Fl_Font font, int size, Fl_Color colour,
+                  settings::LinkLabel& link);
   int handle(int event) override;
 
  private:
-  settings::THTLabel& m_link;
+  settings::LinkLabel& m_link;
 };
 
 }  // namespace mirte::x11

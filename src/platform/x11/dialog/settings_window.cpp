@@ -101,7 +101,7 @@ void set_title(Fl_Window* window, const std::string& title) {
 }  // namespace
 
 SettingsWindow::SettingsWindow(settings::SettingsStore& store, settings::LinkOperations& links)
-    : Fl_Double_Window(kLayout.client_width, kLayout.client_height), m_form(store, *this), m_link(links) {
+    : Fl_Double_Window(kLayout.client_width, kLayout.client_height), m_model(store, *this), m_link(links) {
   copy_label(std::string(kLayout.caption).c_str());
   xclass("mirte");
   labelfont(kDialogFont);
@@ -127,12 +127,12 @@ void SettingsWindow::add_control(const ControlLayout& control) {
       add_button(control);
       break;
     case ControlKind::scroll_bar:
-      if (settings::ScrollBarModel* model = m_form.scroll_bar(control.name)) {
+      if (settings::ScrollBarModel* model = m_model.scroll_bar(control.name)) {
         m_scroll_bars.push_back(new BoundScrollbar(box.left, box.top, box.width, box.height, *model));
       }
       break;
     case ControlKind::radio_group:
-      if (settings::RadioGroupModel* model = m_form.radio_group(control.name))
+      if (settings::RadioGroupModel* model = m_model.radio_group(control.name))
         add_radio_group(control, *model);
       break;
     case ControlKind::label:
@@ -143,10 +143,10 @@ void SettingsWindow::add_control(const ControlLayout& control) {
       }
       break;
     case ControlKind::link_label: {
-      m_link.Caption = control.caption;
-      const auto [w, h] = text_size(control.font, m_link.Caption.c_str());
-      new LinkLabel(box.left, box.top, w, h, font_of(control.font), control.font.size,
-                    colour_of(control.font), m_link);
+      m_link.caption = control.caption;
+      const auto [w, h] = text_size(control.font, m_link.caption.c_str());
+      new LinkLabelWidget(box.left, box.top, w, h, font_of(control.font), control.font.size,
+                          colour_of(control.font), m_link);
       break;
     }
     case ControlKind::image: {
@@ -168,8 +168,8 @@ void SettingsWindow::add_button(const ControlLayout& control) {
   button->labelsize(control.font.size);
   button->labelcolor(colour_of(control.font));
   // The dialog's one button is OK.
-  button->callback([](Fl_Widget*, void* self) { static_cast<SettingsWindow*>(self)->m_form.BitBtn1Click(); },
-                   this);
+  button->callback(
+      [](Fl_Widget*, void* self) { static_cast<SettingsWindow*>(self)->m_model.ok_button_clicked(); }, this);
 }
 
 void SettingsWindow::add_radio_group(const ControlLayout& control, settings::RadioGroupModel& model) {
@@ -205,35 +205,35 @@ void SettingsWindow::add_label(const ControlLayout& control) {
 }
 
 void SettingsWindow::add_live_label(const ControlLayout& control) {
-  // Label12 changes while the dialog is open: a filled box as wide as the widest number it can
+  // The count label changes while the dialog is open: a filled box as wide as the widest number it can
   // show wipes the old number.
-  const settings::ScrollBarModel* bar = m_form.scroll_bar(control.follows);
+  const settings::ScrollBarModel* bar = m_model.scroll_bar(control.follows);
   int w = 0, h = 0;
   for (std::int32_t end : {bar ? bar->min() : 0, bar ? bar->max() : 0}) {
     const auto [text_w, text_h] = text_size(control.font, int32_to_text(end).c_str());
     w = std::max(w, text_w);
     h = std::max(h, text_h);
   }
-  m_label12 = new TextLabel(FL_FLAT_BOX, control.box.left, control.box.top, w, h, font_of(control.font),
-                            control.font.size, colour_of(control.font), control.font.underline);
+  m_count_label = new TextLabel(FL_FLAT_BOX, control.box.left, control.box.top, w, h, font_of(control.font),
+                                control.font.size, colour_of(control.font), control.font.underline);
 }
 
 void SettingsWindow::open() {
-  m_form.FormCreate();
+  m_model.created();
   for (BoundScrollbar* bar : m_scroll_bars) bar->sync();
   sync_radio_group();
   int sx = 0, sy = 0, sw = 0, sh = 0;
   Fl::screen_xywh(sx, sy, sw, sh, 0);
   position(sx + (sw - w()) / 2, sy + (sh - h()) / 2);
-  // The first activation, so Label12 shows the number from the first frame on.
-  m_form.FormActivate();
+  // The first activation, so the count label shows the number from the first frame on.
+  m_model.activated();
   show();
   close_button_only(this);
   set_title(this, label());
 }
 
 int SettingsWindow::handle(int event) {
-  if (event == FL_FOCUS) m_form.FormActivate();
+  if (event == FL_FOCUS) m_model.activated();
   return Fl_Double_Window::handle(event);
 }
 
@@ -243,10 +243,10 @@ void SettingsWindow::show_error_box(std::string_view message) {
   fl_alert("%s", std::string(message).c_str());
 }
 
-void SettingsWindow::label12_changed() {
-  if (!m_label12) return;
-  m_label12->copy_label(m_form.Label12.c_str());
-  m_label12->redraw();
+void SettingsWindow::count_text_changed() {
+  if (!m_count_label) return;
+  m_count_label->copy_label(m_model.count_text.c_str());
+  m_count_label->redraw();
 }
 
 void SettingsWindow::radio_item_clicked(Fl_Widget* item) {

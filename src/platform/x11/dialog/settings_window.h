@@ -20,19 +20,19 @@ namespace mirte::x11 {
 inline constexpr Fl_Font kDialogFont = FL_FREE_FONT;
 inline constexpr Fl_Font kDialogBoldFont = FL_FREE_FONT + 1;
 
-// The settings dialog's window: the layout's controls at their places, bound to TSCRSETF.
+// The settings dialog's window: the layout's controls at their places, bound to DialogModel.
 class SettingsWindow final : public Fl_Double_Window, public settings::DialogHost {
  public:
   SettingsWindow(settings::SettingsStore& store, settings::LinkOperations& links);
 
-  // Loads the Settings (FormCreate), shows the window centred on the screen, and fills Label12.
+  // Loads the Settings into the controls, shows the window centred on the screen, and fills the count label.
   void open();
   int handle(int event) override;
 
   void hide_application_window() override {}
   void close_dialog() override { hide(); }
   void show_error_box(std::string_view message) override;
-  void label12_changed() override;
+  void count_text_changed() override;
 
  private:
   // One control of the layout, as its FLTK widget.
@@ -45,15 +45,15 @@ class SettingsWindow final : public Fl_Double_Window, public settings::DialogHos
   void sync_radio_group();
   static void window_closing(Fl_Widget* widget, void*);
 
-  settings::TSCRSETF m_form;
-  settings::THTLabel m_link;
+  settings::DialogModel m_model;
+  settings::LinkLabel m_link;
   std::vector<std::unique_ptr<Fl_RGB_Image>> m_icons;  // largest first
   std::vector<std::vector<unsigned char>> m_icon_pixels;
 
   std::vector<BoundScrollbar*> m_scroll_bars;
-  settings::RadioGroupModel* m_radio_model = nullptr;  // BkSet
+  settings::RadioGroupModel* m_radio_model = nullptr;  // background_group
   std::vector<Fl_Round_Button*> m_radio_items;
-  TextLabel* m_label12 = nullptr;
+  TextLabel* m_count_label = nullptr;
 };
 
 }  // namespace mirte::x11

@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-namespace mirte::posix {
+namespace mirte::linux_only {
 
 // SIGTERM and SIGINT taken in through a descriptor instead of a handler, so a backend's wait can watch
 // them beside its display's descriptor and end by the ordinary close path. The signals stay blocked for
@@ -28,4 +28,4 @@ class TerminationSignals {
   sigset_t m_old_mask{};
 };
 
-}  // namespace mirte::posix
+}  // namespace mirte::linux_only

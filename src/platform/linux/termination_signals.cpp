@@ -1,9 +1,9 @@
-#include "platform/posix/termination_signals.h"
+#include "platform/linux/termination_signals.h"
 
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-namespace mirte::posix {
+namespace mirte::linux_only {
 
 TerminationSignals::~TerminationSignals() {
   if (m_fd < 0) return;
@@ -30,4 +30,4 @@ bool TerminationSignals::take_in() {
   return any;
 }
 
-}  // namespace mirte::posix
+}  // namespace mirte::linux_only
