@@ -62,8 +62,8 @@ keys() {
 }
 
 # Areas of the dialog (W H X Y in client pixels) that a step is watched through.
-label12_area=20x16+195+139
-speed_set_area=166x15+19+83
+count_label_area=20x16+195+139
+speed_bar_area=166x15+19+83
 
 # True when the area $2 of a fresh screenshot differs from the picture $1.
 area_differs() {
@@ -92,20 +92,20 @@ expected:
 $(printf '%s' "$expected" | cat -A)"
 }
 
-# Label12's picture compared with a label of the layout that shows the same number in the same
-# font: Label6 "50" and Label5 "1".
-label12_shows() {
+# The count label's picture compared with a label of the layout that shows the same number in the same
+# font: count_max_label "50" and count_min_label "1".
+count_label_shows() {
   local picture=$work/now.png
   import -window "$win" "$picture" 2>/dev/null || return 1
-  crop "$picture" 195 139 20 16 "$work/label12.png"
+  crop "$picture" 195 139 20 16 "$work/count_label.png"
   case $1 in
     50) crop "$picture" 171 116 20 16 "$work/reference.png" ;;
     1) crop "$picture" 19 116 20 16 "$work/reference.png" ;;
     *) fail "no reference for $1" ;;
   esac
-  [ "$(differing "$work/label12.png" "$work/reference.png")" = 0 ]
+  [ "$(differing "$work/count_label.png" "$work/reference.png")" = 0 ]
 }
-expect_label12() { wait_until $limit "Label12 showing $1" label12_shows "$1"; }
+expect_count_label() { wait_until $limit "the count label showing $1" count_label_shows "$1"; }
 
 # The radio items' buttons: "none" when all three look alike, else the one that differs.
 selected_item() {
@@ -147,7 +147,7 @@ write_ini() {
 case_clamped() {
   write_ini '[Other]\nSpeed=1\n\n[MIRTE03]\nSpeed=20\nNumber=80\nBkGround=-3\n'
   start_dialog
-  expect_label12 50
+  expect_count_label 50
   [ "$(selected_item)" = none ] || fail "an item is selected for BkGround -3"
   press_ok
   expect_exit_0
@@ -157,7 +157,7 @@ case_clamped() {
 case_defaults() {
   start_dialog
   [ "$(selected_item)" = 0 ] || fail "the star sky is not selected"
-  [ "$(ink "$work/radio.png" 195 139 20 16)" -gt 10 ] || fail "Label12 is empty"
+  [ "$(ink "$work/radio.png" 195 139 20 16)" -gt 10 ] || fail "the count label is empty"
   press_ok
   expect_exit_0
   expect_file '[MIRTE03]\nSpeed=170\nNumber=15\nBkGround=0'
@@ -165,13 +165,13 @@ case_defaults() {
 
 case_keys() {
   start_dialog
-  keys Tab Tab End # focus goes OK -> SpeedSet -> NumSet
-  expect_label12 50
+  keys Tab Tab End # focus goes OK -> the speed bar -> the count bar
+  expect_count_label 50
   keys Home
-  expect_label12 1
-  changes $label12_area "Label12 changing from 1" keys Right Right Right Page_Down Page_Down Page_Up
-  # SpeedSet: 170 -> 168; the focus mark moves onto it.
-  changes $speed_set_area "SpeedSet taking the focus" keys shift+Tab Left Left
+  expect_count_label 1
+  changes $count_label_area "the count label changing from 1" keys Right Right Right Page_Down Page_Down Page_Up
+  # The speed bar: 170 -> 168; the focus mark moves onto it.
+  changes $speed_bar_area "the speed bar taking the focus" keys shift+Tab Left Left
   click 232 $((70 + 2 * 26 + 13)) # the desktop item
   expect_selected 2
   press_ok
@@ -182,13 +182,13 @@ case_keys() {
 case_drag() {
   start_dialog
   x=$(thumb_x 139)
-  [ "$x" -gt 40 ] || fail "no thumb found on NumSet"
+  [ "$x" -gt 40 ] || fail "no thumb found on the count bar"
   xdotool mousemove --window "$win" "$x" 146 mousedown 1
   xdotool mousemove --window "$win" 260 146
-  expect_label12 50 # while the button is still down
+  expect_count_label 50 # while the button is still down
   xdotool mousemove --window "$win" 5 146
-  expect_label12 1
-  changes $label12_area "Label12 following the thumb back" xdotool mousemove --window "$win" $((x + 30)) 146
+  expect_count_label 1
+  changes $count_label_area "the count label following the thumb back" xdotool mousemove --window "$win" $((x + 30)) 146
   # The release and the OK click reach the dialog in this order.
   xdotool mouseup 1
   press_ok
@@ -199,15 +199,15 @@ case_drag() {
 
 case_clicks() {
   start_dialog
-  changes $label12_area "Label12 showing 16" click 178 146 # NumSet's right arrow
-  changes $label12_area "Label12 showing 17" click 178 146
-  changes $label12_area "Label12 showing 18" click 160 146 # beside the thumb, on its right: one page of 1
-  changes $label12_area "Label12 showing 17 again" click 26 146 # the left arrow
+  changes $count_label_area "the count label showing 16" click 178 146 # the count bar's right arrow
+  changes $count_label_area "the count label showing 17" click 178 146
+  changes $count_label_area "the count label showing 18" click 160 146 # beside the thumb, on its right: one page of 1
+  changes $count_label_area "the count label showing 17 again" click 26 146 # the left arrow
   x=$(thumb_x 139)
-  changes $label12_area "Label12 showing 16 again" click $((x - 12)) 146 # beside the thumb, on its left
-  # SpeedSet's right arrow: 171. One step may not move the thumb by a whole pixel; the focus mark
-  # moving from NumSet onto SpeedSet shows that the click arrived.
-  changes $speed_set_area "SpeedSet taking the click" click 178 90
+  changes $count_label_area "the count label showing 16 again" click $((x - 12)) 146 # beside the thumb, on its left
+  # The speed bar's right arrow: 171. One step may not move the thumb by a whole pixel; the focus mark
+  # moving from the count bar onto the speed bar shows that the click arrived.
+  changes $speed_bar_area "the speed bar taking the click" click 178 90
   press_ok
   expect_exit_0
   expect_file '[MIRTE03]\nSpeed=171\nNumber=16\nBkGround=0'
@@ -218,7 +218,7 @@ case_close() {
   cp "$settings_file" "$work/before"
   start_dialog
   keys Tab Tab End
-  expect_label12 50
+  expect_count_label 50
   click 232 $((70 + 1 * 26 + 13))
   expect_selected 1
   "$send_close" "$win" || fail "could not send the close request"
@@ -239,7 +239,7 @@ case_readonly() {
   chmod 555 "$XDG_CONFIG_HOME/mirte"
   start_dialog "${prefix[@]}"
   keys Tab Tab End
-  expect_label12 50
+  expect_count_label 50
   press_ok
   box=""
   find_box() {
@@ -259,7 +259,7 @@ case_readonly() {
   xdotool key Return
   wait_until $limit "the error box closing on Return" box_gone
   expect_running
-  expect_label12 50 # the user's value is still there
+  expect_count_label 50 # the user's value is still there
   "$send_close" "$win"
   expect_exit_0
   cmp -s "$settings_file" "$work/before" || fail "the settings file changed"
@@ -315,7 +315,7 @@ case_title() {
   }
   expect_title "once shown"
   keys Tab Tab End
-  expect_label12 50
+  expect_count_label 50
   click 232 $((70 + 2 * 26 + 13))
   expect_selected 2
   expect_title "after use"
@@ -341,18 +341,18 @@ case_screenshot() {
   while read -r name x y w h; do
     [ "$(ink "$output/dialog.png" "$x" "$y" "$w" "$h")" -gt 8 ] || fail "$name shows no text"
   done <<'EOF'
-Label7 48 13 60 17
-Label11 171 31 75 13
-BitBtn1 290 16 30 17
-Label1 70 58 60 15
-Label2 13 60 29 15
-Label3 168 60 29 15
-Label4 70 116 69 15
-Label8 32 176 200 12
-Label9 76 192 220 12
-HTLabel1 72 208 120 12
-Label10 80 230 200 12
-BkSet 232 56 30 12
+title_label 48 13 60 17
+version_label 171 31 75 13
+ok_button 290 16 30 17
+speed_caption 70 58 60 15
+fast_label 13 60 29 15
+slow_label 168 60 29 15
+count_caption 70 116 69 15
+other_savers_label 32 176 200 12
+homepage_label 76 192 220 12
+link_label 72 208 120 12
+team_label 80 230 200 12
+background_group 232 56 30 12
 EOF
   # The heading's glyphs are drawn, not replaced by empty boxes: the first column of ink of a
   # box would run the whole height of the line; the first stroke of "ミ" is short.

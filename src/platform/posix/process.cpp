@@ -44,7 +44,8 @@ std::vector<char*> exec_argv(const std::vector<std::string>& arguments) {
   ::_exit(127);
 }
 
-// pipe2 is not everywhere yet; the program has one thread, so no fork can come between the two calls.
+// Two steps, since the one-call form is not on every POSIX system; the program has one thread, so no
+// fork can come between them.
 bool cloexec_pipe(int fds[2]) {
   if (::pipe(fds) != 0) return false;
   for (int i = 0; i < 2; ++i) ::fcntl(fds[i], F_SETFD, FD_CLOEXEC);
