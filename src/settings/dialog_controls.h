@@ -28,7 +28,7 @@ class ScrollBarModel {
   std::int32_t line() const { return m_line; }
   std::int32_t page() const { return m_page; }
   void set_position(std::int32_t value);
-  // Called after each real change of the position (`OnChange`).
+  // Called after each real change of the position.
   void on_change(std::function<void()> handler) { m_on_change = std::move(handler); }
 
   // The user's moves: an arrow (+1 or -1 line), a click beside the thumb (+1 or -1 page), a jump

@@ -60,7 +60,7 @@ HWND SettingsWindow::add_child(const wchar_t* window_class, std::string_view tex
   return child;
 }
 
-// Labels take the size of their text, as they do in the form library.
+// Labels take the size of their text, so the layout gives only where the text starts.
 void SettingsWindow::fit_to_text(HWND label) {
   wchar_t text[256] = {};
   const int length = GetWindowTextW(label, text, 256);
