@@ -7,37 +7,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "../script_folder.h"
 #include "platform/linux/piped_program.h"
 #include "platform/posix/process.h"
 
 namespace mirte::linux_only {
 namespace {
 
-namespace fs = std::filesystem;
-
-// Scripts in a temporary folder of the test's own.
-class Processes : public testing::Test {
+class Processes : public testing::ScriptFolder {
  protected:
-  void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    m_dir = fs::path(MIRTE_TEST_TMP) / "processes" / info->name();
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  std::string script(const std::string& name, const std::string& body) {
-    const fs::path path = m_dir / name;
-    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-    fs::permissions(path, fs::perms(0755));
-    return path.string();
-  }
-
-  fs::path m_dir;
+  Processes() : ScriptFolder("processes") {}
 };
 
 // A child does not inherit the termination signals a backend blocks to read them from a descriptor

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../script_folder.h"
 #include "platform/posix/exec_line.h"
 #include "platform/posix/link_operations.h"
 #include "platform/posix/process.h"
@@ -82,12 +83,12 @@ TEST(DesktopEntry, FieldCodesBecomeThePlaceholder) {
 }
 
 // Stub tools in a temporary folder; each records its arguments, one per line, into a file.
-class DesktopLinks : public testing::Test {
+class DesktopLinks : public mirte::testing::ScriptFolder {
  protected:
+  DesktopLinks() : ScriptFolder("desktop_links") {}
+
   void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    m_dir = fs::path(MIRTE_TEST_TMP) / "desktop_links" / info->name();
-    fs::remove_all(m_dir);
+    ScriptFolder::SetUp();
     fs::create_directories(m_dir / "applications");
     m_tools.opener = script("opener", "exit 1");
     m_tools.mime_query = script("mime",
@@ -96,14 +97,6 @@ class DesktopLinks : public testing::Test {
     m_tools.application_folders = {m_dir / "missing", m_dir / "applications"};
     recorder("browser");
     recorder("mailer");
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  std::string script(const std::string& name, const std::string& body) {
-    const fs::path path = m_dir / name;
-    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-    fs::permissions(path, fs::perms(0755));
-    return path.string();
   }
   std::string recorder(const std::string& name) {
     return script(name, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + (m_dir / name).string() +
@@ -127,7 +120,6 @@ class DesktopLinks : public testing::Test {
     return args;
   }
 
-  fs::path m_dir;
   DesktopTools m_tools;
 };
 
