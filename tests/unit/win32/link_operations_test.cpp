@@ -18,8 +18,8 @@ class Classes : public testing::Test {
   void SetUp() override {
     m_name = "Software\\mirte-unit-links-" + std::to_string(GetCurrentProcessId());
     RegDeleteTreeA(HKEY_CURRENT_USER, m_name.c_str());
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, m_name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_root,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, m_name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &m_root, nullptr),
               ERROR_SUCCESS);
   }
   void TearDown() override {
@@ -72,11 +72,15 @@ TEST_F(Classes, ValuesThatDoNotFitCountAsMissing) {
       {"one too long", std::string(260, 'm') + '\0', std::nullopt},
       {"far too long", std::string(1000, 'm') + '\0', std::nullopt},
       {"empty", std::string(1, '\0'), std::string()},
+      // Stored without its NUL, a value still needs room for one.
+      {"259 characters without a NUL", std::string(259, 'z'), std::string(259, 'z')},
+      {"260 characters without a NUL", std::string(260, 'z'), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     set("mailto\\shell\\open\\command", c.bytes);
-    EXPECT_EQ(read_default_value(m_root, "mailto\\shell\\open\\command"), c.value);
+    const auto value = read_default_value(m_root, "mailto\\shell\\open\\command");
+    EXPECT_EQ(value, c.value) << (value ? std::to_string(value->size()) + " characters" : "nothing");
     EXPECT_EQ(LinkOperations(m_root).handler_command(LinkHandler::mail), c.value);
   }
 }
