@@ -68,6 +68,7 @@ export async function launch(chromium, { width, height }) {
   });
   const browser = {
     send,
+    pid: child.pid,
     stderr: () => stderr,
     async close() {
       try { await send('Browser.close'); } catch { child.kill(); }
