@@ -131,6 +131,8 @@ test('frames come at the frame period', async () => {
     const times = await page.eval('__mirte.frames.slice(0, 21).map((f) => f.time)');
     const mean = (times[20] - times[0]) / 20;
     assert.ok(mean >= 95 && mean <= 110, `mean period ${mean.toFixed(1)} ms, expected 100 ms; frame times ${times}`);
+    // Each frame is due a period after the one before was due, and the first was due when it came.
+    assert.ok(times[1] - times[0] >= 99.5, `the second frame ${times[1] - times[0]} ms after the first`);
   } finally {
     await page.close();
   }
@@ -144,10 +146,20 @@ describe('exit rules', () => {
     assert.equal(await page.eval(frameCount), 0, 'no frame before a start');
     if (how === 'key') await page.key();
     else await page.click(200, 150);
-    await page.until(`${frameCount} >= 1 && !!document.fullscreenElement`, 'first frame full screen', state);
-    // The movements' reference point: taken while fewer than two frames were drawn.
+    // The movements' reference point, taken while fewer than two frames were drawn: the pointer goes to
+    // (100, 100) until the first frame and once after it.
+    for (let moves = 0; ; ++moves) {
+      await page.move(100, 100);
+      if (await page.eval(`${frameCount} >= 1`)) break;
+      if (moves > 500) throw new Error(`no first frame; saw ${JSON.stringify(await page.eval(state))}`);
+    }
     await page.move(100, 100);
-    assert.equal(await page.eval(frameCount), 1, 'the reference movement came after the second frame');
+    assert.ok(await page.eval(`${frameCount} < 2`), 'the reference movement came after the second frame');
+    await page.until(`!!document.fullscreenElement`, 'full screen', state);
+    // Full screen resizes the page, whether before the saver starts or after: the canvas follows.
+    await page.until(`document.getElementById('saver').width === innerWidth &&
+      document.getElementById('saver').height === innerHeight`, 'a canvas the size of the screen',
+      `[innerWidth, innerHeight, document.getElementById('saver').width, document.getElementById('saver').height]`);
     return page;
   }
   async function endsToStart(page, what) {
@@ -226,6 +238,21 @@ describe('exit rules', () => {
       await page.close();
     }
   });
+});
+
+test('a resized window gets a canvas of its new size and frames go on', async () => {
+  const page = await open('kiosk=1&speed=50&count=15&background=star',
+    { metrics: { width: 320, height: 200, deviceScaleFactor: 1 } });
+  try {
+    await page.until(`${frameCount} >= 2`, 'a second frame', state);
+    await page.command('Emulation.setDeviceMetricsOverride', { mobile: false, width: 410, height: 170, deviceScaleFactor: 1 });
+    const at = await page.eval(frameCount);
+    await page.until(`${frameCount} >= ${at + 3}`, 'frames after the resize', state);
+    assert.deepEqual(await page.eval(`[document.getElementById('saver').width, document.getElementById('saver').height]`),
+      [410, 170]);
+  } finally {
+    await page.close();
+  }
 });
 
 describe('a bad address shows its message instead of a frame', () => {

@@ -36,7 +36,7 @@ struct Run {
   saver::Random random;
   saver::TSCRForm form;
   platform::WindowHandle window = 0;
-  double due = 0;  // when the next frame is due, in the page's milliseconds
+  std::optional<double> due;  // when the next frame is due, in the page's milliseconds; none: at once
 };
 
 Page& page() {
@@ -89,14 +89,15 @@ EMSCRIPTEN_KEEPALIVE void mirte_web_start(int width, int height) {
 EMSCRIPTEN_KEEPALIVE double mirte_web_tick(double now) {
   if (!run) return now;
   saver::TSCRForm& form = run->form;
-  if (now < run->due) return run->due;
+  if (run->due && now < *run->due) return *run->due;
   form.compose();
   page().canvas.present(run->window, form.WorkBmp, form.changed_rects());
   if (form.IdleCount < 5) ++form.IdleCount;
   // On time on average; after a long gap (a hidden tab) the next frame comes a period later, not in a burst.
-  run->due += form.Speed;
-  if (run->due <= now) run->due = now + form.Speed;
-  return run->due;
+  double due = run->due.value_or(now) + form.Speed;
+  if (due <= now) due = now + form.Speed;
+  run->due = due;
+  return due;
 }
 
 // Input on the canvas: 0 a key, 1 a button, 2 a movement to (x, y) in saver pixels. Returns 1 when the
