@@ -50,12 +50,14 @@ async function measure(server, query) {
   const browser = await launch('/usr/bin/chromium', { width, height });
   try {
     const page = await browser.page();
+    // The window's own edges take some of its size: the page gets exactly this size.
+    await page.command('Emulation.setDeviceMetricsOverride', { mobile: false, width, height, deviceScaleFactor: 1 });
     await page.goto(`${server.url}${query}`);
     await sleep(settle);
     const before = treeTicks(browser.pid);
     await sleep(seconds);
     const used = (treeTicks(browser.pid) - before) / ticks;
-    if (query) {
+    if (query.startsWith('?')) {
       const shown = await page.eval(`[document.getElementById('saver').width, document.getElementById('saver').height]`);
       if (shown[0] !== width || shown[1] !== height) throw new Error(`the canvas was ${shown}, not ${size}`);
     }

@@ -37,11 +37,22 @@ var Module = (function () {
     return [width, height];
   }
 
+  // The animation frames around the time a frame is due, and nothing between: a timer wakes the page
+  // shortly before then. A hidden tab gets no animation frames, so its saver waits without cost.
+  const kEarly = 25;  // ms: more than a display refresh, so that no due frame is a refresh late
+  let timer = 0;
   function step(now) {
     if (!running) return;
-    // Between due frames an animation frame only compares two numbers.
     if (now >= due) due = module._mirte_web_tick(now);
-    requestAnimationFrame(step);
+    const wait = due - performance.now() - kEarly;
+    if (wait > 0) {
+      timer = setTimeout(() => {
+        timer = 0;
+        if (running) requestAnimationFrame(step);
+      }, wait);
+    } else {
+      requestAnimationFrame(step);
+    }
   }
 
   function begin() {
@@ -58,6 +69,7 @@ var Module = (function () {
 
   function end() {
     running = false;
+    clearTimeout(timer);
     module._mirte_web_stop();
     canvas.style.display = 'none';
     startScreen.hidden = false;
