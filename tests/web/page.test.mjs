@@ -47,7 +47,11 @@ let browser;
 before(async () => {
   assert.ok(site, 'MIRTE_SITE: the built site folder');
   assert.ok(render, 'MIRTE_RENDER: mirte-render of the linux preset');
-  accessSync(render, constants.X_OK);
+  try {
+    accessSync(render, constants.X_OK);
+  } catch {
+    assert.fail(`${render} is not there: build the linux preset first (cmake --build --preset linux)`);
+  }
   server = await serve(site);
   browser = await launch(chromium, kWindow);
 });
