@@ -25,6 +25,8 @@ packages=(
   # headless sway: swaybg for its background, grim for screenshots, wtype for keys, swayidle; XWayland
   # for the cases of X11 requests in a Wayland session.
   libwayland-dev wayland-protocols sway swaybg grim wtype swayidle xwayland
+  # The web page: Emscripten builds it (its optimiser runs on Node.js), Chromium headless tests it.
+  emscripten nodejs chromium
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the Linux build, the unit and X11 tests again under
+# Builds everything and runs every test: the Linux build, the web page (built with Emscripten, tested in
+# Chromium headless against the Linux build's mirte-render), the unit and X11 tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build with its unit tests and
 # end-to-end cases under Wine, then the Windows release (the stripped mirte.scr, the MSI and the zip)
 # with its cases (the MSI installed, run, upgraded and removed under Wine; the zip; signing), then a
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 
 jobs=$(nproc)
-for preset in linux linux-asan windows windows-release; do
+for preset in linux web linux-asan windows windows-release; do
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
