@@ -61,7 +61,7 @@ std::optional<PageOptions> page_options(const std::vector<std::pair<std::string,
   }
   const auto settings = app::saver_options(arguments, error);
   if (!settings) return std::nullopt;
-  if (settings->BkGround == kDesktop) {
+  if (settings->background == kDesktop) {
     error = "mirte: a web page cannot show the desktop: background takes star or black here";
     return std::nullopt;
   }
