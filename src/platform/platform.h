@@ -24,8 +24,6 @@ enum class EventType {
   close_request,  // the window manager, a host or a termination signal asks the window to close
   paint,          // part of the window must be drawn again
   resize,         // x, y: the new client width and height
-  activate,       // the window became the active window
-  sys_command,    // code: the system command value (Windows only)
   host_gone,      // the window we draw into, or our parent, was destroyed
 };
 
@@ -125,9 +123,6 @@ class Platform {
   virtual bool capture_screen(WindowHandle window, gfx::Bitmap& into) = 0;
   // Raises (true) or lowers (false) the cursor display count; the cursor shows while it is >= 0.
   virtual void show_cursor(bool show) = 0;
-  // Housekeeping on activation: close the input-method status window, hide the taskbar entry.
-  virtual void close_input_method_status(WindowHandle window) = 0;
-  virtual void hide_application_window() = 0;
 
   // Hands every waiting event to the sink of its window and returns when none is left.
   virtual void dispatch_events() = 0;

@@ -228,7 +228,7 @@ TEST(Program, PreviewStepsInOrderWithTheHostsOuterSize) {
   EXPECT_EQ(f.run("/p 4660"), 0);
   const std::vector<std::string> expected = {
       "find TSCRForm", "find TPrev",
-      "hide_app",      "show 4660 on",
+      "show 4660 on",
       "rect 4660",     "create TPrev host 4660",
       "show 1 on",     "bounds 1 0 0 200 150",
       "destroy 1",
@@ -266,7 +266,7 @@ TEST(Program, PreviewWithoutHostIsTopLevelSizedZeroWithTheCursorHiddenFirst) {
   EXPECT_EQ(f.platform.window_requests()[0].host, 0u);
   // The creation handler runs before the window exists.
   const std::vector<std::string> expected = {
-      "find TSCRForm", "find TPrev",          "hide_app",  "show 0 on",        "rect 0",
+      "find TSCRForm", "find TPrev",          "show 0 on",        "rect 0",
       "cursor off",    "create TPrev host 0", "show 1 on", "bounds 1 0 0 0 0", "destroy 1",
   };
   EXPECT_EQ(f.platform.calls(), expected);
@@ -304,7 +304,7 @@ TEST(Program, BadHandleShowsTheConversionErrorAndExitsOne) {
     EXPECT_EQ(f.platform.error_boxes()[0].text, expected);
     // The application window is hidden before the conversion, as on the other platform.
     EXPECT_EQ(f.platform.calls(),
-              (std::vector<std::string>{"find TSCRForm", "find TPrev", "hide_app", "error_box"}));
+              (std::vector<std::string>{"find TSCRForm", "find TPrev", "error_box"}));
   }
 }
 
