@@ -12,8 +12,8 @@ namespace mirte::saver {
 
 namespace {
 
-gfx::Rect sprite_rect(const TChick& chick) {
-  return {chick.X, chick.Y, chick.X + kSpriteSize, chick.Y + kSpriteSize};
+gfx::Rect sprite_rect(const Chick& chick) {
+  return {chick.x, chick.y, chick.x + kSpriteSize, chick.y + kSpriteSize};
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ void Scene::resize(std::int32_t width, std::int32_t height, gfx::Bitmap desktop,
   if (m_scroll > m_width) m_scroll = 0;
   const std::int32_t max_x = std::max(m_width - kSpriteSize, 0), max_y = std::max(m_height - kSpriteSize, 0);
   for (std::int32_t i = 1; i <= m_count; ++i) {
-    m_flock[i].X = std::clamp(m_flock[i].X, 0, max_x);
-    m_flock[i].Y = std::clamp(m_flock[i].Y, 0, max_y);
+    m_flock[i].x = std::clamp(m_flock[i].x, 0, max_x);
+    m_flock[i].y = std::clamp(m_flock[i].y, 0, max_y);
   }
   m_drawn = false;
 }
@@ -113,7 +113,7 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::Bitmap& frame) {
   }
 
   // The sprites, higher places on top.
-  for (std::int32_t i = 1; i <= m_count; ++i) m_sprites.draw(frame, m_flock[i].Frame, m_flock[i].X, m_flock[i].Y);
+  for (std::int32_t i = 1; i <= m_count; ++i) m_sprites.draw(frame, m_flock[i].frame, m_flock[i].x, m_flock[i].y);
 
   m_drawn = true;
   if (!incremental) m_changed.clear();

@@ -83,7 +83,7 @@ gfx::Bitmap full_recomposition(const SaverWindow& f, const gfx::Bitmap& sky) {
   if (scene.background() == Background::star_sky) stretch_copy(sky, view_of(f), b, b.bounds());
   if (scene.background() == Background::desktop) gfx::draw(b, scene.desktop(), 0, 0);
   for (std::int32_t i = 1; i <= scene.count(); ++i)
-    scene.sprites().draw(b, scene.flock()[i].Frame, scene.flock()[i].X, scene.flock()[i].Y);
+    scene.sprites().draw(b, scene.flock()[i].frame, scene.flock()[i].x, scene.flock()[i].y);
   return b;
 }
 
@@ -120,7 +120,7 @@ TEST(SaverCreation, BuildsEverythingInOrderForEachBackground) {
     EXPECT_EQ(f.scene().scroll(), 0);
     EXPECT_EQ(f.frames_shown(), 0);
     EXPECT_EQ(f.pointer_reference(), (PointerPosition{0, 0}));
-    EXPECT_EQ(f.scene().flock()[7].Frame, 13) << "the walking chick";
+    EXPECT_EQ(f.scene().flock()[7].frame, 13) << "the walking chick";
   }
 }
 
@@ -215,7 +215,7 @@ TEST(SaverCreation, NumberAboveTheFlockIsHeldToAHundred) {
     Saver s(400, 300, 0, number, 1);
     EXPECT_EQ(s.form->scene().count(), 100);
     for (int i = 0; i < 5; ++i) s.tick();
-    for (std::int32_t i = 99; i <= 100; ++i) EXPECT_NE(s.form->scene().flock()[i].DX, 0);
+    for (std::int32_t i = 99; i <= 100; ++i) EXPECT_NE(s.form->scene().flock()[i].dx, 0);
     EXPECT_EQ(s.form->frame(), full_recomposition(*s.form, s.sky));
   }
 }
@@ -360,10 +360,10 @@ TEST(SaverTick, OtherBackgroundsLeaveTrails) {
     for (int t = 0; t < 10; ++t) {
       s.tick();
       // Nothing is cleared: outside the chick's new place the frame is the previous one.
-      const TChick& c = s.form->scene().flock()[1];
+      const Chick& c = s.form->scene().flock()[1];
       for (std::int32_t y = 0; y < 100; ++y) {
         for (std::int32_t x = 0; x < 120; ++x) {
-          const bool under = x >= c.X && x < c.X + 32 && y >= c.Y && y < c.Y + 32;
+          const bool under = x >= c.x && x < c.x + 32 && y >= c.y && y < c.y + 32;
           if (!under) {
             ASSERT_EQ(s.form->frame().at(x, y), previous.at(x, y)) << x << "," << y;
           }
@@ -375,7 +375,7 @@ TEST(SaverTick, OtherBackgroundsLeaveTrails) {
     // The chick moved 30 pixels right: its first position's left columns still show it.
     int trail = 0;
     for (std::int32_t y = 0; y < 100; ++y)
-      for (std::int32_t x = 0; x < s.form->scene().flock()[1].X; ++x) trail += s.form->frame().at(x, y) != 0;
+      for (std::int32_t x = 0; x < s.form->scene().flock()[1].x; ++x) trail += s.form->frame().at(x, y) != 0;
     EXPECT_GT(trail, 50) << background;
   }
 }
@@ -510,10 +510,10 @@ TEST(SaverResize, RebuildsForTheNewSizeAtTheNextTick) {
     for (int t = 0; t < 200; ++t) {
       s.tick();
       for (std::int32_t i = 1; i <= 40; ++i) {
-        ASSERT_GE(s.form->scene().flock()[i].X, 0);
-        ASSERT_LE(s.form->scene().flock()[i].X, 120 - 32);
-        ASSERT_GE(s.form->scene().flock()[i].Y, 0);
-        ASSERT_LE(s.form->scene().flock()[i].Y, 90 - 32);
+        ASSERT_GE(s.form->scene().flock()[i].x, 0);
+        ASSERT_LE(s.form->scene().flock()[i].x, 120 - 32);
+        ASSERT_GE(s.form->scene().flock()[i].y, 0);
+        ASSERT_LE(s.form->scene().flock()[i].y, 90 - 32);
       }
       if (background != 3) {
         ASSERT_EQ(s.form->frame(), full_recomposition(*s.form, s.sky)) << "tick " << t;
