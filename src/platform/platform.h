@@ -34,8 +34,7 @@ struct Event {
   std::uint32_t code = 0;
 };
 
-// A window's portable logic. Returns false to leave the event to the platform's default handling
-// (only the system command cares).
+// A window's portable logic. Returns false to leave the event to the platform's default handling.
 class EventSink {
  public:
   virtual bool on_event(const Event& event) = 0;
@@ -92,7 +91,7 @@ class Platform {
   virtual void show_error_box(std::string_view title, std::string_view text) = 0;
 
   // Creates a window, not yet shown, whose events go to `sink` from this call on: a platform may
-  // deliver some (size, activation, paint) while the window is being created or shown, before any
+  // deliver some (size, paint) while the window is being created or shown, before any
   // dispatch. `sink` may be null (the window's events are dropped) and must outlive the window. On
   // failure returns nothing and fills `error`.
   virtual std::optional<WindowHandle> create_window(const WindowSpec& window_spec, EventSink* sink,

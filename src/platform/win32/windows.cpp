@@ -1,5 +1,7 @@
 // Windows of the Win32 platform: the saver's over every monitor (or inside a host's window), the
 // preview's inside its host, and the window procedure that turns their messages into events.
+#include <windows.h>
+// The system's headers that need <windows.h> first.
 #include <imm.h>
 #include <windowsx.h>
 
