@@ -73,7 +73,7 @@ int run_preview_mode(const Program& program, platform::Platform& platform,
   platform.show_window(PrevParent, true);
   const gfx::Rect ParentRect = platform.window_rect(PrevParent).value_or(gfx::Rect{});
 
-  // The form's creation handler runs before its window exists; the window's events go to it from the
+  // The preview's creation step runs before its window exists; the window's events go to it from the
   // moment the window is being created.
   preview::PreviewWindow preview(platform, PrevParent != 0);
   preview.create();
