@@ -18,7 +18,8 @@ bool reached(std::uint32_t due, std::uint32_t now) {
 // Sleeps in the platform and handles events until `due` (forever when nothing is due) or the logic is
 // finished. A close ends the wait at once: with a long frame period the saver would otherwise keep the
 // keyboard and the screen long after the user asked to leave.
-void wait_until(platform::Platform& platform, platform::WindowLogic& logic, std::optional<std::uint32_t> due) {
+void wait_until(platform::Platform& platform, platform::WindowLogic& logic,
+                std::optional<std::uint32_t> due) {
   for (;;) {
     // Events that come as a step falls due wait for it: they belong to the next step's time.
     if (due && reached(*due, platform.tick_count())) return;

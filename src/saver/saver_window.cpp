@@ -8,7 +8,8 @@
 
 namespace mirte::saver {
 
-SaverWindow::SaverWindow(platform::Platform& platform, Random& random) : m_platform(platform), m_random(random) {}
+SaverWindow::SaverWindow(platform::Platform& platform, Random& random)
+    : m_platform(platform), m_random(random) {}
 
 void SaverWindow::create(settings::SettingsStore& store) {
   // The window is maximised: the whole screen, or all of the window a host lent.

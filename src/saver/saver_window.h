@@ -86,9 +86,9 @@ class SaverWindow : public platform::WindowLogic {
   PointerPosition m_pointer_reference;
   bool m_cursor_hidden = false;
   bool m_closed = false;
-  bool m_showing = false;         // a frame is shown and its period has not been counted
-  std::uint32_t m_shown_at = 0;   // when the step that showed it began
-  bool m_present_whole = true;    // the window does not show the frame's last contents
+  bool m_showing = false;        // a frame is shown and its period has not been counted
+  std::uint32_t m_shown_at = 0;  // when the step that showed it began
+  bool m_present_whole = true;   // the window does not show the frame's last contents
   std::optional<gfx::Rect> m_pending_size;
 };
 

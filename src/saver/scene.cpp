@@ -113,7 +113,8 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::Bitmap& frame) {
   }
 
   // The sprites, higher places on top.
-  for (std::int32_t i = 1; i <= m_count; ++i) m_sprites.draw(frame, m_flock[i].frame, m_flock[i].x, m_flock[i].y);
+  for (std::int32_t i = 1; i <= m_count; ++i)
+    m_sprites.draw(frame, m_flock[i].frame, m_flock[i].x, m_flock[i].y);
 
   m_drawn = true;
   if (!incremental) m_changed.clear();

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/runner.h"
 #include "gfx/canvas.h"
 #include "pictures.h"
-#include "app/runner.h"
 #include "platform/headless/headless_platform.h"
 
 namespace mirte::preview {

@@ -10,9 +10,9 @@ namespace mirte::app {
 namespace {
 
 using platform::EventType;
-using saver::Random;
 using platform::Placement;
 using platform::headless::HeadlessPlatform;
+using saver::Random;
 
 // Saver mode in its own window over the screen.
 bool run(HeadlessPlatform& p, settings::SettingsStore& store, Random& random) {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/runner.h"
 #include "gfx/canvas.h"
 #include "platform/headless/headless_platform.h"
-#include "app/runner.h"
-#include "star_panorama.h"
 #include "settings/memory_store.h"
+#include "star_panorama.h"
 
 namespace mirte::saver {
 namespace {

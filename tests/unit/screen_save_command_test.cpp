@@ -16,7 +16,8 @@ TEST(ScreenSaveCommand, OnlyTheRequestToStartASaverIsRefused) {
       {0xF130, false}, {0xF150, false}, {0x0140, false},
       {0xF170, false}, {0x1F140, true},  // only the low 16 bits' top twelve count
   };
-  for (const Case& c : cases) EXPECT_EQ(is_screen_save_command(c.command), c.refused) << std::hex << c.command;
+  for (const Case& c : cases)
+    EXPECT_EQ(is_screen_save_command(c.command), c.refused) << std::hex << c.command;
 }
 
 }  // namespace
