@@ -57,7 +57,7 @@ struct HeadlessSaver {
   platform::headless::HeadlessPlatform headless;
   settings::MemoryStore store;
   saver::Random random;
-  saver::TSCRForm form;
+  saver::SaverWindow form;
 };
 
 void set_frame_bytes(benchmark::State& state, std::size_t pixels) {
@@ -111,11 +111,12 @@ void BM_FrameMemcpyCold(benchmark::State& state) {
 void BM_Compose(benchmark::State& state) {
   HeadlessSaver s(static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)),
                   static_cast<std::int32_t>(state.range(2)), static_cast<std::int32_t>(state.range(3)));
-  s.form.FormOnCreate(s.store);
-  s.form.compose();  // the first frame is always whole
+  s.form.create(s.store);
+  gfx::Bitmap frame(s.form.width(), s.form.height());
+  s.form.scene().compose(frame);  // the first frame is always whole
   for (auto _ : state) {
-    s.form.compose();
-    benchmark::DoNotOptimize(s.form.WorkBmp.row(0));
+    s.form.scene().compose(frame);
+    benchmark::DoNotOptimize(frame.row(0));
     benchmark::ClobberMemory();
   }
 }
@@ -124,15 +125,16 @@ void BM_Compose(benchmark::State& state) {
 void BM_ComposeCold(benchmark::State& state) {
   HeadlessSaver s(static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)),
                   static_cast<std::int32_t>(state.range(2)), static_cast<std::int32_t>(state.range(3)));
-  s.form.FormOnCreate(s.store);
-  s.form.compose();
+  s.form.create(s.store);
+  gfx::Bitmap frame(s.form.width(), s.form.height());
+  s.form.scene().compose(frame);
   CacheEvictor evictor;
   for (auto _ : state) {
     state.PauseTiming();
     evictor.evict();
     state.ResumeTiming();
-    s.form.compose();
-    benchmark::DoNotOptimize(s.form.WorkBmp.row(0));
+    s.form.scene().compose(frame);
+    benchmark::DoNotOptimize(frame.row(0));
     benchmark::ClobberMemory();
   }
 }
@@ -146,9 +148,10 @@ void BM_StartUp(benchmark::State& state) {
         static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)),
         static_cast<std::int32_t>(state.range(2)), static_cast<std::int32_t>(state.range(3)));
     state.ResumeTiming();
-    s->form.FormOnCreate(s->store);
-    s->form.compose();
-    benchmark::DoNotOptimize(s->form.WorkBmp.row(0));
+    s->form.create(s->store);
+    gfx::Bitmap frame(s->form.width(), s->form.height());
+    s->form.scene().compose(frame);
+    benchmark::DoNotOptimize(frame.row(0));
     benchmark::ClobberMemory();
     state.PauseTiming();
     s.reset();

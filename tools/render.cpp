@@ -58,16 +58,14 @@ gfx::Bitmap render_frame(std::int32_t w, std::int32_t h, std::int32_t background
                                              static_cast<std::uint8_t>(60 + 60 * y / std::max(h, 1)), 140);
   settings::MemoryStore store(0, number, background);
   saver::Random random = saver::Random::fixed(static_cast<std::uint64_t>(seed));
-  saver::TSCRForm form(headless, random);
+  saver::SaverWindow form(headless, random);
   platform::PlatformError error;
   const auto window =
       headless.create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0}, &form, error);
   form.set_window(*window);
-  form.FormOnCreate(store);
-  for (std::int32_t i = 0; i < n; ++i) {
-    bool done = true;
-    form.AppIdle(done);
-  }
+  form.create(store);
+  // Frame period 0: each step shows the next frame.
+  for (std::int32_t i = 0; i < n; ++i) form.tick(headless.tick_count());
   return headless.window(*window)->frame;
 }
 

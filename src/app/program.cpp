@@ -3,10 +3,10 @@
 #include "app/command_line.h"
 #include "app/errors.h"
 #include "app/host_window.h"
+#include "app/runner.h"
 #include "app/saver_options.h"
 #include "preview/preview_window.h"
 #include "saver/random.h"
-#include "saver/run_saver.h"
 
 namespace mirte::app {
 namespace {
@@ -52,7 +52,7 @@ int run_saver_mode(Program& program, platform::Platform& platform, const HostWin
       program.random_seed ? saver::Random::fixed(*program.random_seed) : saver::Random::from_clock();
   settings::OverrideStore store(program.store, given);
   platform::PlatformError error;
-  if (saver::run_saver(platform, store, random, where.placement, where.host, error)) return 0;
+  if (run_saver(platform, store, random, where.placement, where.host, error)) return 0;
   // A host's window that is not there: nobody would see a box (hosts kill and restart their programs
   // freely), so one line for the log, and out at once.
   if (where.placement != platform::Placement::cover_screen) {
@@ -66,7 +66,6 @@ int run_saver_mode(Program& program, platform::Platform& platform, const HostWin
 int run_preview_mode(const Program& program, platform::Platform& platform,
                      const std::vector<std::string>& arguments) {
   if (platform.find_top_level_window("TPrev")) return 0;
-  platform.hide_application_window();
   const HandleResult converted = convert_handle(argument(arguments, 2));
   if (!converted.handle) return last_chance(program, platform, converted.error);
   // The handle's 32 bits name the window; they are not a signed quantity.
@@ -74,20 +73,21 @@ int run_preview_mode(const Program& program, platform::Platform& platform,
   platform.show_window(PrevParent, true);
   const gfx::Rect ParentRect = platform.window_rect(PrevParent).value_or(gfx::Rect{});
 
-  // The form's creation handler runs before its window exists; the window's events go to it from the
+  // The preview's creation step runs before its window exists; the window's events go to it from the
   // moment the window is being created.
-  preview::TPrev Prev(platform, PrevParent != 0);
-  Prev.FormCreate();
+  preview::PreviewWindow preview(platform, PrevParent != 0);
+  preview.create();
   platform::PlatformError failure;
   const auto window =
-      platform.create_window({"TPrev", "Prev", platform::Placement::child, PrevParent}, &Prev, failure);
+      platform.create_window({"TPrev", "Prev", platform::Placement::child, PrevParent}, &preview, failure);
   if (!window) return last_chance(program, platform, window_error(failure));
-  Prev.set_window(*window);
+  preview.set_window(*window);
   platform.show_window(*window, true);
   platform.set_window_bounds(*window, {0, 0, ParentRect.width(), ParentRect.height()});
-  const int code = preview::run_preview_window(platform, Prev, ParentRect.width(), ParentRect.height());
+  preview.start(ParentRect.width(), ParentRect.height());
+  run(platform, preview);
   platform.destroy_window(*window);  // before its sink goes
-  return code;
+  return 0;
 }
 
 }  // namespace

@@ -37,42 +37,6 @@ std::int32_t stretch_source(std::int32_t j, std::int32_t src_len, std::int32_t d
                                    (2 * static_cast<std::int64_t>(dst_len)));
 }
 
-void stretch_copy(const Bitmap& src, const Rect& src_rect, Bitmap& dst, const Rect& dst_rect) {
-  if (src_rect.empty() || dst_rect.empty()) return;
-  const Rect clip = intersect(dst_rect, dst.bounds());
-  if (clip.empty()) return;
-
-  // Reading from a bitmap while writing it would smear overlapping rectangles: read a copy instead.
-  Bitmap scratch;
-  const Bitmap* from = &src;
-  if (&src == &dst && !intersect(src_rect, dst_rect).empty()) {
-    scratch = src;
-    from = &scratch;
-  }
-
-  const std::int32_t sw = src_rect.width(), sh = src_rect.height();
-  const std::int32_t dw = dst_rect.width(), dh = dst_rect.height();
-  std::vector<std::int32_t> columns(static_cast<std::size_t>(clip.width()));
-  for (std::int32_t x = clip.left; x < clip.right; ++x) {
-    columns[static_cast<std::size_t>(x - clip.left)] =
-        src_rect.left + stretch_source(x - dst_rect.left, sw, dw);
-  }
-  for (std::int32_t y = clip.top; y < clip.bottom; ++y) {
-    const std::int32_t sy = src_rect.top + stretch_source(y - dst_rect.top, sh, dh);
-    if (sy < 0 || sy >= from->height()) continue;
-    const Pixel* in = from->row(sy);
-    Pixel* out = dst.row(y);
-    if (sw == dw && src_rect.left >= 0 && src_rect.right <= from->width()) {
-      std::copy_n(in + columns.front(), clip.width(), out + clip.left);
-      continue;
-    }
-    for (std::int32_t x = clip.left; x < clip.right; ++x) {
-      const std::int32_t sx = columns[static_cast<std::size_t>(x - clip.left)];
-      if (sx >= 0 && sx < from->width()) out[x] = in[sx];
-    }
-  }
-}
-
 void copy_rect(const Bitmap& src, Bitmap& dst, const Rect& r) {
   const Rect c = intersect(intersect(r, src.bounds()), dst.bounds());
   for (std::int32_t y = c.top; y < c.bottom; ++y)

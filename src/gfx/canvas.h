@@ -25,14 +25,10 @@ void fill(Bitmap& dst, const Rect& r, Pixel colour);
 // Sets one pixel; a pixel outside the bitmap is ignored.
 void set_pixel(Bitmap& dst, std::int32_t x, std::int32_t y, Pixel colour);
 
-// Copies `src_rect` of `src` onto `dst_rect` of `dst`, scaled to the destination's size, each pixel copied
-// unchanged. Resampling is nearest-neighbour from the centre of each destination pixel: destination column
-// j (0-based within dst_rect) takes source column src_rect.left + floor((2j + 1) * sw / (2 * dw)), and rows
-// alike. Squeezing W columns into W - 1 therefore drops exactly one column, the middle one, (W - 1) / 2.
-// Equal sizes copy pixel for pixel. `src` and `dst` may be the same bitmap, also with overlapping rectangles.
-void stretch_copy(const Bitmap& src, const Rect& src_rect, Bitmap& dst, const Rect& dst_rect);
-// The source index, 0-based within its span, that stretch_copy samples for destination index j of a span of
-// `src_len` pixels shown in `dst_len`.
+// Nearest-neighbour resampling of a span of `src_len` pixels shown in `dst_len`: the source index, 0-based
+// within its span, for destination index j, sampled at the centre of the destination pixel:
+// floor((2j + 1) * src_len / (2 * dst_len)). Squeezing W into W - 1 therefore drops exactly one index, the
+// middle one, (W - 1) / 2; equal lengths map index to index.
 std::int32_t stretch_source(std::int32_t j, std::int32_t src_len, std::int32_t dst_len);
 
 // Copies the same-sized rectangle `r` from `src` to `dst` (two different bitmaps of any sizes).

@@ -24,8 +24,6 @@ enum class EventType {
   close_request,  // the window manager, a host or a termination signal asks the window to close
   paint,          // part of the window must be drawn again
   resize,         // x, y: the new client width and height
-  activate,       // the window became the active window
-  sys_command,    // code: the system command value (Windows only)
   host_gone,      // the window we draw into, or our parent, was destroyed
 };
 
@@ -36,8 +34,7 @@ struct Event {
   std::uint32_t code = 0;
 };
 
-// A window's portable logic. Returns false to leave the event to the platform's default handling
-// (only the system command cares).
+// A window's portable logic. Returns false to leave the event to the platform's default handling.
 class EventSink {
  public:
   virtual bool on_event(const Event& event) = 0;
@@ -94,7 +91,7 @@ class Platform {
   virtual void show_error_box(std::string_view title, std::string_view text) = 0;
 
   // Creates a window, not yet shown, whose events go to `sink` from this call on: a platform may
-  // deliver some (size, activation, paint) while the window is being created or shown, before any
+  // deliver some (size, paint) while the window is being created or shown, before any
   // dispatch. `sink` may be null (the window's events are dropped) and must outlive the window. On
   // failure returns nothing and fills `error`.
   virtual std::optional<WindowHandle> create_window(const WindowSpec& window_spec, EventSink* sink,
@@ -125,9 +122,6 @@ class Platform {
   virtual bool capture_screen(WindowHandle window, gfx::Bitmap& into) = 0;
   // Raises (true) or lowers (false) the cursor display count; the cursor shows while it is >= 0.
   virtual void show_cursor(bool show) = 0;
-  // Housekeeping on activation: close the input-method status window, hide the taskbar entry.
-  virtual void close_input_method_status(WindowHandle window) = 0;
-  virtual void hide_application_window() = 0;
 
   // Hands every waiting event to the sink of its window and returns when none is left.
   virtual void dispatch_events() = 0;

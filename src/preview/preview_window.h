@@ -1,33 +1,52 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "gfx/bitmap.h"
 #include "platform/platform.h"
+#include "platform/window_logic.h"
 
 namespace mirte::preview {
 
-// The preview window: the whole window black with the 64 x 64 chick centred in it, painted on request.
-// It exists before its window does, so that it can take the events a platform sends while the window is
-// being created.
-class TPrev : public platform::EventSink {
- public:
-  static constexpr std::int32_t kPictureSize = 64;
+inline constexpr std::int32_t kPictureSize = 64;
 
+// Where the picture's top-left corner goes in the preview's frame.
+struct PicturePosition {
+  std::int32_t x = 0, y = 0;
+  friend constexpr bool operator==(const PicturePosition&, const PicturePosition&) = default;
+};
+
+// Where the picture's left (or top) edge goes in a window `size` pixels wide (or high): half the size,
+// an odd pixel dropped, minus half the picture.
+std::int32_t picture_offset(std::int32_t size);
+
+// The preview's picture: `frame` all black with `picture` centred in it, cut off at the edges. Returns
+// where the picture went.
+PicturePosition compose_preview(gfx::Bitmap& frame, const gfx::Bitmap& picture);
+
+// The preview window's logic: painted on request, never on the clock. It exists before its window does,
+// so that it can take the events a platform sends while the window is being created.
+class PreviewWindow : public platform::WindowLogic {
+ public:
   // `has_host`: the window is a child of the saver host's window (false: a top-level window).
-  TPrev(platform::Platform& platform, bool has_host);
+  PreviewWindow(platform::Platform& platform, bool has_host);
 
   // The window this object paints, once created (an event that comes earlier names it too).
   void set_window(platform::WindowHandle window) { m_window = window; }
 
   // Creation: hides the cursor once when there is no host.
-  void FormCreate();
-  // Activation: hides the application's taskbar entry.
-  void FormActivate();
-  // Paints the window: black, with the picture at (PicX, PicY), into a bitmap of the window's size, and
-  // presents it whole.
-  void FormPaint();
+  void create();
+  // Once start-up has created, shown and placed the window (width x height, its current size): the first
+  // paint, unless the window was closed or lost while it was being created.
+  void start(std::int32_t width, std::int32_t height);
+  // Paints the window: the preview's picture in a frame of the window's size, presented whole.
+  void paint();
 
+  // Nothing is ever due: the preview only answers events.
+  std::optional<std::uint32_t> tick(std::uint32_t now) override;
+  // After a close request or the host's window is gone.
+  bool finished() const override { return m_closed; }
   // Paint and resize repaint; close requests and a vanished host end the preview; input does nothing.
   bool on_event(const platform::Event& event) override;
 
@@ -35,9 +54,8 @@ class TPrev : public platform::EventSink {
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
   bool closed() const { return m_closed; }
-
-  std::int32_t PicX = 0;
-  std::int32_t PicY = 0;
+  // Where the last paint put the picture.
+  PicturePosition picture_position() const { return m_picture_position; }
 
  private:
   platform::Platform& m_platform;
@@ -46,17 +64,9 @@ class TPrev : public platform::EventSink {
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
   bool m_closed = false;
+  PicturePosition m_picture_position;
   gfx::Bitmap m_picture;
   gfx::Bitmap m_frame;
 };
-
-// Where the picture's left (or top) edge goes in a window `size` pixels wide (or high): half the size,
-// an odd pixel dropped, minus half the picture.
-std::int32_t picture_offset(std::int32_t size);
-
-// The preview's life once start-up has created, shown and placed its window (width x height, the
-// window's current size): a first paint, then events until a close request or the host's window is gone.
-// The window is not destroyed here. Returns the exit code, 0.
-int run_preview_window(platform::Platform& platform, TPrev& prev, std::int32_t width, std::int32_t height);
 
 }  // namespace mirte::preview

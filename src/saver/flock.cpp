@@ -25,9 +25,9 @@ std::int32_t flock_size(std::int32_t number) {
 namespace {
 
 // A position inside the screen, as wide as a sprite leaves room for.
-void place(TChick& chick, std::int32_t width, std::int32_t height, Random& random) {
-  chick.X = trunc_to_int(static_cast<double>(width - kSpriteSize) * random.real());
-  chick.Y = trunc_to_int(static_cast<double>(height - kSpriteSize) * random.real());
+void place(Chick& chick, std::int32_t width, std::int32_t height, Random& random) {
+  chick.x = trunc_to_int(static_cast<double>(width - kSpriteSize) * random.real());
+  chick.y = trunc_to_int(static_cast<double>(height - kSpriteSize) * random.real());
 }
 
 }  // namespace
@@ -36,25 +36,25 @@ void setup_flock(Flock& flock, std::int32_t number, std::int32_t width, std::int
   random.randomize();
   const std::int32_t n = flock_size(number);
   for (std::int32_t i = 1; i <= n; ++i) {
-    TChick& chick = flock[i];
-    chick.Frame = frame_for_draw(random.next(24));
+    Chick& chick = flock[i];
+    chick.frame = frame_for_draw(random.next(24));
     place(chick, width, height, random);
-    chick.DX = draw_step(random, chick.Frame);
-    chick.DY = draw_step(random, chick.Frame);
+    chick.dx = draw_step(random, chick.frame);
+    chick.dy = draw_step(random, chick.frame);
   }
   if (n > 5) {
-    TChick& walker = flock[n];
-    walker.Frame = 13;
+    Chick& walker = flock[n];
+    walker.frame = 13;
     place(walker, width, height, random);
-    walker.DX = 3;
-    walker.DY = -1;
+    walker.dx = 3;
+    walker.dy = -1;
   }
   if (n > 10) {
-    TChick& walker = flock[n - 1];
-    walker.Frame = 14;
+    Chick& walker = flock[n - 1];
+    walker.frame = 14;
     place(walker, width, height, random);
-    walker.DX = 2;
-    walker.DY = 1;
+    walker.dx = 2;
+    walker.dy = 1;
   }
 }
 
@@ -68,29 +68,29 @@ std::int32_t advance_frame(std::int32_t frame) {
   return frame;
 }
 
-void move_chick(TChick& chick, std::int32_t width, std::int32_t height) {
-  chick.Frame = advance_frame(chick.Frame);
+void move_chick(Chick& chick, std::int32_t width, std::int32_t height) {
+  chick.frame = advance_frame(chick.frame);
 
-  chick.X += chick.DX;
-  if (chick.X > width - kSpriteSize) {
-    chick.DX = -chick.DX;
-    chick.X -= 3;
-    if (chick.Frame >= 12 && chick.Frame <= 15) chick.Frame = 16;
+  chick.x += chick.dx;
+  if (chick.x > width - kSpriteSize) {
+    chick.dx = -chick.dx;
+    chick.x -= 3;
+    if (chick.frame >= 12 && chick.frame <= 15) chick.frame = 16;
   }
-  if (chick.X < 0) {
-    chick.DX = -chick.DX;
-    chick.X += 3;
-    if (chick.Frame >= 16 && chick.Frame <= 19) chick.Frame = 12;
+  if (chick.x < 0) {
+    chick.dx = -chick.dx;
+    chick.x += 3;
+    if (chick.frame >= 16 && chick.frame <= 19) chick.frame = 12;
   }
 
-  chick.Y += chick.DY;
-  if (chick.Y > height - kSpriteSize) {
-    chick.DY = -chick.DY;
-    chick.Y -= 3;
+  chick.y += chick.dy;
+  if (chick.y > height - kSpriteSize) {
+    chick.dy = -chick.dy;
+    chick.y -= 3;
   }
-  if (chick.Y < 0) {
-    chick.DY = -chick.DY;
-    chick.Y += 3;
+  if (chick.y < 0) {
+    chick.dy = -chick.dy;
+    chick.y += 3;
   }
 }
 

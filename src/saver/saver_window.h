@@ -2,102 +2,94 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "gfx/bitmap.h"
-#include "gfx/image_list.h"
 #include "platform/platform.h"
-#include "saver/chick.h"
+#include "platform/window_logic.h"
 #include "saver/random.h"
-#include "saver/star_index.h"
+#include "saver/scene.h"
 #include "settings/settings.h"
 
 namespace mirte::saver {
 
-// The system command that asks for a screen saver to start; its low four bits are the system's own.
-inline constexpr std::uint32_t kScScreenSave = 0xF140;
+// Where the pointer was when the mouse rule started watching it.
+struct PointerPosition {
+  std::int32_t x = 0, y = 0;
+  friend constexpr bool operator==(const PointerPosition&, const PointerPosition&) = default;
+};
 
-// The saver window's state, with the window's handlers as methods. One object per saver: it owns its
-// bitmaps and flock, and draws its random numbers from the generator it is given. It exists before its
-// window does, so that it can take the events a platform sends while the window is being created.
-class TSCRForm : public platform::EventSink {
+// The saver window's logic: the exit rules, resizes, paints, creation and destruction, and the frame
+// clock. Each frame is composed by the scene, presented, and shown for the frame period; tick() takes one
+// step of that at a time and never waits, so a loop of the runner's or a host's own frames can drive it.
+// The object exists before its window does, so that it can take the events a platform sends while the
+// window is being created.
+class SaverWindow : public platform::WindowLogic {
  public:
-  TSCRForm(platform::Platform& platform, Random& random);
+  // The mouse rule stops counting frames here: from the fifth on, movement closes the saver.
+  static constexpr std::int32_t kFramesToArm = 5;
+
+  SaverWindow(platform::Platform& platform, Random& random);
 
   // The window this object draws in, once created (an event that comes earlier names it too).
   void set_window(platform::WindowHandle window) { m_window = window; }
 
-  // Creation, before the window shows: size, hidden cursor, settings, background, exit-rule fields, work
-  // bitmap, sprite sheet, flock, scroll offset, then the tick is ready to run.
-  void FormOnCreate(settings::SettingsStore& store);
-  // Any key closes the saver.
-  void FormKeyDown();
-  // Any mouse button closes the saver.
-  void FormMouseDown();
-  // Records the reference position during the first two ticks; from the fifth tick on, a movement that
-  // changes both coordinates closes the saver.
-  void FormMouseMove(std::int32_t X, std::int32_t Y);
-  // Closing is never refused.
-  void FormCloseQuery(bool& CanClose);
-  // Activation housekeeping: input-method status window closed, taskbar entry hidden.
-  void FormActivate();
-  // Shows the cursor again (once, and only if creation hid it) and releases the background.
-  void FormDestroy();
-  // The system command handler: refuses the request to start a screen saver with result 0 and returns
-  // true; returns false for every other command, which goes to the platform's default handling.
-  bool WMSysCommand(std::uint32_t command, std::int32_t& result);
-  // One animation tick: move, compose, present, wait out the frame period while handling events, count.
-  void AppIdle(bool& done);
+  // Creation, before the window shows: size, hidden cursor, settings, the desktop picture when it is the
+  // background, the frame, then the scene. The first tick() shows the first frame.
+  void create(settings::SettingsStore& store);
+  // Shows the cursor again (once, and only if creation hid it) and releases the desktop picture.
+  void destroy();
 
-  // Routes a backend's event to its handler.
+  // Two steps a frame: when one is due, compose and present a frame, due again a frame period later; then
+  // count the frame shown, the next frame due at once. (A period of 0 or less ends as the frame shows, so
+  // that step counts it too.) Events between the two see the count before it rises.
+  std::optional<std::uint32_t> tick(std::uint32_t now) override;
+  bool finished() const override { return m_closed; }
+
+  // Keys, buttons, a close request and a lost host close; movement follows the mouse rule; a paint makes
+  // the next frame presented whole; a resize is applied at the next frame.
   bool on_event(const platform::Event& event) override;
 
-  // Asks the close query and, when it allows, requests the end of the message loop.
-  void close();
-  bool close_requested() const { return m_close_requested; }
-
-  // Steps 2 to 4 of a tick: moves the flock and composes the frame in WorkBmp. After it, changed_rects()
-  // lists what differs from the frame presented last (empty: present the whole frame).
-  void compose();
-  const std::vector<gfx::Rect>& changed_rects() const { return m_changed; }
-
+  bool closed() const { return m_closed; }
+  // Frames whose period has ended, held at kFramesToArm.
+  std::int32_t frames_shown() const { return m_frames_shown; }
+  // The reference the mouse rule compares movement with, recorded during the first two frames.
+  PointerPosition pointer_reference() const { return m_pointer_reference; }
+  // Milliseconds each frame shows (the speed setting); 0 or less: no wait.
+  std::int32_t frame_period() const { return m_frame_period; }
   // The size the saver draws for: the window's client area at creation, or its size after a resize.
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
-
-  // The window's fields, as the rest of the saver names them.
-  gfx::ImageList ImageList1;
-  Flock Chicks;
-  std::int32_t MouseX0 = 0;
-  std::int32_t MouseY0 = 0;
-  std::int32_t IdleCount = 0;
-  std::int32_t ScrollX = 0;
-  gfx::Rect WrapRect;
-  gfx::Rect ScreenRect;
-  gfx::Rect ViewRect;
-  std::int32_t Speed = 0;
-  std::int32_t Number = 0;  // held to the flock's hundred places
-  std::int32_t BkGround = 0;
-  gfx::Bitmap BgBmp;    // the desktop picture; none (empty) for the other backgrounds
-  gfx::Bitmap WorkBmp;  // the frame under construction
+  // The frame last composed: the window shows it once presented.
+  const gfx::Bitmap& frame() const { return m_frame; }
+  // Only after create().
+  const Scene& scene() const { return *m_scene; }
+  Scene& scene() { return *m_scene; }
 
  private:
-  void build_background();
+  void close() { m_closed = true; }
+  void pointer_moved(std::int32_t x, std::int32_t y);
   void apply_resize();
-  void wait_frame(std::uint32_t t0);
+  void show_frame();
+  void count_frame();
+  gfx::Bitmap desktop_picture();
 
   platform::Platform& m_platform;
   platform::WindowHandle m_window = 0;
   Random& m_random;
+  std::optional<Scene> m_scene;
+  gfx::Bitmap m_frame;  // where the scene composes; the platform may lend the display's own memory
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
+  std::int32_t m_frame_period = 0;
+  Background m_background = Background::star_sky;
+  std::int32_t m_frames_shown = 0;
+  PointerPosition m_pointer_reference;
   bool m_cursor_hidden = false;
-  bool m_close_requested = false;
-  bool m_recompose_whole = true;  // WorkBmp does not hold background plus chicks yet
-  bool m_present_whole = true;    // the window does not show WorkBmp's last frame
+  bool m_closed = false;
+  bool m_showing = false;        // a frame is shown and its period has not been counted
+  std::uint32_t m_shown_at = 0;  // when the step that showed it began
+  bool m_present_whole = true;   // the window does not show the frame's last contents
   std::optional<gfx::Rect> m_pending_size;
-  StarIndex m_star_index;  // the star sky's lit pixels, to move the sky without copying whole frames
-  std::vector<gfx::Rect> m_changed;
 };
 
 }  // namespace mirte::saver

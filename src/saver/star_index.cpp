@@ -20,19 +20,6 @@ StarIndex::StarIndex(std::int32_t height, const std::vector<Lit>& sorted) {
   }
 }
 
-StarIndex::StarIndex(const gfx::Bitmap& panorama) {
-  m_row_start.assign(static_cast<std::size_t>(std::max(panorama.height(), 0)) + 1, 0);
-  for (std::int32_t y = 0; y < panorama.height(); ++y) {
-    const gfx::Pixel* row = panorama.row(y);
-    for (std::int32_t x = 0; x < panorama.width(); ++x) {
-      if (row[x] == 0) continue;
-      m_x.push_back(x);
-      m_colour.push_back(row[x]);
-    }
-    m_row_start[static_cast<std::size_t>(y) + 1] = static_cast<std::uint32_t>(m_x.size());
-  }
-}
-
 namespace {
 
 // The indexes [first, last) of row's columns that fall inside left .. left + width - 1.

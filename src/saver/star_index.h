@@ -21,8 +21,6 @@ class StarIndex {
   StarIndex() = default;
   // From pixels sorted by row, then column, each place at most once; black ones are left out.
   StarIndex(std::int32_t height, const std::vector<Lit>& sorted);
-  // Every pixel of `panorama` that is not black.
-  explicit StarIndex(const gfx::Bitmap& panorama);
 
   // Draws, in the black `frame`, the stars of the view whose left edge is panorama column `view_left`.
   void draw(gfx::Bitmap& frame, std::int32_t view_left) const;

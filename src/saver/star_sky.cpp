@@ -77,11 +77,6 @@ void star_pixels(const Star& star, Put&& put) {
 
 }  // namespace
 
-void paint_star(gfx::Bitmap& sky, const Star& star) {
-  star_pixels(
-      star, [&sky](std::int32_t x, std::int32_t y, gfx::Pixel colour) { gfx::set_pixel(sky, x, y, colour); });
-}
-
 StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random) {
   random.randomize();
   return index_stars(scatter_stars(width, height, random), width, height);
@@ -133,15 +128,6 @@ StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::i
     }
   }
   return StarIndex(h, panorama);
-}
-
-gfx::Bitmap build_star_sky(std::int32_t width, std::int32_t height, Random& random) {
-  gfx::Bitmap sky(2 * width, height);
-  gfx::fill_black(sky, sky.bounds());
-  random.randomize();
-  for (const Star& star : scatter_stars(width, height, random)) paint_star(sky, star);
-  gfx::stretch_copy(sky, {0, 0, width, height}, sky, {width + 1, 0, 2 * width, height});
-  return sky;
 }
 
 }  // namespace mirte::saver

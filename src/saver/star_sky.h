@@ -31,15 +31,9 @@ struct Star {
 // sparkles. A random colour is any colour but pure white.
 std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random& random);
 
-// Paints one item; pixels outside `sky` are dropped.
-void paint_star(gfx::Bitmap& sky, const Star& star);
-
-// The star panorama, 2W x H: re-seeds `random`, paints the star field into columns 0 .. W - 1 and squeezes
-// it into columns W + 1 .. 2W - 1; column W keeps what reached it.
-gfx::Bitmap build_star_sky(std::int32_t width, std::int32_t height, Random& random);
-
-// The lit pixels of the same panorama from the same random numbers, worked out from the stars alone: the
-// saver's sky, without the cost of a 2W x H bitmap to paint, keep and scan.
+// The lit pixels of the star panorama, 2W x H: re-seeds `random`, scatters the star field, and works out
+// what painting it into columns 0 .. W - 1 and squeezing that into columns W + 1 .. 2W - 1 would light
+// (column W keeps what reached it), without the cost of a 2W x H bitmap to paint, keep and scan.
 StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random);
 // The lit pixels of the panorama of W x H that `stars`, painted in order, give.
 StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height);

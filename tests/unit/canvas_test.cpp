@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "gfx/image_list.h"
+#include "star_panorama.h"
 
 namespace mirte::gfx {
 namespace {
+
+// The scaled copy that the star panorama's reference is made with, over the production mapping.
+using reference::stretch_copy;
 
 constexpr Pixel kRed = 0xFF0000;
 constexpr Pixel kBlue = 0x0000FF;

@@ -35,8 +35,8 @@ TEST(Flock, FrameAdvanceWrapsEachCycle) {
 TEST(Flock, MovesAndBounces) {
   // A screen of 800 x 600: X bounds 0 .. 768, Y bounds 0 .. 568.
   struct Case {
-    TChick in;
-    TChick out;
+    Chick in;
+    Chick out;
   };
   const Case cases[] = {
       {{0, 766, 100, 2, 1}, {1, 768, 101, 2, 1}},    // reaches the right bound, no bounce
@@ -58,9 +58,9 @@ TEST(Flock, MovesAndBounces) {
       {{-1, 100, 100, 1, 1}, {0, 101, 101, 1, 1}},
   };
   for (const Case& c : cases) {
-    TChick chick = c.in;
+    Chick chick = c.in;
     move_chick(chick, 800, 600);
-    EXPECT_EQ(chick, c.out) << "from frame " << c.in.Frame << " at " << c.in.X << "," << c.in.Y;
+    EXPECT_EQ(chick, c.out) << "from frame " << c.in.frame << " at " << c.in.x << "," << c.in.y;
   }
 }
 
@@ -72,12 +72,12 @@ TEST(Flock, ChicksStayInsideTheScreen) {
     for (int tick = 0; tick < 3000; ++tick) {
       for (std::int32_t i = 1; i <= 100; ++i) {
         move_chick(flock[i], w, h);
-        ASSERT_GE(flock[i].X, 0);
-        ASSERT_LE(flock[i].X, w - 32);
-        ASSERT_GE(flock[i].Y, 0);
-        ASSERT_LE(flock[i].Y, h - 32);
-        ASSERT_GE(flock[i].Frame, 0);
-        ASSERT_LE(flock[i].Frame, 19);
+        ASSERT_GE(flock[i].x, 0);
+        ASSERT_LE(flock[i].x, w - 32);
+        ASSERT_GE(flock[i].y, 0);
+        ASSERT_LE(flock[i].y, h - 32);
+        ASSERT_GE(flock[i].frame, 0);
+        ASSERT_LE(flock[i].frame, 19);
       }
     }
   }
@@ -107,31 +107,31 @@ TEST(Flock, WalkersAndUntouchedPlacesByNumber) {
     Flock flock;
     setup_flock(flock, c.number, 800, 600, random);
     for (std::int32_t i = 1; i <= kFlockCapacity; ++i) {
-      const TChick& chick = flock[i];
+      const Chick& chick = flock[i];
       if (i > c.set_up) {
-        EXPECT_EQ(chick, TChick{}) << "Number " << c.number << " place " << i;
+        EXPECT_EQ(chick, Chick{}) << "Number " << c.number << " place " << i;
         continue;
       }
-      EXPECT_NE(chick.DX, 0);
-      EXPECT_NE(chick.DY, 0);
-      EXPECT_GE(chick.X, 0);
-      EXPECT_LE(chick.X, 800 - 33);
-      EXPECT_GE(chick.Y, 0);
-      EXPECT_LE(chick.Y, 600 - 33);
+      EXPECT_NE(chick.dx, 0);
+      EXPECT_NE(chick.dy, 0);
+      EXPECT_GE(chick.x, 0);
+      EXPECT_LE(chick.x, 800 - 33);
+      EXPECT_GE(chick.y, 0);
+      EXPECT_LE(chick.y, 600 - 33);
       if (i == c.first_walker) {
-        EXPECT_EQ(chick.Frame, 13);
-        EXPECT_EQ(chick.DX, 3);
-        EXPECT_EQ(chick.DY, -1);
+        EXPECT_EQ(chick.frame, 13);
+        EXPECT_EQ(chick.dx, 3);
+        EXPECT_EQ(chick.dy, -1);
       } else if (i == c.second_walker) {
-        EXPECT_EQ(chick.Frame, 14);
-        EXPECT_EQ(chick.DX, 2);
-        EXPECT_EQ(chick.DY, 1);
+        EXPECT_EQ(chick.frame, 14);
+        EXPECT_EQ(chick.dx, 2);
+        EXPECT_EQ(chick.dy, 1);
       } else {
-        EXPECT_GE(chick.Frame, -1);
-        EXPECT_LE(chick.Frame, 10);
-        const std::int32_t limit = chick.Frame > 7 ? 2 : 3;
-        EXPECT_LE(std::abs(chick.DX), limit);
-        EXPECT_LE(std::abs(chick.DY), limit);
+        EXPECT_GE(chick.frame, -1);
+        EXPECT_LE(chick.frame, 10);
+        const std::int32_t limit = chick.frame > 7 ? 2 : 3;
+        EXPECT_LE(std::abs(chick.dx), limit);
+        EXPECT_LE(std::abs(chick.dy), limit);
       }
     }
   }
@@ -142,7 +142,7 @@ TEST(Flock, SetUpLeavesPlacesAboveNumberAsTheyWere) {
   for (std::int32_t i = 1; i <= kFlockCapacity; ++i) flock[i] = {i, i, i, i, i};
   Random random = Random::fixed(3);
   setup_flock(flock, 4, 800, 600, random);
-  for (std::int32_t i = 5; i <= kFlockCapacity; ++i) EXPECT_EQ(flock[i], (TChick{i, i, i, i, i}));
+  for (std::int32_t i = 5; i <= kFlockCapacity; ++i) EXPECT_EQ(flock[i], (Chick{i, i, i, i, i}));
 }
 
 // Many chicks from fixed seeds: the cycles, step sizes and signs follow their chances. The bounds are
@@ -157,13 +157,13 @@ TEST(Flock, DistributionsOfCyclesAndSteps) {
     Flock flock;
     setup_flock(flock, 100, 1032, 600, random);
     for (std::int32_t i = 1; i <= 98; ++i) {  // leave out the walkers
-      const TChick& c = flock[i];
-      ++frames[c.Frame];
+      const Chick& c = flock[i];
+      ++frames[c.frame];
       ++total;
-      x_sum += c.X;
-      auto& steps = c.Frame > 7 ? steps_held : steps_free;
-      ++steps[c.DX];
-      ++steps[c.DY];
+      x_sum += c.x;
+      auto& steps = c.frame > 7 ? steps_held : steps_free;
+      ++steps[c.dx];
+      ++steps[c.dy];
     }
   }
   ASSERT_EQ(total, 58800);
@@ -197,9 +197,9 @@ TEST(Flock, TinyScreensGiveNegativeButHarmlessPositions) {
   Flock flock;
   setup_flock(flock, 12, 10, 0, random);
   for (std::int32_t i = 1; i <= 12; ++i) {
-    EXPECT_LE(flock[i].X, 0);
-    EXPECT_GE(flock[i].X, 10 - 32);
-    EXPECT_LE(flock[i].Y, 0);
+    EXPECT_LE(flock[i].x, 0);
+    EXPECT_GE(flock[i].x, 10 - 32);
+    EXPECT_LE(flock[i].y, 0);
     move_chick(flock[i], 10, 0);
   }
 }

@@ -14,7 +14,7 @@ struct Recorder : EventSink {
   std::vector<Event> seen;
   bool on_event(const Event& e) override {
     seen.push_back(e);
-    return e.type != EventType::sys_command;
+    return e.type != EventType::mouse_move;  // left to the default handling
   }
 };
 
@@ -155,7 +155,7 @@ TEST(HeadlessPlatform, EachEventGoesToItsWindowsSink) {
   p.post_at(0, key(2, wa));
   p.post_at(0, key(3, quiet));
   p.post_at(0, key(4, 99));
-  p.post_at(0, {EventType::sys_command, wa, 0, 0, 0xF060});
+  p.post_at(0, {EventType::mouse_move, wa, 3, 4, 0});
   p.dispatch_events();
   ASSERT_EQ(a.seen.size(), 2u);
   EXPECT_EQ(a.seen[0].code, 2u);
@@ -176,7 +176,7 @@ TEST(HeadlessPlatform, EachEventGoesToItsWindowsSink) {
 
 TEST(HeadlessPlatform, SynchronousEventsInsideCreateAndShow) {
   HeadlessPlatform p(64, 48);
-  p.deliver_on_create({EventType::resize, EventType::activate});
+  p.deliver_on_create({EventType::resize, EventType::paint});
   p.deliver_on_show({EventType::paint});
   PlatformError error;
   Recorder r;
@@ -186,7 +186,7 @@ TEST(HeadlessPlatform, SynchronousEventsInsideCreateAndShow) {
   EXPECT_EQ(r.seen[0].window, w);
   EXPECT_EQ(r.seen[0].x, 64);
   EXPECT_EQ(r.seen[0].y, 48);
-  EXPECT_EQ(r.seen[1].type, EventType::activate);
+  EXPECT_EQ(r.seen[1].type, EventType::paint);
   p.show_window(w, true);
   ASSERT_EQ(r.seen.size(), 3u);
   EXPECT_EQ(r.seen[2].type, EventType::paint);
@@ -231,13 +231,6 @@ TEST(HeadlessPlatform, CaptureCursorAndHousekeeping) {
   p.show_cursor(false);
   p.show_cursor(true);
   EXPECT_EQ(p.cursor_count(), -1);
-  p.close_input_method_status(w);
-  p.close_input_method_status(0);
-  p.close_input_method_status(999);
-  p.hide_application_window();
-  p.hide_application_window();
-  EXPECT_EQ(p.input_method_closes(), 1);
-  EXPECT_EQ(p.application_window_hides(), 2);
 }
 
 // The log holds the calls whose order start-up cares about, each as it was made (whatever came of it);
@@ -254,8 +247,6 @@ TEST(HeadlessPlatform, CallLogAndWindowRequests) {
   p.set_window_bounds(w, {-1, 2, 30, 40});
   p.show_cursor(false);
   p.show_cursor(true);
-  p.close_input_method_status(w);
-  p.hide_application_window();
   p.show_error_box("title", "text");
   p.destroy_window(w);
   // Not logged:
@@ -277,8 +268,6 @@ TEST(HeadlessPlatform, CallLogAndWindowRequests) {
       "bounds 1 -1 2 30 40",
       "cursor off",
       "cursor on",
-      "ime_close 1",
-      "hide_app",
       "error_box",
       "destroy 1",
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/runner.h"
 #include "gfx/canvas.h"
 #include "pictures.h"
 #include "platform/headless/headless_platform.h"
@@ -41,14 +42,13 @@ TEST(Preview, PaintsBlackWithThePictureCentred) {
   for (const Case c : {Case{152, 112, 44, 24}, Case{151, 111, 43, 23}, Case{64, 64, 0, 0},
                        Case{40, 30, -12, -17}, Case{0, 0, -32, -32}}) {
     HeadlessPlatform p(800, 600);
-    TPrev prev(p, true);
+    PreviewWindow prev(p, true);
     platform::PlatformError error;
     const auto window = *p.create_window({"TPrev", "Prev", platform::Placement::child, 0}, &prev, error);
     prev.set_window(window);
     prev.set_size(c.w, c.h);
-    prev.FormPaint();
-    EXPECT_EQ(prev.PicX, c.x);
-    EXPECT_EQ(prev.PicY, c.y);
+    prev.paint();
+    EXPECT_EQ(prev.picture_position(), (PicturePosition{c.x, c.y}));
     EXPECT_EQ(p.window(window)->frame, expected_paint(c.w, c.h, c.x, c.y)) << c.w << " x " << c.h;
     EXPECT_EQ(p.window(window)->whole_presents, 1);
   }
@@ -57,8 +57,8 @@ TEST(Preview, PaintsBlackWithThePictureCentred) {
 TEST(Preview, CursorHiddenOnlyWithoutAHost) {
   for (const bool has_host : {false, true}) {
     HeadlessPlatform p(800, 600);
-    TPrev prev(p, has_host);
-    prev.FormCreate();
+    PreviewWindow prev(p, has_host);
+    prev.create();
     EXPECT_EQ(p.cursor_count(), has_host ? 0 : -1);
   }
 }
@@ -66,7 +66,7 @@ TEST(Preview, CursorHiddenOnlyWithoutAHost) {
 TEST(Preview, RunsUntilClosedRepaintingOnRequest) {
   for (const EventType ending : {EventType::close_request, EventType::host_gone}) {
     HeadlessPlatform p(800, 600);
-    TPrev prev(p, true);
+    PreviewWindow prev(p, true);
     platform::PlatformError error;
     const auto host = *p.create_window({"Host", "", platform::Placement::child, 0}, nullptr, error);
     const auto window = *p.create_window({"TPrev", "Prev", platform::Placement::child, host}, &prev, error);
@@ -75,43 +75,43 @@ TEST(Preview, RunsUntilClosedRepaintingOnRequest) {
     p.post_at(11, {EventType::mouse_move, window, 5, 5, 0});
     p.post_at(12, {EventType::mouse_down, window, 5, 5, 1});
     p.post_at(20, {EventType::paint, window, 0, 0, 0});
-    p.post_at(30, {EventType::activate, window, 0, 0, 0});
     p.post_at(40, {EventType::resize, window, 151, 111, 0});
     p.post_at(50, {ending, window, 0, 0, 0});
     p.post_at(50, {EventType::paint, window, 0, 0, 0});  // queued behind the end: ignored
-    EXPECT_EQ(run_preview_window(p, prev, 152, 112), 0);
+    prev.start(152, 112);
+    app::run(p, prev);
     const auto* w = p.window(window);
     EXPECT_EQ(w->presents, 3) << "first paint, paint request, resize";
     EXPECT_EQ(w->frame, expected_paint(151, 111, 43, 23));
-    EXPECT_EQ(p.application_window_hides(), 1);
     EXPECT_EQ(p.cursor_count(), 0);
   }
 }
 
 TEST(Preview, EventsWhileTheWindowIsCreatedPaintAtTheHostsSize) {
-  // As Windows does: size, paint and activation arrive inside the window's creation, before start-up
-  // has placed it. They paint and hide the application window at once, and the picture ends up right.
+  // As Windows does: size and paint arrive inside the window's creation, before start-up has placed it.
+  // They paint at once, and the picture ends up right.
   HeadlessPlatform p(800, 600);
   platform::PlatformError error;
   const auto host = *p.create_window({"Host", "", platform::Placement::child, 0}, nullptr, error);
   p.set_window_bounds(host, {10, 10, 162, 122});
-  p.deliver_on_create({EventType::paint, EventType::resize, EventType::activate});
-  TPrev prev(p, true);
+  p.deliver_on_create({EventType::paint, EventType::resize});
+  PreviewWindow prev(p, true);
   const auto window = *p.create_window({"TPrev", "Prev", platform::Placement::child, host}, &prev, error);
-  EXPECT_EQ(p.application_window_hides(), 1);
   EXPECT_EQ(prev.width(), 152);
   EXPECT_EQ(p.window(window)->frame, expected_paint(152, 112, 44, 24)) << "painted before create returned";
   prev.set_window(window);
   p.post_at(5, {EventType::close_request, window, 0, 0, 0});
-  EXPECT_EQ(run_preview_window(p, prev, 152, 112), 0);
+  prev.start(152, 112);
+  app::run(p, prev);
   EXPECT_EQ(p.window(window)->frame, expected_paint(152, 112, 44, 24));
 
   // A close (or the host's end) while being created: nothing more is painted.
   p.deliver_on_create({EventType::host_gone});
-  TPrev gone(p, true);
+  PreviewWindow gone(p, true);
   const auto second = *p.create_window({"TPrev", "Prev", platform::Placement::child, host}, &gone, error);
   gone.set_window(second);
-  EXPECT_EQ(run_preview_window(p, gone, 152, 112), 0);
+  gone.start(152, 112);
+  app::run(p, gone);
   EXPECT_EQ(p.window(second)->presents, 0);
 }
 

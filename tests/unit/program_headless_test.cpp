@@ -67,7 +67,7 @@ TEST(ProgramHeadless, SaverRunsUntilAKeyAndLeavesNothingBehind) {
 }
 
 TEST(ProgramHeadless, EarlyEventsChangeNoPixelOfTheSaverOrThePreview) {
-  // The same runs twice: once quietly, once with activation, size and paint sent inside the windows'
+  // The same runs twice: once quietly, once with size and paint sent inside the windows'
   // creation and showing, as Windows sends them. The pictures must not differ.
   const auto run = [](bool early, const std::string& command_line, bool preview) {
     auto m = std::make_unique<Machine>();
@@ -80,8 +80,8 @@ TEST(ProgramHeadless, EarlyEventsChangeNoPixelOfTheSaverOrThePreview) {
       line += " " + std::to_string(host);
     }
     if (early) {
-      m->platform.deliver_on_create({EventType::activate, EventType::paint, EventType::resize});
-      m->platform.deliver_on_show({EventType::activate, EventType::paint});
+      m->platform.deliver_on_create({EventType::paint, EventType::resize});
+      m->platform.deliver_on_show({EventType::paint});
     }
     m->platform.post_at(95, {EventType::close_request, window, 0, 0, 0});
     EXPECT_EQ(m->run(line), 0);
@@ -96,8 +96,6 @@ TEST(ProgramHeadless, EarlyEventsChangeNoPixelOfTheSaverOrThePreview) {
     ASSERT_FALSE(a->frame.empty());
     EXPECT_EQ(a->frame, b->frame);
     EXPECT_EQ(b->frame.width(), preview ? 152 : 320);
-    // Each activation hid the application window, the ones before any handler ran too.
-    EXPECT_EQ(early->platform.application_window_hides(), quiet->platform.application_window_hides() + 2);
     EXPECT_EQ(early->platform.cursor_count(), quiet->platform.cursor_count());
   }
 }
@@ -169,7 +167,6 @@ TEST(ProgramHeadless, RefusalsAndFailures) {
     ASSERT_EQ(m.platform.error_boxes().size(), 1u);
     EXPECT_NE(m.platform.error_boxes()[0].text.find("headless エラー。コード : 1400.\nno window 55"),
               std::string::npos);
-    EXPECT_EQ(m.platform.application_window_hides(), 1);
   }
   {
     Machine m;

@@ -227,11 +227,8 @@ TEST(Program, PreviewStepsInOrderWithTheHostsOuterSize) {
   f.platform.add_host_window(4660, {100, 50, 300, 200});  // 200 x 150, anywhere on the screen
   EXPECT_EQ(f.run("/p 4660"), 0);
   const std::vector<std::string> expected = {
-      "find TSCRForm", "find TPrev",
-      "hide_app",      "show 4660 on",
-      "rect 4660",     "create TPrev host 4660",
-      "show 1 on",     "bounds 1 0 0 200 150",
-      "destroy 1",
+      "find TSCRForm",          "find TPrev", "show 4660 on",         "rect 4660",
+      "create TPrev host 4660", "show 1 on",  "bounds 1 0 0 200 150", "destroy 1",
   };
   EXPECT_EQ(f.platform.calls(), expected);
   ASSERT_EQ(f.platform.window_requests().size(), 1u);
@@ -266,8 +263,8 @@ TEST(Program, PreviewWithoutHostIsTopLevelSizedZeroWithTheCursorHiddenFirst) {
   EXPECT_EQ(f.platform.window_requests()[0].host, 0u);
   // The creation handler runs before the window exists.
   const std::vector<std::string> expected = {
-      "find TSCRForm", "find TPrev",          "hide_app",  "show 0 on",        "rect 0",
-      "cursor off",    "create TPrev host 0", "show 1 on", "bounds 1 0 0 0 0", "destroy 1",
+      "find TSCRForm",       "find TPrev", "show 0 on",        "rect 0",    "cursor off",
+      "create TPrev host 0", "show 1 on",  "bounds 1 0 0 0 0", "destroy 1",
   };
   EXPECT_EQ(f.platform.calls(), expected);
 }
@@ -302,9 +299,8 @@ TEST(Program, BadHandleShowsTheConversionErrorAndExitsOne) {
                                  std::string(2 * sizeof(void*) - 4, '0') + "1234 で発生しました。\n" +
                                  c.quoted + " は整数ではありません.";
     EXPECT_EQ(f.platform.error_boxes()[0].text, expected);
-    // The application window is hidden before the conversion, as on the other platform.
-    EXPECT_EQ(f.platform.calls(),
-              (std::vector<std::string>{"find TSCRForm", "find TPrev", "hide_app", "error_box"}));
+    // Nothing but the lookups comes before the box.
+    EXPECT_EQ(f.platform.calls(), (std::vector<std::string>{"find TSCRForm", "find TPrev", "error_box"}));
   }
 }
 

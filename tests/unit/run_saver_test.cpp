@@ -1,4 +1,4 @@
-#include "saver/run_saver.h"
+#include "app/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,13 @@
 #include "platform/headless/headless_platform.h"
 #include "settings/memory_store.h"
 
-namespace mirte::saver {
+namespace mirte::app {
 namespace {
 
 using platform::EventType;
 using platform::Placement;
 using platform::headless::HeadlessPlatform;
+using saver::Random;
 
 // Saver mode in its own window over the screen.
 bool run(HeadlessPlatform& p, settings::SettingsStore& store, Random& random) {
@@ -27,7 +28,6 @@ TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
   Random random = Random::fixed(5);
   // The window will be number 1. Ticks run 0-100, 100-200, 200-300; the key comes in the third, whose
   // wait it ends.
-  p.post_at(0, {EventType::activate, 1, 0, 0, 0});
   p.post_at(250, {EventType::key_down, 1, 0, 0, 27});
   EXPECT_TRUE(run(p, store, random));
 
@@ -44,8 +44,6 @@ TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
   EXPECT_EQ(w.frame.width(), 320);
   EXPECT_EQ(p.elapsed(), 250u);
   EXPECT_EQ(p.cursor_count(), 0) << "the cursor is shown again";
-  EXPECT_EQ(p.input_method_closes(), 1);
-  EXPECT_EQ(p.application_window_hides(), 1);
   EXPECT_LE(p.waits(), 6) << "the wait blocks";
   EXPECT_FALSE(p.find_top_level_window("TSCRForm"));
 }
@@ -72,18 +70,42 @@ TEST(RunSaver, DesktopIsCapturedBeforeTheWindowShows) {
   EXPECT_EQ(p.windows().at(1).frame.at(0, 0), 0x2468ACu);
 }
 
-TEST(RunSaver, SystemCommandsAnsweredAndHostGoneCloses) {
+TEST(RunSaver, HostGoneCloses) {
   HeadlessPlatform p(100, 100);
   settings::MemoryStore store(50, 3, 1);
   Random random = Random::fixed(5);
-  p.post_at(10, {EventType::sys_command, 1, 0, 0, 0xF142});
-  p.post_at(20, {EventType::sys_command, 1, 0, 0, 0xF060});
   p.post_at(120, {EventType::host_gone, 1, 0, 0, 0});
   EXPECT_TRUE(run(p, store, random));
-  ASSERT_EQ(p.dispatched().size(), 3u);
-  EXPECT_TRUE(p.dispatched()[0].handled) << "the screen-saver request is refused";
-  EXPECT_FALSE(p.dispatched()[1].handled) << "others go to the default handling";
+  ASSERT_EQ(p.dispatched().size(), 1u);
+  EXPECT_TRUE(p.dispatched()[0].handled);
   EXPECT_EQ(p.elapsed(), 120u) << "the host's going ends the wait";
+}
+
+// Events that come as a frame's period ends are handled before the next frame is made, and already see
+// that frame counted; those a moment earlier see it not yet counted.
+TEST(RunSaver, EventsAtThePeriodsEndComeBetweenItsCountAndTheNextFrame) {
+  struct Case {
+    std::uint64_t at;
+    int presents;  // frames made before the close
+  };
+  // Frames start at 0, 100, 200, ...; the mouse rule is armed once five periods have ended.
+  for (const Case& c : {Case{300, 3}, Case{299, 3}, Case{301, 4}}) {
+    HeadlessPlatform p(320, 200);
+    settings::MemoryStore store(100, 3, 1);
+    Random random = Random::fixed(5);
+    p.post_at(c.at, {EventType::key_down, 1, 0, 0, 27});
+    EXPECT_TRUE(run(p, store, random));
+    EXPECT_EQ(p.windows().at(1).presents, c.presents) << "key at " << c.at;
+  }
+  for (const Case& c : {Case{499, 10}, Case{500, 5}}) {
+    HeadlessPlatform p(320, 200);
+    settings::MemoryStore store(100, 3, 1);
+    Random random = Random::fixed(5);
+    p.post_at(c.at, {EventType::mouse_move, 1, 40, 40, 0});  // off the reference (0, 0) on both axes
+    p.post_at(1000, {EventType::key_down, 1, 0, 0, 27});
+    EXPECT_TRUE(run(p, store, random));
+    EXPECT_EQ(p.windows().at(1).presents, c.presents) << "movement at " << c.at;
+  }
 }
 
 TEST(RunSaver, WindowThatCannotBeHadIsReportedNotShown) {
@@ -137,4 +159,4 @@ TEST(RunSaver, InAHostsWindowDrawsThereAndLeavesItStanding) {
 }
 
 }  // namespace
-}  // namespace mirte::saver
+}  // namespace mirte::app

@@ -9,9 +9,16 @@
 #include <utility>
 
 #include "gfx/canvas.h"
+#include "star_panorama.h"
 
 namespace mirte::saver {
 namespace {
+
+using reference::build_star_sky;
+using reference::index_of;
+using reference::paint_star;
+using reference::painted_panorama;
+using reference::stretch_copy;
 
 TEST(StarSky, StarUnitFromTheWidthAlone) {
   struct Case {
@@ -158,7 +165,7 @@ TEST(StarSky, BlockAndSparkleAtTheRightEdgeReachColumnW) {
   gfx::Bitmap sky(2 * w, h);
   paint_star(sky, {6, StarShape::block, w - 1, 7, 0x0000FF});
   paint_star(sky, {7, StarShape::sparkle, w - 2, 1, 0x999999});
-  gfx::stretch_copy(sky, {0, 0, w, h}, sky, {w + 1, 0, 2 * w, h});
+  stretch_copy(sky, {0, 0, w, h}, sky, {w + 1, 0, 2 * w, h});
   EXPECT_EQ(sky.at(w, 7), 0x999999u) << "the sparkle's arm, painted later, over the block";
   EXPECT_EQ(sky.at(w, 8), 0x0000FFu) << "the block's lower pixel in column W survives the squeeze";
   EXPECT_EQ(sky.at(w, 1), 0x999999u) << "the top of the sparkle's arm";
@@ -185,14 +192,6 @@ Pixels pixels_of(const StarIndex& index) {
   return out;
 }
 
-// The panorama the plain way: every star painted in order into a 2W x H bitmap, then the squeeze.
-gfx::Bitmap painted_panorama(const std::vector<Star>& stars, std::int32_t w, std::int32_t h) {
-  gfx::Bitmap sky(2 * w, h);
-  for (const Star& s : stars) paint_star(sky, s);
-  gfx::stretch_copy(sky, {0, 0, w, h}, sky, {w + 1, 0, 2 * w, h});
-  return sky;
-}
-
 // The saver keeps only the lit pixels, worked out from the stars; they must be exactly the panorama's.
 TEST(StarSky, IndexHoldsExactlyThePanoramasLitPixels) {
   // By hand, where the seams are: overlaps (the later item wins, also when it is black), blocks and sparkles
@@ -209,7 +208,7 @@ TEST(StarSky, IndexHoldsExactlyThePanoramasLitPixels) {
       {7, StarShape::sparkle, w - 1, h - 2, kStarGrey},
       {7, StarShape::sparkle, 0, 4, kStarGrey},
   };
-  EXPECT_EQ(pixels_of(index_stars(stars, w, h)), pixels_of(StarIndex(painted_panorama(stars, w, h))));
+  EXPECT_EQ(pixels_of(index_stars(stars, w, h)), pixels_of(index_of(painted_panorama(stars, w, h))));
 
   // Random skies, odd and tiny widths among them, and the screen sizes that matter. The generator must also
   // end where the plain build leaves it: the flock draws from it next.
@@ -220,7 +219,7 @@ TEST(StarSky, IndexHoldsExactlyThePanoramasLitPixels) {
                        Case{1, 1}, Case{0, 0}, Case{5, 0}, Case{0, 7}, Case{1920, 1080}, Case{3840, 2160}}) {
     Random a = Random::fixed(31), b = Random::fixed(31);
     const StarIndex index = index_star_sky(c.w, c.h, a);
-    ASSERT_EQ(pixels_of(index), pixels_of(StarIndex(build_star_sky(c.w, c.h, b)))) << c.w << " x " << c.h;
+    ASSERT_EQ(pixels_of(index), pixels_of(index_of(build_star_sky(c.w, c.h, b)))) << c.w << " x " << c.h;
     EXPECT_EQ(a.next(1 << 30), b.next(1 << 30)) << c.w << " x " << c.h;
     if (c.w >= 1000) {
       EXPECT_GT(index.size(), 80u * static_cast<std::size_t>(star_unit(c.w))) << "both halves lit";
@@ -237,7 +236,7 @@ TEST(StarSky, ViewsDrawnFromTheIndexEqualCopiesOfThePanorama) {
     const gfx::Bitmap sky = build_star_sky(w, h, b);
     const auto view = [&](std::int32_t left) {
       gfx::Bitmap v(w, h);
-      gfx::stretch_copy(sky, {left, 0, left + w, h}, v, v.bounds());
+      stretch_copy(sky, {left, 0, left + w, h}, v, v.bounds());
       return v;
     };
     gfx::Bitmap frame(w, h);

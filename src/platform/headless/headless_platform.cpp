@@ -167,18 +167,6 @@ void HeadlessPlatform::show_cursor(bool show) {
   m_cursor_count += show ? 1 : -1;
 }
 
-// Only a window that exists has an input-method window to ask.
-void HeadlessPlatform::close_input_method_status(WindowHandle handle) {
-  m_calls.push_back("ime_close " + std::to_string(handle));
-  const HeadlessWindow* w = window(handle);
-  if (w != nullptr && !w->destroyed) ++m_input_method_closes;
-}
-
-void HeadlessPlatform::hide_application_window() {
-  m_calls.push_back("hide_app");
-  ++m_application_window_hides;
-}
-
 bool HeadlessPlatform::event_ready() const {
   return !m_queue.empty() && m_queue.front().at <= m_elapsed;
 }

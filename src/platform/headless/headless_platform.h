@@ -86,16 +86,13 @@ class HeadlessPlatform : public Platform {
   const std::vector<WindowHandle>& capture_windows() const { return m_capture_windows; }
   // Screen captures taken while one of this platform's windows was shown (and so would be in the picture).
   int captures_over_own_window() const { return m_captures_over_own_window; }
-  // Input-method status windows closed, for windows that exist.
-  int input_method_closes() const { return m_input_method_closes; }
-  int application_window_hides() const { return m_application_window_hides; }
   const std::vector<ErrorBoxRecord>& error_boxes() const { return m_error_boxes; }
   // Every create_window's request, in order, refused ones too.
   const std::vector<WindowSpec>& window_requests() const { return m_window_requests; }
-  // The calls that look windows up, make, show, place or end them, box errors, move the cursor's count
-  // or do the activation housekeeping, in order, whatever came of them: "find TSCRForm",
+  // The calls that look windows up, make, show, place or end them, box errors or move the cursor's count,
+  // in order, whatever came of them: "find TSCRForm",
   // "create TPrev host 4660", "show 1 on", "rect 4660", "bounds 1 0 0 200 150" (left top right bottom),
-  // "destroy 1", "cursor off", "ime_close 1", "hide_app", "error_box". Left out, as they come many times
+  // "destroy 1", "cursor off", "error_box". Left out, as they come many times
   // a run: the clock, the sizes of the screen and of client areas, frames, captures and event pumping
   // (the counters above tell the last three).
   const std::vector<std::string>& calls() const { return m_calls; }
@@ -115,8 +112,6 @@ class HeadlessPlatform : public Platform {
   void present(WindowHandle window, const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) override;
   bool capture_screen(WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
-  void close_input_method_status(WindowHandle window) override;
-  void hide_application_window() override;
   void dispatch_events() override;
   void wait_for_event(std::uint32_t timeout_ms) override;
 
@@ -152,8 +147,6 @@ class HeadlessPlatform : public Platform {
   int m_dispatch_calls = 0;
   int m_captures = 0;
   int m_captures_over_own_window = 0;
-  int m_input_method_closes = 0;
-  int m_application_window_hides = 0;
 };
 
 }  // namespace mirte::platform::headless

@@ -391,10 +391,6 @@ void WaylandPlatform::present(platform::WindowHandle window, const gfx::Bitmap& 
   wl_display_flush(m_display);
 }
 
-// Wayland has no input-method status window or taskbar entry of ours to look after.
-void WaylandPlatform::close_input_method_status(platform::WindowHandle) {}
-void WaylandPlatform::hide_application_window() {}
-
 // Takes in waiting termination signals and asks the saver's window to close.
 void WaylandPlatform::read_signals() {
   if (!m_signals.take_in()) return;

@@ -47,8 +47,6 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
                std::span<const gfx::Rect> changed) override;
   bool capture_screen(platform::WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
-  void close_input_method_status(platform::WindowHandle window) override;
-  void hide_application_window() override;
   void dispatch_events() override;
   void wait_for_event(std::uint32_t timeout_ms) override;
 

@@ -1,6 +1,5 @@
-// The saver in the page: what the page's script calls. This adapter drives today's saver window object
-// step by step, doing what its idle loop does without the wait (the browser's animation frames pace the
-// steps). To be replaced by the saver controller's tick(now) once that exists: keep it this small.
+// The saver in the page: what the page's script calls. The page owns the loop: its animation frames call
+// mirte_web_tick, which hands the saver window's logic the frame's time; the logic never waits.
 #include <emscripten.h>
 
 #include <memory>
@@ -34,10 +33,20 @@ struct Run {
                                   : saver::Random::from_clock()),
         form(page.canvas, random) {}
   saver::Random random;
-  saver::TSCRForm form;
+  saver::SaverWindow form;
   platform::WindowHandle window = 0;
-  std::optional<double> due;  // when the next frame is due, in the page's milliseconds; none: at once
+  std::optional<double> due;  // when the next step is due, in the page's milliseconds; none: at once
 };
+
+// The saver's clock: milliseconds wrapping at 2^32, as on the desktop.
+std::uint32_t saver_clock(double page_ms) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(page_ms));
+}
+
+// Animation frames come on the display's refreshes, so a step is taken up to one refresh after it was
+// due. Taken that late, it counts from when it was due, so that the frame period holds on average; after a
+// longer gap (a hidden tab) from now, so no burst of frames follows.
+constexpr double kRefreshSlack = 34.0;
 
 Page& page() {
   static Page the_page;
@@ -82,22 +91,23 @@ EMSCRIPTEN_KEEPALIVE void mirte_web_start(int width, int height) {
   run->window = *window;
   run->form.set_window(run->window);
   settings::OverrideStore store(p.no_file, p.options->settings);
-  run->form.FormOnCreate(store);
+  run->form.create(store);
 }
 
 // One step at `now` (the animation frame's time): a frame when one is due. Returns when the next is due.
 EMSCRIPTEN_KEEPALIVE double mirte_web_tick(double now) {
   if (!run) return now;
-  saver::TSCRForm& form = run->form;
   if (run->due && now < *run->due) return *run->due;
-  form.compose();
-  page().canvas.present(run->window, form.WorkBmp, form.changed_rects());
-  if (form.IdleCount < 5) ++form.IdleCount;
-  // On time on average; after a long gap (a hidden tab) the next frame comes a period later, not in a burst.
-  double due = run->due.value_or(now) + form.Speed;
-  if (due <= now) due = now + form.Speed;
-  run->due = due;
-  return due;
+  const double step_time = run->due && now - *run->due < kRefreshSlack ? *run->due : now;
+  const std::uint32_t clock = saver_clock(step_time);
+  // A frame's period ends with a step that counts the frame and asks for the next at once: both are taken
+  // here, events having come in before this animation frame.
+  std::optional<std::uint32_t> next = run->form.tick(clock);
+  for (int steps = 1; steps < 3 && next && static_cast<std::int32_t>(*next - clock) <= 0 && !run->form.finished();
+       ++steps)
+    next = run->form.tick(clock);
+  run->due = next ? step_time + static_cast<std::int32_t>(*next - clock) : step_time;
+  return *run->due;
 }
 
 // Input on the canvas: 0 a key, 1 a button, 2 a movement to (x, y) in saver pixels. Returns 1 when the
@@ -108,7 +118,7 @@ EMSCRIPTEN_KEEPALIVE int mirte_web_input(int kind, int x, int y) {
                                                    platform::EventType::mouse_move};
   if (kind < 0 || kind > 2) return 0;
   run->form.on_event({kTypes[kind], run->window, x, y, 0});
-  return run->form.close_requested() ? 1 : 0;
+  return run->form.finished() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void mirte_web_resize(int width, int height) {
@@ -118,7 +128,7 @@ EMSCRIPTEN_KEEPALIVE void mirte_web_resize(int width, int height) {
 }
 
 EMSCRIPTEN_KEEPALIVE void mirte_web_stop() {
-  if (run) run->form.FormDestroy();
+  if (run) run->form.destroy();
   run.reset();
 }
 

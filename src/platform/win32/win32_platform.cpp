@@ -1,7 +1,5 @@
 #include "platform/win32/win32_platform.h"
 
-#include <imm.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -73,12 +71,6 @@ void Win32Platform::show_error_box(std::string_view title, std::string_view text
 
 void Win32Platform::show_cursor(bool show) {
   ShowCursor(show ? TRUE : FALSE);
-}
-
-// Closes the input method's status window through the window's default input-method window.
-void Win32Platform::close_input_method_status(platform::WindowHandle window) {
-  HWND ime = ImmGetDefaultIMEWnd(reinterpret_cast<HWND>(window));
-  if (ime) SendMessageA(ime, WM_IME_CONTROL, IMC_CLOSESTATUSWINDOW, 0);
 }
 
 void Win32Platform::hide_application_window() {

@@ -38,12 +38,12 @@ class Win32Platform final : public platform::Platform {
   gfx::Bitmap frame_bitmap(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
   bool capture_screen(platform::WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
-  void close_input_method_status(platform::WindowHandle window) override;
-  void hide_application_window() override;
   void dispatch_events() override;
   void wait_for_event(std::uint32_t timeout_ms) override;
 
   HWND application_window() const { return m_application; }
+  // Hides the application window, and with it the program's taskbar entry.
+  void hide_application_window();
 
  private:
   // What we keep per window of ours; the window procedure finds it through the window's user data.
@@ -54,6 +54,7 @@ class Win32Platform final : public platform::Platform {
     bool destroying = false;  // we destroy it ourselves: that is no host going away
     HWND host = nullptr;      // the parent of a child window, another process's
     bool host_gone = false;   // reported already
+    bool saver = false;       // the saver's window (covering the screen or in a lent one), not the preview's
     std::unique_ptr<Presenter> presenter;
   };
 

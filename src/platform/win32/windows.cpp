@@ -1,7 +1,11 @@
 // Windows of the Win32 platform: the saver's over every monitor (or inside a host's window), the
 // preview's inside its host, and the window procedure that turns their messages into events.
+#include <windows.h>
+// The system's headers that need <windows.h> first.
+#include <imm.h>
 #include <windowsx.h>
 
+#include "platform/win32/screen_save_command.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_platform.h"
 
@@ -10,6 +14,13 @@ namespace {
 
 HWND hwnd_of(platform::WindowHandle window) {
   return reinterpret_cast<HWND>(window);
+}
+
+// Closes the input method's status window through the window's default input-method window, so that it
+// does not show over the saver.
+void close_input_method_status(HWND window) {
+  HWND ime = ImmGetDefaultIMEWnd(window);
+  if (ime) SendMessageA(ime, WM_IME_CONTROL, IMC_CLOSESTATUSWINDOW, 0);
 }
 
 }  // namespace
@@ -66,6 +77,9 @@ std::optional<platform::WindowHandle> Win32Platform::create_window(const platfor
   auto state = std::make_unique<WindowState>();
   state->platform = this;
   state->sink = sink;
+  state->saver = window_spec.placement != Placement::child;
+  // The preview never shows the program in the taskbar, even before its window is active.
+  if (!state->saver) hide_application_window();
   if (inside_host) state->host = parent;
   SetLastError(0);
   HWND window =
@@ -206,10 +220,16 @@ LRESULT Win32Platform::handle(WindowState& state, UINT message, WPARAM wparam, L
       emit(state, EventType::resize, LOWORD(lparam), HIWORD(lparam));
       break;
     case WM_ACTIVATE:
-      if (LOWORD(wparam) != WA_INACTIVE) emit(state, EventType::activate);
+      // Whatever became active on the way must not show beside our window: the input method's status
+      // window over the saver, the program's taskbar entry.
+      if (LOWORD(wparam) != WA_INACTIVE) {
+        if (state.saver) close_input_method_status(window);
+        hide_application_window();
+      }
       break;
     case WM_SYSCOMMAND:
-      if (emit(state, EventType::sys_command, 0, 0, static_cast<std::uint32_t>(wparam))) return 0;
+      // A running saver refuses to have a screen saver started; the rest is the system's.
+      if (state.saver && is_screen_save_command(wparam)) return 0;
       break;
     case WM_DESTROY:
       // Destroyed by anyone but us: the host took its child window along.

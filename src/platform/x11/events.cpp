@@ -116,9 +116,6 @@ void X11Platform::translate(const XEvent& event) {
         emit(EventType::resize, window, state.width, state.height);
       }
       break;
-    case FocusIn:
-      emit(EventType::activate, window);
-      break;
     case ClientMessage:
       if (event.xclient.message_type == m_wm_protocols &&
           static_cast<Atom>(event.xclient.data.l[0]) == m_wm_delete) {

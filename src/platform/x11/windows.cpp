@@ -122,7 +122,7 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   attributes.background_pixel = BlackPixel(m_display, DefaultScreen(m_display));
   attributes.border_pixel = attributes.background_pixel;
   attributes.override_redirect = covers_screen ? True : False;
-  attributes.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask;
+  attributes.event_mask = ExposureMask | StructureNotifyMask;
   if (covers_screen) attributes.event_mask |= KeyPressMask | ButtonPressMask | PointerMotionMask;
   ErrorTrap trap(m_display);
   const Window window =

@@ -92,11 +92,4 @@ void X11Platform::show_cursor(bool show) {
   apply_cursor();
 }
 
-// X has no input-method status window of the saver's to close.
-void X11Platform::close_input_method_status(platform::WindowHandle) {}
-
-// X has no hidden application window carrying a taskbar entry: each window is its own entry, and
-// the saver's and preview's windows ask for none.
-void X11Platform::hide_application_window() {}
-
 }  // namespace mirte::x11

@@ -39,8 +39,6 @@ class X11Platform final : public platform::Platform {
   gfx::Bitmap frame_bitmap(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
   bool capture_screen(platform::WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
-  void close_input_method_status(platform::WindowHandle window) override;
-  void hide_application_window() override;
   void dispatch_events() override;
   void wait_for_event(std::uint32_t timeout_ms) override;
 

@@ -1,0 +1,70 @@
+#include "app/runner.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "saver/saver_window.h"
+
+namespace mirte::app {
+
+namespace {
+
+// `due` has come at `now` on the wrapping clock (steps are never 2^31 ms apart).
+bool reached(std::uint32_t due, std::uint32_t now) {
+  return static_cast<std::int32_t>(due - now) <= 0;
+}
+
+// Sleeps in the platform and handles events until `due` (forever when nothing is due) or the logic is
+// finished. A close ends the wait at once: with a long frame period the saver would otherwise keep the
+// keyboard and the screen long after the user asked to leave.
+void wait_until(platform::Platform& platform, platform::WindowLogic& logic,
+                std::optional<std::uint32_t> due) {
+  for (;;) {
+    // Events that come as a step falls due wait for it: they belong to the next step's time.
+    if (due && reached(*due, platform.tick_count())) return;
+    platform.dispatch_events();
+    if (logic.finished()) return;
+    std::uint32_t timeout = std::numeric_limits<std::uint32_t>::max();
+    if (due) {
+      const std::uint32_t now = platform.tick_count();
+      if (reached(*due, now)) return;
+      timeout = *due - now;
+    }
+    platform.wait_for_event(timeout);
+  }
+}
+
+}  // namespace
+
+bool run_step(platform::Platform& platform, platform::WindowLogic& logic) {
+  const std::uint32_t now = platform.tick_count();
+  const std::optional<std::uint32_t> due = logic.tick(now);
+  if (logic.finished()) return false;
+  if (due && reached(*due, now)) return true;
+  wait_until(platform, logic, due);
+  return false;
+}
+
+void run(platform::Platform& platform, platform::WindowLogic& logic) {
+  platform.dispatch_events();
+  while (!logic.finished()) {
+    if (run_step(platform, logic)) platform.dispatch_events();
+  }
+}
+
+bool run_saver(platform::Platform& platform, settings::SettingsStore& store, saver::Random& random,
+               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error) {
+  saver::SaverWindow saver(platform, random);
+  const auto window = platform.create_window({"TSCRForm", "SCRForm", placement, host}, &saver, error);
+  if (!window) return false;
+  saver.set_window(*window);
+  saver.create(store);
+  platform.show_window(*window, true);
+  run(platform, saver);
+  saver.destroy();
+  platform.destroy_window(*window);
+  return true;
+}
+
+}  // namespace mirte::app

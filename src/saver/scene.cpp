@@ -1,0 +1,124 @@
+#include "saver/scene.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gfx/canvas.h"
+#include "saver/flock.h"
+#include "saver/sprite_sheet.h"
+#include "saver/star_sky.h"
+
+namespace mirte::saver {
+
+namespace {
+
+gfx::Rect sprite_rect(const Chick& chick) {
+  return {chick.x, chick.y, chick.x + kSpriteSize, chick.y + kSpriteSize};
+}
+
+}  // namespace
+
+Background background_from_stored(std::int32_t stored) {
+  switch (stored) {
+    case 0:
+      return Background::star_sky;
+    case 1:
+      return Background::black;
+    case 2:
+      return Background::desktop;
+    default:
+      return Background::none;
+  }
+}
+
+Scene::Scene(Background background, std::int32_t count, std::int32_t width, std::int32_t height,
+             gfx::Bitmap desktop, Random& random)
+    : m_background(background), m_count(count), m_width(width), m_height(height) {
+  if (m_background == Background::desktop) m_desktop = std::move(desktop);
+  scatter_sky(random);
+  m_sprites = build_sprite_sheet();
+  setup_flock(m_flock, m_count, m_width, m_height, random);
+}
+
+void Scene::scatter_sky(Random& random) {
+  if (m_background == Background::star_sky) m_stars = index_star_sky(m_width, m_height, random);
+}
+
+void Scene::resize(std::int32_t width, std::int32_t height, gfx::Bitmap desktop, Random& random) {
+  m_width = width;
+  m_height = height;
+  scatter_sky(random);
+  if (m_background == Background::desktop) {
+    // The picture is not taken again where the old one reaches: the saver covers the desktop now.
+    gfx::copy_rect(m_desktop, desktop, desktop.bounds());
+    m_desktop = std::move(desktop);
+  }
+  if (m_scroll > m_width) m_scroll = 0;
+  const std::int32_t max_x = std::max(m_width - kSpriteSize, 0), max_y = std::max(m_height - kSpriteSize, 0);
+  for (std::int32_t i = 1; i <= m_count; ++i) {
+    m_flock[i].x = std::clamp(m_flock[i].x, 0, max_x);
+    m_flock[i].y = std::clamp(m_flock[i].y, 0, max_y);
+  }
+  m_drawn = false;
+}
+
+const std::vector<gfx::Rect>& Scene::compose(gfx::Bitmap& frame) {
+  m_changed.clear();
+  const gfx::Rect screen{0, 0, m_width, m_height};
+  // After the first frame `frame` holds the last one: only what moved needs drawing again. Before it, the
+  // frame is a new bitmap, so black.
+  const bool incremental = m_drawn;
+  const bool restores = incremental && m_background != Background::none;
+
+  // Move the flock; an incremental frame first takes each chick off the background it covers.
+  for (std::int32_t i = 1; i <= m_count; ++i) {
+    const gfx::Rect before = sprite_rect(m_flock[i]);
+    move_chick(m_flock[i], m_width, m_height);
+    if (restores) {
+      // The sky goes black here, as all of it does when its stars are taken off below.
+      if (m_background == Background::desktop) {
+        gfx::copy_rect(m_desktop, frame, before);
+      } else {
+        gfx::fill_black(frame, before);
+      }
+    }
+    // The moving sky changes everywhere, so its frames are presented whole and need no list.
+    if (incremental && m_background != Background::star_sky) {
+      const gfx::Rect changed = gfx::intersect(gfx::unite(before, sprite_rect(m_flock[i])), screen);
+      if (!changed.empty()) m_changed.push_back(changed);
+    }
+  }
+
+  // Lay the background.
+  switch (m_background) {
+    case Background::star_sky: {
+      const std::int32_t shown = m_view_left;
+      m_view_left = m_scroll;
+      if (incremental) {
+        m_stars.move(frame, shown, m_view_left);
+      } else {
+        m_stars.draw(frame, m_view_left);
+      }
+      ++m_scroll;
+      if (m_scroll > m_width) m_scroll = 0;
+      break;
+    }
+    case Background::black:
+      break;  // black already, and the chicks were taken off above
+    case Background::desktop:
+      if (!incremental) gfx::draw(frame, m_desktop, 0, 0);
+      break;
+    case Background::none:
+      break;
+  }
+
+  // The sprites, higher places on top.
+  for (std::int32_t i = 1; i <= m_count; ++i)
+    m_sprites.draw(frame, m_flock[i].frame, m_flock[i].x, m_flock[i].y);
+
+  m_drawn = true;
+  if (!incremental) m_changed.clear();
+  return m_changed;
+}
+
+}  // namespace mirte::saver

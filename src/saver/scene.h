@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/image_list.h"
+#include "saver/chick.h"
+#include "saver/random.h"
+#include "saver/star_index.h"
+
+namespace mirte::saver {
+
+// What the flock flies over, as the settings file stores it (0, 1, 2).
+enum class Background : std::int32_t {
+  star_sky = 0,  // a star panorama scrolling one pixel a frame
+  black = 1,
+  desktop = 2,  // the picture of the screen taken before the saver showed
+  // Any other stored value: nothing is laid and nothing is taken off, so the chicks leave trails.
+  none = -1,
+};
+
+// The background a stored value names; values outside 0 .. 2 are `none`.
+Background background_from_stored(std::int32_t stored);
+
+// The saver's picture: background, flock and their composition into a frame, with the areas each frame
+// changed. It knows no platform and no clock: it draws into the frame it is given, one frame per compose().
+class Scene {
+ public:
+  // A scene for a width x height frame. `desktop` is the picture behind a desktop background (kept only for
+  // it). Re-seeds `random` for the star sky, then for the flock.
+  Scene(Background background, std::int32_t count, std::int32_t width, std::int32_t height,
+        gfx::Bitmap desktop, Random& random);
+
+  // A new frame size. Every chick stays inside it, the star sky is scattered again (re-seeding `random`), the
+  // desktop picture keeps what overlaps and takes the rest from `desktop` (width x height), and the next
+  // compose() draws the whole frame (into a new, black one).
+  void resize(std::int32_t width, std::int32_t height, gfx::Bitmap desktop, Random& random);
+
+  // Moves the flock one step and composes into `frame` (width x height). After the first frame `frame` must
+  // hold what the previous compose() left there, since only what moved is drawn again. Returns the areas
+  // that differ from the previous frame; empty: all of it.
+  const std::vector<gfx::Rect>& compose(gfx::Bitmap& frame);
+
+  Background background() const { return m_background; }
+  // Chicks in the flock: places 1 .. count() fly.
+  std::int32_t count() const { return m_count; }
+  const Flock& flock() const { return m_flock; }
+  Flock& flock() { return m_flock; }
+  const gfx::ImageList& sprites() const { return m_sprites; }
+  // The desktop picture; empty for the other backgrounds.
+  const gfx::Bitmap& desktop() const { return m_desktop; }
+  // The panorama column the last frame's view started at, and the one the next frame's view starts at.
+  std::int32_t view_left() const { return m_view_left; }
+  std::int32_t scroll() const { return m_scroll; }
+  std::int32_t width() const { return m_width; }
+  std::int32_t height() const { return m_height; }
+
+  // Drops the desktop picture, the scene's one large buffer.
+  void release_desktop() { m_desktop = gfx::Bitmap(); }
+
+ private:
+  void scatter_sky(Random& random);
+
+  Background m_background;
+  std::int32_t m_count;
+  std::int32_t m_width;
+  std::int32_t m_height;
+  gfx::Bitmap m_desktop;
+  gfx::ImageList m_sprites;
+  Flock m_flock;
+  // The star sky is kept as its lit pixels: a 2W x H panorama would be 63 MiB at 3840 x 2160.
+  StarIndex m_stars;
+  std::int32_t m_scroll = 0;
+  std::int32_t m_view_left = 0;
+  bool m_drawn = false;  // the frame holds this scene's previous frame
+  std::vector<gfx::Rect> m_changed;
+};
+
+}  // namespace mirte::saver
