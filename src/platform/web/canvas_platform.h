@@ -32,8 +32,6 @@ class CanvasPlatform final : public Platform {
   bool capture_screen(WindowHandle, gfx::Bitmap&) override { return false; }
   // The page hides the cursor over the canvas itself.
   void show_cursor(bool) override {}
-  void close_input_method_status(WindowHandle) override {}
-  void hide_application_window() override {}
   // The browser delivers input between animation frames, straight to the page.
   void dispatch_events() override {}
   void wait_for_event(std::uint32_t) override {}
