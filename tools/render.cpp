@@ -68,7 +68,7 @@ gfx::Bitmap render_frame(std::int32_t w, std::int32_t h, std::int32_t background
     bool done = true;
     form.AppIdle(done);
   }
-  return headless.window(*window)->frame;
+  return gfx::Bitmap::copy_of(headless.window(*window)->frame);
 }
 
 int usage() {

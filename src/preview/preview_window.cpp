@@ -33,10 +33,11 @@ void TPrev::set_size(std::int32_t width, std::int32_t height) {
 void TPrev::FormPaint() {
   PicX = picture_offset(m_width);
   PicY = picture_offset(m_height);
-  if (m_frame.width() != m_width || m_frame.height() != m_height) m_frame = gfx::Bitmap(m_width, m_height);
-  gfx::fill_black(m_frame, m_frame.bounds());
-  gfx::draw(m_frame, m_picture, PicX, PicY);
-  m_platform.present(m_window, m_frame, {});
+  platform::Surface* surface = m_platform.surface(m_window, m_width, m_height);
+  if (!surface) return;
+  const gfx::View frame = surface->pixels();
+  gfx::draw(frame, m_picture, PicX, PicY);
+  surface->present({});
 }
 
 bool TPrev::on_event(const platform::Event& event) {

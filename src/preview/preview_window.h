@@ -24,8 +24,8 @@ class TPrev : public platform::EventSink {
   void FormCreate();
   // Activation: hides the application's taskbar entry.
   void FormActivate();
-  // Paints the window: black, with the picture at (PicX, PicY), into a bitmap of the window's size, and
-  // presents it whole.
+  // Paints the window: black, with the picture at (PicX, PicY), into the window's surface (black at
+  // the window's size), and presents it whole.
   void FormPaint();
 
   // Paint and resize repaint; close requests and a vanished host end the preview; input does nothing.
@@ -47,7 +47,6 @@ class TPrev : public platform::EventSink {
   std::int32_t m_height = 0;
   bool m_closed = false;
   gfx::Bitmap m_picture;
-  gfx::Bitmap m_frame;
 };
 
 // Where the picture's left (or top) edge goes in a window `size` pixels wide (or high): half the size,

@@ -39,8 +39,9 @@ void TSCRForm::FormOnCreate(settings::SettingsStore& store) {
   MouseY0 = 0;
   IdleCount = 0;
 
-  // Black from the start: a frame bitmap is handed out black.
-  WorkBmp = m_platform.frame_bitmap(m_window, m_width, m_height);
+  // Black from the start: a surface is handed out black.
+  m_surface = m_platform.surface(m_window, m_width, m_height);
+  WorkBmp = m_surface ? m_surface->pixels() : gfx::View();
 
   ImageList1 = build_sprite_sheet();
   setup_flock(Chicks, Number, m_width, m_height, m_random);
@@ -164,7 +165,8 @@ void TSCRForm::apply_resize() {
   build_background();
   if (BkGround == 2) gfx::copy_rect(old_background, BgBmp, BgBmp.bounds());
 
-  WorkBmp = m_platform.frame_bitmap(m_window, m_width, m_height);
+  m_surface = m_platform.surface(m_window, m_width, m_height);
+  WorkBmp = m_surface ? m_surface->pixels() : gfx::View();
   if (ScrollX > m_width) ScrollX = 0;
   const std::int32_t max_x = std::max(m_width - kSpriteSize, 0), max_y = std::max(m_height - kSpriteSize, 0);
   for (std::int32_t i = 1; i <= Number; ++i) {
@@ -177,6 +179,8 @@ void TSCRForm::apply_resize() {
 
 void TSCRForm::compose() {
   if (m_pending_size) apply_resize();
+  // The surface may hand out other memory for each frame, always holding the last one.
+  if (m_surface) WorkBmp = m_surface->pixels();
   m_changed.clear();
   const gfx::Rect screen{0, 0, m_width, m_height};
   // After the first frame WorkBmp holds the last frame: only what moved needs drawing again. Before it,
@@ -256,7 +260,7 @@ void TSCRForm::wait_frame(std::uint32_t t0) {
 void TSCRForm::AppIdle(bool& done) {
   const std::uint32_t t0 = m_platform.tick_count();
   compose();
-  m_platform.present(m_window, WorkBmp, m_changed);
+  if (m_surface) m_surface->present(m_changed);
   wait_frame(t0);
   if (IdleCount < 5) ++IdleCount;
   done = false;

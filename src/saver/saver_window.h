@@ -79,7 +79,7 @@ class TSCRForm : public platform::EventSink {
   std::int32_t Number = 0;  // held to the flock's hundred places
   std::int32_t BkGround = 0;
   gfx::Bitmap BgBmp;    // the desktop picture; none (empty) for the other backgrounds
-  gfx::Bitmap WorkBmp;  // the frame under construction
+  gfx::View WorkBmp;    // the frame under construction: the surface's pixels
 
  private:
   void build_background();
@@ -88,6 +88,7 @@ class TSCRForm : public platform::EventSink {
 
   platform::Platform& m_platform;
   platform::WindowHandle m_window = 0;
+  platform::Surface* m_surface = nullptr;  // the window's; none when the window is not ours
   Random& m_random;
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;

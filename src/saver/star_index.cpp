@@ -20,7 +20,7 @@ StarIndex::StarIndex(std::int32_t height, const std::vector<Lit>& sorted) {
   }
 }
 
-StarIndex::StarIndex(const gfx::Bitmap& panorama) {
+StarIndex::StarIndex(gfx::ConstView panorama) {
   m_row_start.assign(static_cast<std::size_t>(std::max(panorama.height(), 0)) + 1, 0);
   for (std::int32_t y = 0; y < panorama.height(); ++y) {
     const gfx::Pixel* row = panorama.row(y);
@@ -46,7 +46,7 @@ std::pair<std::size_t, std::size_t> view_range(const std::int32_t* row_begin, co
 
 }  // namespace
 
-void StarIndex::draw(gfx::Bitmap& frame, std::int32_t view_left) const {
+void StarIndex::draw(gfx::View frame, std::int32_t view_left) const {
   const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
   const std::int32_t* base = m_x.data();
   for (std::int32_t y = 0; y < rows; ++y) {
@@ -58,7 +58,7 @@ void StarIndex::draw(gfx::Bitmap& frame, std::int32_t view_left) const {
   }
 }
 
-void StarIndex::move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left) const {
+void StarIndex::move(gfx::View frame, std::int32_t old_left, std::int32_t new_left) const {
   const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
   const std::int32_t* base = m_x.data();
   for (std::int32_t y = 0; y < rows; ++y) {

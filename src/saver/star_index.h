@@ -22,13 +22,13 @@ class StarIndex {
   // From pixels sorted by row, then column, each place at most once; black ones are left out.
   StarIndex(std::int32_t height, const std::vector<Lit>& sorted);
   // Every pixel of `panorama` that is not black.
-  explicit StarIndex(const gfx::Bitmap& panorama);
+  explicit StarIndex(gfx::ConstView panorama);
 
   // Draws, in the black `frame`, the stars of the view whose left edge is panorama column `view_left`.
-  void draw(gfx::Bitmap& frame, std::int32_t view_left) const;
+  void draw(gfx::View frame, std::int32_t view_left) const;
   // Moves the view of `frame` from `old_left` to `new_left`: the old view's stars go black, the new view's
   // are drawn, one row at a time so that each row is written while it is in the cache.
-  void move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left) const;
+  void move(gfx::View frame, std::int32_t old_left, std::int32_t new_left) const;
 
   std::size_t size() const { return m_x.size(); }
   // The pixels in row order, for comparing two indexes.

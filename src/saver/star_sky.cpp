@@ -77,7 +77,7 @@ void star_pixels(const Star& star, Put&& put) {
 
 }  // namespace
 
-void paint_star(gfx::Bitmap& sky, const Star& star) {
+void paint_star(gfx::View sky, const Star& star) {
   star_pixels(
       star, [&sky](std::int32_t x, std::int32_t y, gfx::Pixel colour) { gfx::set_pixel(sky, x, y, colour); });
 }

@@ -32,7 +32,7 @@ struct Star {
 std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random& random);
 
 // Paints one item; pixels outside `sky` are dropped.
-void paint_star(gfx::Bitmap& sky, const Star& star);
+void paint_star(gfx::View sky, const Star& star);
 
 // The star panorama, 2W x H: re-seeds `random`, paints the star field into columns 0 .. W - 1 and squeezes
 // it into columns W + 1 .. 2W - 1; column W keeps what reached it.

@@ -74,7 +74,7 @@ gfx::Bitmap full_recomposition(const TSCRForm& f, const gfx::Bitmap& sky) {
   return b;
 }
 
-bool all_black(const gfx::Bitmap& b) {
+bool all_black(gfx::ConstView b) {
   for (std::int32_t y = 0; y < b.height(); ++y)
     for (std::int32_t x = 0; x < b.width(); ++x)
       if (b.at(x, y) != 0) return false;
@@ -387,7 +387,7 @@ TEST(SaverTick, OtherBackgroundsLeaveTrails) {
   for (const std::int32_t background : {3, -1}) {
     Saver s(120, 100, 0, 1, background);
     s.form->Chicks[1] = {0, 10, 10, 3, 2};
-    gfx::Bitmap previous = s.form->WorkBmp;
+    gfx::Bitmap previous = gfx::Bitmap::copy_of(s.form->WorkBmp);
     for (int t = 0; t < 10; ++t) {
       s.tick();
       // Nothing is cleared: outside the chick's new place the frame is the previous one.
@@ -400,7 +400,7 @@ TEST(SaverTick, OtherBackgroundsLeaveTrails) {
           }
         }
       }
-      previous = s.form->WorkBmp;
+      previous = gfx::Bitmap::copy_of(s.form->WorkBmp);
       ASSERT_EQ(s.shown(), s.form->WorkBmp);
     }
     // The chick moved 30 pixels right: its first position's left columns still show it.

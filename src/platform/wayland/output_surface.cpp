@@ -10,7 +10,7 @@ namespace {
 
 // Copies `area` of the buffer from the frame, whose pixel (left, top) is the buffer's (0, 0); what lies
 // outside the frame is black.
-void copy_from_frame(const gfx::Bitmap& frame, gfx::Bitmap& into, const gfx::Rect& area, std::int32_t left,
+void copy_from_frame(gfx::ConstView frame, gfx::View into, const gfx::Rect& area, std::int32_t left,
                      std::int32_t top) {
   const std::int32_t inside_left = std::clamp(-left, area.left, area.right);
   const std::int32_t inside_right = std::clamp(frame.width() - left, inside_left, area.right);
@@ -64,6 +64,7 @@ OutputSurface::OutputSurface(const WaylandGlobals& globals, wl_output* output, s
 
 OutputSurface::~OutputSurface() {
   if (m_frame) wl_callback_destroy(m_frame);
+  m_current = nullptr;
   m_buffers = {};
   xdg_toplevel_destroy(m_toplevel);
   xdg_surface_destroy(m_xdg_surface);
@@ -102,18 +103,18 @@ void OutputSurface::on_frame_done(void* data, wl_callback* callback, std::uint32
   self->m_frame = nullptr;
 }
 
+bool OutputSurface::fits(const ShmBuffer& buffer) const {
+  return buffer.pixels().width() == m_width && buffer.pixels().height() == m_height;
+}
+
 // A buffer the compositor does not hold, of the surface's size; made when missing or of another size.
 ShmBuffer* OutputSurface::free_buffer() {
   for (auto& buffer : m_buffers) {
-    if (buffer && !buffer->busy() && buffer->pixels().width() == m_width &&
-        buffer->pixels().height() == m_height) {
-      return buffer.get();
-    }
+    if (buffer && !buffer->busy() && fits(*buffer)) return buffer.get();
   }
   for (auto& buffer : m_buffers) {
-    if (buffer && buffer->busy() && buffer->pixels().width() == m_width &&
-        buffer->pixels().height() == m_height)
-      continue;
+    if (buffer && buffer->busy() && fits(*buffer)) continue;
+    if (buffer.get() == m_current) m_current = nullptr;
     buffer = ShmBuffer::create(m_globals.shm, m_width, m_height);
     if (!buffer) return nullptr;
     const gfx::Rect whole = buffer->pixels().bounds();
@@ -123,9 +124,26 @@ ShmBuffer* OutputSurface::free_buffer() {
   return nullptr;
 }
 
-void OutputSurface::present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed, std::int32_t left,
+void OutputSurface::commit(ShmBuffer& buffer) {
+  wl_surface_attach(m_surface, buffer.buffer(), 0, 0);
+  for (const gfx::Rect& area : m_damage) {
+    if (m_globals.compositor_version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+      wl_surface_damage_buffer(m_surface, area.left, area.top, area.width(), area.height());
+    } else {
+      wl_surface_damage(m_surface, area.left, area.top, area.width(), area.height());
+    }
+  }
+  m_damage.clear();
+  m_frame = wl_surface_frame(m_surface);
+  wl_callback_add_listener(m_frame, &kFrameListener, this);
+  wl_surface_commit(m_surface);
+  buffer.set_busy();
+}
+
+void OutputSurface::present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left,
                             std::int32_t top) {
   if (!m_configured || m_width <= 0 || m_height <= 0) return;
+  m_current = nullptr;  // the buffers now follow `frame`, not a frame composed in one of them
   const gfx::Rect whole{0, 0, m_width, m_height};
   std::vector<gfx::Rect> local;
   if (changed.empty() || m_whole_next) {
@@ -150,19 +168,62 @@ void OutputSurface::present(const gfx::Bitmap& frame, std::span<const gfx::Rect>
   if (!buffer) return;
   for (const gfx::Rect& area : buffer->stale()) copy_from_frame(frame, buffer->pixels(), area, left, top);
   buffer->clear_stale();
-  wl_surface_attach(m_surface, buffer->buffer(), 0, 0);
-  for (const gfx::Rect& area : m_damage) {
-    if (m_globals.compositor_version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-      wl_surface_damage_buffer(m_surface, area.left, area.top, area.width(), area.height());
-    } else {
-      wl_surface_damage(m_surface, area.left, area.top, area.width(), area.height());
+  commit(*buffer);
+}
+
+gfx::View OutputSurface::draw_buffer() {
+  if (!m_configured || m_width <= 0 || m_height <= 0) return {};
+  if (m_current && !fits(*m_current)) m_current = nullptr;
+  if (m_current && !m_current->busy()) return m_current->pixels();
+  ShmBuffer* next = free_buffer();
+  // Every buffer held: draw in the newest rather than drop the frame (the compositor may show a frame
+  // half drawn, once).
+  if (!next) return m_current ? m_current->pixels() : gfx::View();
+  const gfx::Rect whole{0, 0, m_width, m_height};
+  if (m_current) {
+    for (const gfx::Rect& area : next->stale()) gfx::copy_rect(m_current->pixels(), next->pixels(), area);
+  } else {
+    gfx::fill_black(next->pixels(), whole);
+    for (auto& buffer : m_buffers) {
+      if (buffer && buffer.get() != next) buffer->add_stale({&whole, 1});
     }
   }
-  m_damage.clear();
-  m_frame = wl_surface_frame(m_surface);
-  wl_callback_add_listener(m_frame, &kFrameListener, this);
-  wl_surface_commit(m_surface);
-  buffer->set_busy();
+  next->clear_stale();
+  m_current = next;
+  return next->pixels();
+}
+
+void OutputSurface::present_drawn(std::span<const gfx::Rect> changed) {
+  if (!m_configured || !m_current || !fits(*m_current)) return;
+  const gfx::Rect whole{0, 0, m_width, m_height};
+  std::vector<gfx::Rect> local;
+  if (changed.empty() || m_whole_next) {
+    local.push_back(whole);
+  } else {
+    for (const gfx::Rect& area : changed) {
+      const gfx::Rect inside = gfx::intersect(area, whole);
+      if (!inside.empty()) local.push_back(inside);
+    }
+  }
+  m_whole_next = false;
+  if (!local.empty()) {
+    for (auto& buffer : m_buffers) {
+      if (buffer && buffer.get() != m_current) buffer->add_stale(local);
+    }
+    add_areas(m_damage, local, whole);
+  }
+  if (m_damage.empty() || m_frame) return;
+  commit(*m_current);
+}
+
+gfx::ConstView OutputSurface::newest() const {
+  if (!m_current || !fits(*m_current)) return {};
+  return m_current->pixels();
+}
+
+void OutputSurface::start_black() {
+  m_current = nullptr;
+  m_whole_next = true;
 }
 
 }  // namespace mirte::wayland

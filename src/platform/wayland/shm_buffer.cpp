@@ -45,7 +45,7 @@ ShmBuffer::ShmBuffer(wl_buffer* buffer, void* memory, std::size_t size, std::int
     : m_buffer(buffer),
       m_memory(memory),
       m_size(size),
-      m_pixels(gfx::Bitmap::wrap(static_cast<gfx::Pixel*>(memory), width, height, width)) {}
+      m_pixels(static_cast<gfx::Pixel*>(memory), width, height, width) {}
 
 ShmBuffer::~ShmBuffer() {
   wl_buffer_destroy(m_buffer);
