@@ -4,6 +4,7 @@
 // turn native events into the small Event below and hand it to the sink of the window it concerns;
 // only portable code decides what an event means.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -94,9 +95,17 @@ class Surface {
   // The view is good until the next present or the surface's end: take it again for every frame.
   virtual gfx::View pixels() = 0;
   // Shows the listed areas of the pixels, which are the only ones that changed since the last present;
-  // empty: all of them.
+  // empty: all of them. The list may be long (every star of a moving sky): it is also what another
+  // buffer is brought up to date by, and past kMostAreasShownApart the display is sent the whole frame.
   virtual void present(std::span<const gfx::Rect> changed) = 0;
+  // True when a long list of small areas (a moving sky's stars) saves this surface work: its buffers are
+  // brought up to date by them. False: a frame changed all over may as well be presented whole.
+  virtual bool wants_small_areas() const { return false; }
 };
+
+// Past this many changed areas a frame is shown whole: one large copy costs the display less than many
+// small ones.
+inline constexpr std::size_t kMostAreasShownApart = 64;
 
 class Platform {
  public:

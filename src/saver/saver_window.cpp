@@ -200,8 +200,7 @@ void TSCRForm::compose() {
         gfx::fill_black(WorkBmp, before);
       }
     }
-    // The moving sky changes everywhere, so its frames are presented whole and need no list.
-    if (incremental && BkGround != 0) {
+    if (incremental) {
       const gfx::Rect changed = gfx::intersect(gfx::unite(before, sprite_rect(Chicks[i])), screen);
       if (!changed.empty()) m_changed.push_back(changed);
     }
@@ -213,7 +212,11 @@ void TSCRForm::compose() {
       const std::int32_t shown = ViewRect.left;
       ViewRect = {ScrollX, 0, m_width + ScrollX, m_height};
       if (incremental) {
-        m_star_index.move(WorkBmp, shown, ViewRect.left);
+        // A surface that brings buffers up to date by the changed areas is told each star moved;
+        // otherwise the moving sky changes everywhere and its frames are presented whole.
+        const bool list_stars = m_surface && m_surface->wants_small_areas();
+        m_star_index.move(WorkBmp, shown, ViewRect.left, list_stars ? &m_changed : nullptr);
+        if (!list_stars) m_present_whole = true;
       } else {
         m_star_index.draw(WorkBmp, ViewRect.left);
       }

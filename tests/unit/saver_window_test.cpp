@@ -345,7 +345,8 @@ TEST(SaverTick, IdleCountScrollAndView) {
   EXPECT_EQ(s.form->ScrollX, 0) << "after W comes 0";
   EXPECT_EQ(idle, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 5, 5}));
   EXPECT_EQ(s.platform.window(s.window)->presents, 41);
-  EXPECT_EQ(s.platform.window(s.window)->whole_presents, 41) << "the star sky presents whole frames";
+  // The headless window copies only the listed areas, so the frames above being shown proves the list.
+  EXPECT_EQ(s.platform.window(s.window)->whole_presents, 1) << "after the first, the star sky lists its stars";
 }
 
 TEST(SaverTick, EveryFrameEqualsTheFullRecomposition) {

@@ -27,6 +27,8 @@ class HeadlessSurface final : public Surface {
   Memory memory() const override { return Memory::private_buffer; }
   gfx::View pixels() override { return m_pixels; }
   void present(std::span<const gfx::Rect> changed) override;
+  // So that the frames shown prove every list right.
+  bool wants_small_areas() const override { return true; }
   void resize(std::int32_t width, std::int32_t height) { m_pixels = gfx::Bitmap(width, height); }
 
  private:

@@ -31,6 +31,8 @@ class FrameSurface final : public platform::Surface {
   Memory memory() const override { return m_direct ? Memory::display : Memory::private_buffer; }
   gfx::View pixels() override;
   void present(std::span<const gfx::Rect> changed) override;
+  // Each buffer, ours or an output's, is brought up to date by the areas alone.
+  bool wants_small_areas() const override { return true; }
 
   // Black pixels of width x height.
   void resize(std::int32_t width, std::int32_t height);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/canvas.h"
+#include "platform/platform.h"
 
 namespace mirte::wayland {
 namespace {
@@ -25,6 +26,18 @@ void copy_from_frame(gfx::ConstView frame, gfx::View into, const gfx::Rect& area
     std::memcpy(out + inside_left, frame.row(frame_y) + inside_left + left,
                 static_cast<std::size_t>(inside_right - inside_left) * sizeof(gfx::Pixel));
     std::fill(out + inside_right, out + area.right, gfx::Pixel{0});
+  }
+}
+
+// Copies the areas, each inside both pictures, from one to the other. The star sky's areas are thousands
+// of runs a few pixels long: a plain loop copies them faster than a library call each.
+void copy_areas(gfx::ConstView from, gfx::View to, std::span<const gfx::Rect> areas) {
+  for (const gfx::Rect& area : areas) {
+    for (std::int32_t y = area.top; y < area.bottom; ++y) {
+      const gfx::Pixel* in = from.row(y);
+      gfx::Pixel* out = to.row(y);
+      for (std::int32_t x = area.left; x < area.right; ++x) out[x] = in[x];
+    }
   }
 }
 
@@ -140,28 +153,35 @@ void OutputSurface::commit(ShmBuffer& buffer) {
   buffer.set_busy();
 }
 
-void OutputSurface::present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left,
-                            std::int32_t top) {
-  if (!m_configured || m_width <= 0 || m_height <= 0) return;
-  m_current = nullptr;  // the buffers now follow `frame`, not a frame composed in one of them
+// Takes in what changed, in the picture's coordinates with this surface's corner at (left, top): damage
+// for the next commit, and stale areas of every buffer but `current`, which holds them already.
+void OutputSurface::note_changes(std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top,
+                                 const ShmBuffer* current) {
   const gfx::Rect whole{0, 0, m_width, m_height};
   std::vector<gfx::Rect> local;
   if (changed.empty() || m_whole_next) {
     local.push_back(whole);
   } else {
+    local.reserve(changed.size());
     for (const gfx::Rect& area : changed) {
-      const gfx::Rect moved =
-          gfx::intersect({area.left - left, area.top - top, area.right - left, area.bottom - top}, whole);
+      const gfx::Rect moved{std::max(area.left - left, 0), std::max(area.top - top, 0),
+                            std::min(area.right - left, m_width), std::min(area.bottom - top, m_height)};
       if (!moved.empty()) local.push_back(moved);
     }
   }
   m_whole_next = false;
-  if (!local.empty()) {
-    for (auto& buffer : m_buffers) {
-      if (buffer) buffer->add_stale(local);
-    }
-    add_areas(m_damage, local, whole);
+  if (local.empty()) return;
+  for (auto& buffer : m_buffers) {
+    if (buffer && buffer.get() != current) buffer->add_stale(local);
   }
+  add_areas(m_damage, local, whole, platform::kMostAreasShownApart);
+}
+
+void OutputSurface::present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left,
+                            std::int32_t top) {
+  if (!m_configured || m_width <= 0 || m_height <= 0) return;
+  m_current = nullptr;  // the buffers now follow `frame`, not a frame composed in one of them
+  note_changes(changed, left, top, nullptr);
   // Nothing new here, or the compositor has not shown the last commit: what changed waits.
   if (m_damage.empty() || m_frame) return;
   ShmBuffer* buffer = free_buffer();
@@ -181,7 +201,7 @@ gfx::View OutputSurface::draw_buffer() {
   if (!next) return m_current ? m_current->pixels() : gfx::View();
   const gfx::Rect whole{0, 0, m_width, m_height};
   if (m_current) {
-    for (const gfx::Rect& area : next->stale()) gfx::copy_rect(m_current->pixels(), next->pixels(), area);
+    copy_areas(m_current->pixels(), next->pixels(), next->stale());
   } else {
     gfx::fill_black(next->pixels(), whole);
     for (auto& buffer : m_buffers) {
@@ -195,23 +215,7 @@ gfx::View OutputSurface::draw_buffer() {
 
 void OutputSurface::present_drawn(std::span<const gfx::Rect> changed) {
   if (!m_configured || !m_current || !fits(*m_current)) return;
-  const gfx::Rect whole{0, 0, m_width, m_height};
-  std::vector<gfx::Rect> local;
-  if (changed.empty() || m_whole_next) {
-    local.push_back(whole);
-  } else {
-    for (const gfx::Rect& area : changed) {
-      const gfx::Rect inside = gfx::intersect(area, whole);
-      if (!inside.empty()) local.push_back(inside);
-    }
-  }
-  m_whole_next = false;
-  if (!local.empty()) {
-    for (auto& buffer : m_buffers) {
-      if (buffer && buffer.get() != m_current) buffer->add_stale(local);
-    }
-    add_areas(m_damage, local, whole);
-  }
+  note_changes(changed, 0, 0, m_current);
   if (m_damage.empty() || m_frame) return;
   commit(*m_current);
 }

@@ -80,6 +80,8 @@ class OutputSurface {
   ShmBuffer* free_buffer();
   bool fits(const ShmBuffer& buffer) const;
   void commit(ShmBuffer& buffer);
+  void note_changes(std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top,
+                    const ShmBuffer* current);
 
   WaylandGlobals m_globals;
   wl_output* m_output;

@@ -44,8 +44,9 @@ class ShmBuffer {
   std::vector<gfx::Rect> m_stale;
 };
 
-// Adds `areas` to `list`; past a few dozen rectangles the list becomes the whole of `bounds`, since
-// copying or marking one large area then costs less than walking many.
-void add_areas(std::vector<gfx::Rect>& list, std::span<const gfx::Rect> areas, const gfx::Rect& bounds);
+// Adds `areas` to `list`; past `most` rectangles the list becomes the whole of `bounds`, since copying or
+// marking one large area then costs less than walking many.
+void add_areas(std::vector<gfx::Rect>& list, std::span<const gfx::Rect> areas, const gfx::Rect& bounds,
+               std::size_t most);
 
 }  // namespace mirte::wayland

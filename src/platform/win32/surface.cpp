@@ -78,7 +78,7 @@ void WindowSurface::present(std::span<const gfx::Rect> changed) {
   GdiFlush();  // drawing into the section by hand must reach it before the blit reads it
   HDC dc = GetDC(m_window);
   if (!dc) return;
-  if (changed.empty()) {
+  if (changed.empty() || changed.size() > platform::kMostAreasShownApart) {
     BitBlt(dc, 0, 0, m_width, m_height, m_memory_dc, 0, 0, SRCCOPY);
   } else {
     for (const gfx::Rect& r : changed) {

@@ -170,7 +170,7 @@ void WindowSurface::put_area(const gfx::Rect& area) {
 void WindowSurface::present(std::span<const gfx::Rect> changed) {
   if (!m_image || m_width <= 0 || m_height <= 0) return;
   const gfx::Rect whole{0, 0, m_width, m_height};
-  const bool all = changed.empty() || m_whole_next;
+  const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;
   m_whole_next = false;
   const std::span<const gfx::Rect> areas = all ? std::span<const gfx::Rect>(&whole, 1) : changed;
   for (const gfx::Rect& r : areas) {
