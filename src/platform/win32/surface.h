@@ -12,7 +12,7 @@
 
 namespace mirte::win32 {
 
-clclass WindowSurface final : public platform::Surface {
+class WindowSurface final : public platform::Surface {
  public:
   explicit WindowSurface(HWND window) : m_window(window) {}
   ~WindowSurface() override;
@@ -41,7 +41,7 @@ clclass WindowSurface final : public platform::Surface {
   gfx::Bitmap m_fallback;
 };
 
- Copies the screen's pixels from its top-left corner (the virtual screen's, every monitor) into
+// Copies the screen's pixels from its top-left corner (the virtual screen's, every monitor) into
 // `into` at (0, 0), as many as both hold. False when the screen cannot be read.
 bool capture_screen_pixels(gfx::Bitmap& into);
 
