@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU use of the real saver in a private headless sway (pixman renderer): 1920x1080, Speed 170,
-# 15 chicks, star sky, 20 s, as bench/x11_cpu.sh measures it on Xvfb. Prints user + system time of
-# the saver as a percentage of one core, and the compositor's over the same time.
+# 15 chicks, star sky, 20 s, as bench/x11_cpu.sh measures it on Xvfb. Prints the saver's time on a CPU
+# (the scheduler's count, in nanoseconds) as a percentage of one core, and the compositor's over the same
+# time.
 # Usage: bench/wayland_cpu.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,28 +14,30 @@ fi
 build=$2
 seconds=$3
 
-# User + system clock ticks of process $1 so far (fields 14 and 15; the names have no blanks here).
-cpu_ticks() {
-  local stat
-  read -r -a stat <"/proc/$1/stat"
-  echo $((stat[13] + stat[14]))
+# Nanoseconds process $1 has been on a CPU so far: the first field of each thread's schedstat.
+cpu_ns() {
+  local total=0 run task
+  for task in /proc/"$1"/task/*/schedstat; do
+    read -r run _ <"$task"
+    total=$((total + run))
+  done
+  echo "$total"
 }
 
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
 mkdir -p "$config/mirte"
 printf '[MIRTE03]\r\nSpeed=170\r\nNumber=15\r\nBkGround=0\r\n' >"$config/mirte/MIRTE03.INI"
-sway_before=$(cpu_ticks "$MIRTE_SWAY_PID")
+sway_before=$(cpu_ns "$MIRTE_SWAY_PID")
 XDG_CONFIG_HOME=$config "$build/mirte" /s &
 pid=$!
-ticks=$(getconf CLK_TCK)
 # Start-up (the star sky, the sprite sheet) counts too: measure from the process's start.
 sleep "$seconds"
 kill -0 "$pid" 2>/dev/null || { echo "wayland_cpu: the saver ended early" >&2; exit 1; }
-used=$(cpu_ticks "$pid")
-sway_used=$(($(cpu_ticks "$MIRTE_SWAY_PID") - sway_before))
+used=$(cpu_ns "$pid")
+sway_used=$(($(cpu_ns "$MIRTE_SWAY_PID") - sway_before))
 kill -TERM "$pid"
 wait "$pid" || true
-awk -v used="$used" -v sway="$sway_used" -v ticks="$ticks" -v s="$seconds" 'BEGIN {
-  printf "wayland_cpu: %.2f s of CPU in %d s = %.2f %% of one core (goal < 2 %%); sway (pixman): %.2f %%\n",
-    used / ticks, s, 100 * used / ticks / s, 100 * sway / ticks / s }'
+awk -v used="$used" -v sway="$sway_used" -v s="$seconds" 'BEGIN {
+  printf "wayland_cpu: %.3f s of CPU in %d s = %.3f %% of one core (goal < 2 %%); sway (pixman): %.3f %%\n",
+    used / 1e9, s, 100 * used / 1e9 / s, 100 * sway / 1e9 / s }'

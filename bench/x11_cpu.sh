@@ -18,20 +18,20 @@ run() {
   mkdir -p "$config/mirte"
   printf '[MIRTE03]\r\nSpeed=170\r\nNumber=15\r\nBkGround=0\r\n' >"$config/mirte/MIRTE03.INI"
   XDG_CONFIG_HOME=$config "$build/mirte" /s &
-  local pid=$! ticks peak
-  ticks=$(getconf CLK_TCK)
+  local pid=$! peak used=0 run task
   # Start-up (the star sky, the sprite sheet) counts too: measure from the process's start.
   sleep "$seconds"
   kill -0 "$pid" 2>/dev/null || { echo "x11_cpu: the saver ended early" >&2; exit 1; }
-  read -r -a stat <"/proc/$pid/stat"
+  # The first field of each thread's schedstat: nanoseconds on a CPU.
+  for task in /proc/"$pid"/task/*/schedstat; do
+    read -r run _ <"$task"
+    used=$((used + run))
+  done
   peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
-  # Fields 14 and 15 (1-based) are user and system time in clock ticks; the name (field 2) has no
-  # blanks here.
-  local used=$((stat[13] + stat[14]))
   kill -TERM "$pid"
   wait "$pid" || true
-  awk -v used="$used" -v ticks="$ticks" -v s="$seconds" -v peak="$peak" -v size="$size" \
-    'BEGIN { printf "x11_cpu %s: %.2f s of CPU in %d s = %.2f %% of one core; peak memory %.1f MiB\n", size, used / ticks, s, 100 * used / ticks / s, peak / 1024 }'
+  awk -v used="$used" -v s="$seconds" -v peak="$peak" -v size="$size" \
+    'BEGIN { printf "x11_cpu %s: %.3f s of CPU in %d s = %.3f %% of one core; peak memory %.1f MiB\n", size, used / 1e9, s, 100 * used / 1e9 / s, peak / 1024 }'
 }
 export -f run
 export build seconds size

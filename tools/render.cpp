@@ -66,7 +66,7 @@ gfx::Bitmap render_frame(std::int32_t w, std::int32_t h, std::int32_t background
   form.create(store);
   // Frame period 0: each step shows the next frame.
   for (std::int32_t i = 0; i < n; ++i) form.tick(headless.tick_count());
-  return headless.window(*window)->frame;
+  return gfx::Bitmap::copy_of(headless.window(*window)->frame);
 }
 
 int usage() {

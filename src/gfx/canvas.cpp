@@ -18,17 +18,17 @@ Rect unite(const Rect& a, const Rect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
-void fill_black(Bitmap& dst, const Rect& r) {
+void fill_black(View dst, const Rect& r) {
   fill(dst, r, kBlack);
 }
 
-void fill(Bitmap& dst, const Rect& r, Pixel colour) {
+void fill(View dst, const Rect& r, Pixel colour) {
   const Rect c = intersect(r, dst.bounds());
   for (std::int32_t y = c.top; y < c.bottom; ++y)
     std::fill(dst.row(y) + c.left, dst.row(y) + c.right, colour);
 }
 
-void set_pixel(Bitmap& dst, std::int32_t x, std::int32_t y, Pixel colour) {
+void set_pixel(View dst, std::int32_t x, std::int32_t y, Pixel colour) {
   if (dst.contains(x, y)) dst.at(x, y) = colour;
 }
 
@@ -37,13 +37,13 @@ std::int32_t stretch_source(std::int32_t j, std::int32_t src_len, std::int32_t d
                                    (2 * static_cast<std::int64_t>(dst_len)));
 }
 
-void copy_rect(const Bitmap& src, Bitmap& dst, const Rect& r) {
+void copy_rect(ConstView src, View dst, const Rect& r) {
   const Rect c = intersect(intersect(r, src.bounds()), dst.bounds());
   for (std::int32_t y = c.top; y < c.bottom; ++y)
     std::copy_n(src.row(y) + c.left, c.width(), dst.row(y) + c.left);
 }
 
-void draw(Bitmap& dst, const Bitmap& src, std::int32_t x, std::int32_t y) {
+void draw(View dst, ConstView src, std::int32_t x, std::int32_t y) {
   const Rect target{x, y, x + src.width(), y + src.height()};
   const Rect c = intersect(target, dst.bounds());
   for (std::int32_t row = c.top; row < c.bottom; ++row) {

@@ -6,7 +6,7 @@
 
 namespace mirte::gfx {
 
-int ImageList::add_masked(const Bitmap& picture, Pixel mask_colour) {
+int ImageList::add_masked(ConstView picture, Pixel mask_colour) {
   Image image;
   image.pixels = Bitmap(kSize, kSize);
   fill(image.pixels, image.pixels.bounds(), mask_colour);
@@ -25,7 +25,7 @@ bool ImageList::opaque(int n, std::int32_t x, std::int32_t y) const {
   return (m_images[static_cast<std::size_t>(n)].mask[y] >> x) & 1u;
 }
 
-void ImageList::draw(Bitmap& dst, int n, std::int32_t x, std::int32_t y) const {
+void ImageList::draw(View dst, int n, std::int32_t x, std::int32_t y) const {
   if (n < 0 || n >= count()) return;
   const Image& image = m_images[static_cast<std::size_t>(n)];
   const Rect c = intersect({x, y, x + kSize, y + kSize}, dst.bounds());

@@ -14,7 +14,7 @@ class ImageList {
 
   // Appends a copy of the top-left 32 x 32 pixels of `picture` (missing pixels count as `mask_colour`)
   // and a mask that is transparent exactly where the picture has `mask_colour`. Returns the new index.
-  int add_masked(const Bitmap& picture, Pixel mask_colour);
+  int add_masked(ConstView picture, Pixel mask_colour);
 
   int count() const { return static_cast<int>(m_images.size()); }
   const Bitmap& image(int n) const { return m_images.at(static_cast<std::size_t>(n)).pixels; }
@@ -23,7 +23,7 @@ class ImageList {
 
   // Draws image n with its top-left corner at (x, y): opaque pixels replace those of `dst`, transparent
   // ones leave it as it was; cut off at every edge of `dst`. An index outside the list draws nothing.
-  void draw(Bitmap& dst, int n, std::int32_t x, std::int32_t y) const;
+  void draw(View dst, int n, std::int32_t x, std::int32_t y) const;
 
  private:
   struct Image {

@@ -4,6 +4,7 @@
 // turn native events into the small Event below and hand it to the sink of the window it concerns;
 // only portable code decides what an event means.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -76,6 +77,33 @@ struct PlatformError {
   std::string message() const { return backend + ": " + description; }
 };
 
+// Where a window's frames are composed and from where they are shown.
+class Surface {
+ public:
+  // Whose memory the pixels are.
+  enum class Memory {
+    display,  // the display reads them itself: presenting copies nothing
+    private_buffer,  // ours: presenting copies the changed areas to the display
+  };
+
+  virtual ~Surface() = default;
+  virtual Memory memory() const = 0;
+  // The pixels to compose the next frame in, holding the frame presented last (black before the first).
+  // The view is good until the next present or the surface's end: take it again for every frame.
+  virtual gfx::View pixels() = 0;
+  // Shows the listed areas of the pixels, which are the only ones that changed since the last present;
+  // empty: all of them. The list may be long (every star of a moving sky): it is also what another
+  // buffer is brought up to date by, and past kMostAreasShownApart the display is sent the whole frame.
+  virtual void present(std::span<const gfx::Rect> changed) = 0;
+  // True when a long list of small areas (a moving sky's stars) saves this surface work: its buffers are
+  // brought up to date by them. False: a frame changed all over may as well be presented whole.
+  virtual bool wants_small_areas() const { return false; }
+};
+
+// Past this many changed areas a frame is shown whole: one large copy costs the display less than many
+// small ones.
+inline constexpr std::size_t kMostAreasShownApart = 64;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -106,17 +134,10 @@ class Platform {
   virtual void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) = 0;
   virtual void destroy_window(WindowHandle window) = 0;
 
-  // Shows `frame` on the window at (0, 0). `changed` lists the only areas that differ from the last
-  // frame presented; empty means the whole frame.
-  virtual void present(WindowHandle window, const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) = 0;
-  // A bitmap of width x height to compose the window's frames in before presenting them. A backend
-  // may hand out memory the display reads directly, so presenting it copies nothing; such memory stays
-  // valid until the next call for the window or the window's destruction. Its pixels are black. By
-  // default: a plain bitmap.
-  virtual gfx::Bitmap frame_bitmap(WindowHandle window, std::int32_t width, std::int32_t height) {
-    (void)window;
-    return gfx::Bitmap(width, height);
-  }
+  // The window's surface, width x height and black: made by the first call; each later call makes it
+  // black again, at the size it asks. It belongs to the window and ends with it. Null for a handle that is
+  // not one of our windows.
+  virtual Surface* surface(WindowHandle window, std::int32_t width, std::int32_t height) = 0;
   // What the screen shows where `window` will be, before it is shown, into `into` from (0, 0), as
   // many pixels as it holds: for an adopted window the host's own screenshot when it left one.
   virtual bool capture_screen(WindowHandle window, gfx::Bitmap& into) = 0;

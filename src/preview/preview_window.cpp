@@ -13,7 +13,7 @@ std::int32_t picture_offset(std::int32_t size) {
   return static_cast<std::int32_t>(std::trunc(static_cast<double>(size) * 0.5f)) - kPictureSize / 2;
 }
 
-PicturePosition compose_preview(gfx::Bitmap& frame, const gfx::Bitmap& picture) {
+PicturePosition compose_preview(gfx::View frame, const gfx::Bitmap& picture) {
   const PicturePosition at{picture_offset(frame.width()), picture_offset(frame.height())};
   gfx::fill_black(frame, frame.bounds());
   gfx::draw(frame, picture, at.x, at.y);
@@ -38,9 +38,10 @@ void PreviewWindow::set_size(std::int32_t width, std::int32_t height) {
 }
 
 void PreviewWindow::paint() {
-  if (m_frame.width() != m_width || m_frame.height() != m_height) m_frame = gfx::Bitmap(m_width, m_height);
-  m_picture_position = compose_preview(m_frame, m_picture);
-  m_platform.present(m_window, m_frame, {});
+  platform::Surface* surface = m_platform.surface(m_window, m_width, m_height);
+  if (!surface) return;
+  m_picture_position = compose_preview(surface->pixels(), m_picture);
+  surface->present({});
 }
 
 std::optional<std::uint32_t> PreviewWindow::tick(std::uint32_t) {

@@ -23,7 +23,7 @@ std::int32_t picture_offset(std::int32_t size);
 
 // The preview's picture: `frame` all black with `picture` centred in it, cut off at the edges. Returns
 // where the picture went.
-PicturePosition compose_preview(gfx::Bitmap& frame, const gfx::Bitmap& picture);
+PicturePosition compose_preview(gfx::View frame, const gfx::Bitmap& picture);
 
 // The preview window's logic: painted on request, never on the clock. It exists before its window does,
 // so that it can take the events a platform sends while the window is being created.
@@ -66,7 +66,6 @@ class PreviewWindow : public platform::WindowLogic {
   bool m_closed = false;
   PicturePosition m_picture_position;
   gfx::Bitmap m_picture;
-  gfx::Bitmap m_frame;
 };
 
 }  // namespace mirte::preview

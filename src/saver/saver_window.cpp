@@ -28,8 +28,8 @@ void SaverWindow::create(settings::SettingsStore& store) {
   m_pointer_reference = {};
   m_frames_shown = 0;
 
-  // Black from the start: a frame bitmap is handed out black.
-  m_frame = m_platform.frame_bitmap(m_window, m_width, m_height);
+  // Black from the start: a surface is handed out black.
+  m_surface = m_platform.surface(m_window, m_width, m_height);
   m_scene.emplace(m_background, flock_size(read.count), m_width, m_height, std::move(desktop), m_random);
 }
 
@@ -87,15 +87,17 @@ void SaverWindow::apply_resize() {
   m_height = size.height();
   gfx::Bitmap desktop = desktop_picture();
   m_scene->resize(m_width, m_height, std::move(desktop), m_random);
-  m_frame = m_platform.frame_bitmap(m_window, m_width, m_height);
+  m_surface = m_platform.surface(m_window, m_width, m_height);
   m_present_whole = true;
 }
 
 void SaverWindow::show_frame() {
   if (m_pending_size) apply_resize();
-  const std::vector<gfx::Rect>& changed = m_scene->compose(m_frame);
-  m_platform.present(m_window, m_frame,
-                     m_present_whole ? std::span<const gfx::Rect>() : std::span<const gfx::Rect>(changed));
+  if (!m_surface) return;
+  // The surface may hand out other memory for each frame, always holding the last one. One that brings its
+  // buffers up to date by the changed areas is told each star a moving sky moved.
+  const std::vector<gfx::Rect>& changed = m_scene->compose(m_surface->pixels(), m_surface->wants_small_areas());
+  m_surface->present(m_present_whole ? std::span<const gfx::Rect>() : std::span<const gfx::Rect>(changed));
   m_present_whole = false;
 }
 

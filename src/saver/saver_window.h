@@ -59,8 +59,8 @@ class SaverWindow : public platform::WindowLogic {
   // The size the saver draws for: the window's client area at creation, or its size after a resize.
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
-  // The frame last composed: the window shows it once presented.
-  const gfx::Bitmap& frame() const { return m_frame; }
+  // The frame last composed, in the window's surface: the window shows it once presented.
+  gfx::ConstView frame() const { return m_surface ? gfx::ConstView(m_surface->pixels()) : gfx::ConstView(); }
   // Only after create().
   const Scene& scene() const { return *m_scene; }
   Scene& scene() { return *m_scene; }
@@ -75,9 +75,9 @@ class SaverWindow : public platform::WindowLogic {
 
   platform::Platform& m_platform;
   platform::WindowHandle m_window = 0;
+  platform::Surface* m_surface = nullptr;  // the window's; none when the window is not ours
   Random& m_random;
   std::optional<Scene> m_scene;
-  gfx::Bitmap m_frame;  // where the scene composes; the platform may lend the display's own memory
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
   std::int32_t m_frame_period = 0;

@@ -62,7 +62,7 @@ void Scene::resize(std::int32_t width, std::int32_t height, gfx::Bitmap desktop,
   m_drawn = false;
 }
 
-const std::vector<gfx::Rect>& Scene::compose(gfx::Bitmap& frame) {
+const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_runs) {
   m_changed.clear();
   const gfx::Rect screen{0, 0, m_width, m_height};
   // After the first frame `frame` holds the last one: only what moved needs drawing again. Before it, the
@@ -82,8 +82,7 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::Bitmap& frame) {
         gfx::fill_black(frame, before);
       }
     }
-    // The moving sky changes everywhere, so its frames are presented whole and need no list.
-    if (incremental && m_background != Background::star_sky) {
+    if (incremental) {
       const gfx::Rect changed = gfx::intersect(gfx::unite(before, sprite_rect(m_flock[i])), screen);
       if (!changed.empty()) m_changed.push_back(changed);
     }
@@ -95,7 +94,9 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::Bitmap& frame) {
       const std::int32_t shown = m_view_left;
       m_view_left = m_scroll;
       if (incremental) {
-        m_stars.move(frame, shown, m_view_left);
+        // Unless its runs are asked for, the moving sky changes everywhere and the frame is shown whole.
+        m_stars.move(frame, shown, m_view_left, list_star_runs ? &m_changed : nullptr);
+        if (!list_star_runs) m_whole = true;
       } else {
         m_stars.draw(frame, m_view_left);
       }
@@ -117,7 +118,8 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::Bitmap& frame) {
     m_sprites.draw(frame, m_flock[i].frame, m_flock[i].x, m_flock[i].y);
 
   m_drawn = true;
-  if (!incremental) m_changed.clear();
+  if (!incremental || m_whole) m_changed.clear();
+  m_whole = false;
   return m_changed;
 }
 

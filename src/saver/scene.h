@@ -39,8 +39,10 @@ class Scene {
 
   // Moves the flock one step and composes into `frame` (width x height). After the first frame `frame` must
   // hold what the previous compose() left there, since only what moved is drawn again. Returns the areas
-  // that differ from the previous frame; empty: all of it.
-  const std::vector<gfx::Rect>& compose(gfx::Bitmap& frame);
+  // that differ from the previous frame; empty: all of it. A moving star sky changes all over, so its
+  // frames return empty, unless `list_star_runs` asks for every run of stars it drew or took off (for a
+  // display that brings its buffers up to date by the areas, where thousands of small copies beat one large).
+  const std::vector<gfx::Rect>& compose(gfx::View frame, bool list_star_runs = false);
 
   Background background() const { return m_background; }
   // Chicks in the flock: places 1 .. count() fly.
@@ -74,6 +76,7 @@ class Scene {
   std::int32_t m_scroll = 0;
   std::int32_t m_view_left = 0;
   bool m_drawn = false;  // the frame holds this scene's previous frame
+  bool m_whole = false;  // this frame changed all over
   std::vector<gfx::Rect> m_changed;
 };
 

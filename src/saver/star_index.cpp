@@ -33,7 +33,7 @@ std::pair<std::size_t, std::size_t> view_range(const std::int32_t* row_begin, co
 
 }  // namespace
 
-void StarIndex::draw(gfx::Bitmap& frame, std::int32_t view_left) const {
+void StarIndex::draw(gfx::View frame, std::int32_t view_left) const {
   const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
   const std::int32_t* base = m_x.data();
   for (std::int32_t y = 0; y < rows; ++y) {
@@ -45,7 +45,8 @@ void StarIndex::draw(gfx::Bitmap& frame, std::int32_t view_left) const {
   }
 }
 
-void StarIndex::move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left) const {
+void StarIndex::move(gfx::View frame, std::int32_t old_left, std::int32_t new_left,
+                     std::vector<gfx::Rect>* changed) const {
   const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
   const std::int32_t* base = m_x.data();
   for (std::int32_t y = 0; y < rows; ++y) {
@@ -57,7 +58,32 @@ void StarIndex::move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new
     for (std::size_t i = old_first; i < old_last; ++i) row[m_x[i] - old_left] = 0;
     const auto [first, last] = view_range(row_begin, row_end, new_left, frame.width(), base);
     for (std::size_t i = first; i < last; ++i) row[m_x[i] - new_left] = m_colour[i];
+    if (changed) add_runs(*changed, y, old_first, old_last, old_left, first, last, new_left);
   }
+}
+
+// The pixels one row's move wrote, as runs: a star a column or two away from the run before joins it, so
+// a sky moved by one column gives about one run per star.
+void StarIndex::add_runs(std::vector<gfx::Rect>& changed, std::int32_t y, std::size_t old_first,
+                         std::size_t old_last, std::int32_t old_left, std::size_t first, std::size_t last,
+                         std::int32_t new_left) const {
+  std::int32_t left = 0, right = 0;  // the run being built; empty at first
+  auto add = [&](std::int32_t x) {
+    if (right > left && x >= left - 1 && x <= right) {
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+      return;
+    }
+    if (right > left) changed.push_back({left, y, right, y + 1});
+    left = x;
+    right = x + 1;
+  };
+  // Both ranges in column order, side by side, so that each star's old and new places come together.
+  for (std::size_t i = std::min(old_first, first); i < std::max(old_last, last); ++i) {
+    if (i >= old_first && i < old_last) add(m_x[i] - old_left);
+    if (i >= first && i < last) add(m_x[i] - new_left);
+  }
+  if (right > left) changed.push_back({left, y, right, y + 1});
 }
 
 std::vector<StarIndex::Lit> StarIndex::pixels() const {

@@ -23,16 +23,21 @@ class StarIndex {
   StarIndex(std::int32_t height, const std::vector<Lit>& sorted);
 
   // Draws, in the black `frame`, the stars of the view whose left edge is panorama column `view_left`.
-  void draw(gfx::Bitmap& frame, std::int32_t view_left) const;
+  void draw(gfx::View frame, std::int32_t view_left) const;
   // Moves the view of `frame` from `old_left` to `new_left`: the old view's stars go black, the new view's
-  // are drawn, one row at a time so that each row is written while it is in the cache.
-  void move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left) const;
+  // are drawn, one row at a time so that each row is written while it is in the cache. When `changed` is
+  // given, the pixels written are added to it, as runs one row high.
+  void move(gfx::View frame, std::int32_t old_left, std::int32_t new_left,
+            std::vector<gfx::Rect>* changed = nullptr) const;
 
   std::size_t size() const { return m_x.size(); }
   // The pixels in row order, for comparing two indexes.
   std::vector<Lit> pixels() const;
 
  private:
+  void add_runs(std::vector<gfx::Rect>& changed, std::int32_t y, std::size_t old_first, std::size_t old_last,
+                std::int32_t old_left, std::size_t first, std::size_t last, std::int32_t new_left) const;
+
   // Columns and colours of row y are [m_row_start[y], m_row_start[y + 1]).
   std::vector<std::uint32_t> m_row_start{0};
   std::vector<std::int32_t> m_x;

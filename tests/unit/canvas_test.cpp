@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "gfx/image_list.h"
@@ -150,13 +152,36 @@ TEST(Canvas, DrawReadsTheRightSourcePixelsWhenClipped) {
   EXPECT_EQ(row_of(dst, 0, 0, 3), (std::vector<Pixel>{2, 3, kRed}));
 }
 
-TEST(Canvas, WrappedForeignMemoryWithPitchIsDrawnInPlace) {
-  std::vector<Pixel> memory(5 * 3, 7);  // 4 x 3 pixels, pitch 5: the fifth column is padding
-  Bitmap wrapped = Bitmap::wrap(memory.data(), 4, 3, 5);
-  fill_black(wrapped, {1, 1, 9, 9});
+TEST(Canvas, ViewOfForeignMemoryWithStrideIsDrawnInPlace) {
+  std::vector<Pixel> memory(5 * 3, 7);  // 4 x 3 pixels, stride 5: the fifth column is padding
+  const View view(memory.data(), 4, 3, 5);
+  fill_black(view, {1, 1, 9, 9});
   EXPECT_EQ(memory[5 + 1], kBlack);
   EXPECT_EQ(memory[5 + 4], 7u) << "padding untouched";
   EXPECT_EQ(memory[10 + 3], kBlack);
+  // Equal pixels are equal whatever the stride.
+  Bitmap packed = filled(4, 3, 7);
+  fill_black(packed, {1, 1, 4, 3});
+  EXPECT_EQ(ConstView(view), ConstView(packed));
+  packed.at(3, 2) = 1;
+  EXPECT_NE(ConstView(view), ConstView(packed));
+}
+
+TEST(Bitmap, CopiesOnlyWhenAskedAndMovesItsPixels) {
+  static_assert(!std::is_copy_constructible_v<Bitmap> && !std::is_copy_assignable_v<Bitmap>);
+  Bitmap original = column_ramp(3, 2);
+  Bitmap copy = Bitmap::copy_of(original);
+  copy.at(0, 0) = kRed;
+  EXPECT_EQ(original.at(0, 0), 0u) << "a copy shares no pixels";
+  // A copy of a view with a stride is packed.
+  std::vector<Pixel> memory{1, 2, 99, 3, 4, 99};
+  const Bitmap from_view = Bitmap::copy_of(ConstView(memory.data(), 2, 2, 3));
+  EXPECT_EQ(row_of(from_view, 1, 0, 2), (std::vector<Pixel>{3, 4}));
+  const Pixel* pixels = original.row(0);
+  Bitmap moved = std::move(original);
+  EXPECT_EQ(moved.row(0), pixels) << "a move keeps the pixels where they are";
+  EXPECT_TRUE(original.empty());  // NOLINT(bugprone-use-after-move): moved-from is defined: empty
+  EXPECT_TRUE(ConstView(original).empty());
 }
 
 // A 32 x 32 picture: white, with a blue square and a red one.

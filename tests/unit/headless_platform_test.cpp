@@ -68,18 +68,20 @@ TEST(HeadlessPlatform, EventsArriveAtTheirTimesInPostingOrder) {
   EXPECT_EQ(p.waits(), 4);
 }
 
-TEST(HeadlessPlatform, PresentAppliesOnlyTheChangedRectangles) {
+TEST(HeadlessPlatform, SurfacePresentsOnlyTheChangedRectangles) {
   HeadlessPlatform p(8, 6);
   PlatformError error;
   const WindowHandle w = *p.create_window(kSaver, nullptr, error);
-  gfx::Bitmap frame(8, 6);
-  gfx::fill(frame, frame.bounds(), 0x111111);
-  p.present(w, frame, {});
-  EXPECT_EQ(p.window(w)->frame, frame);
+  Surface* surface = p.surface(w, 8, 6);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->memory(), Surface::Memory::private_buffer);
+  gfx::fill(surface->pixels(), {0, 0, 8, 6}, 0x111111);
+  surface->present({});
+  EXPECT_EQ(p.window(w)->frame, surface->pixels());
 
-  gfx::fill(frame, frame.bounds(), 0x222222);
+  gfx::fill(surface->pixels(), {0, 0, 8, 6}, 0x222222);
   const gfx::Rect changed[] = {{1, 1, 3, 2}, {6, 4, 20, 20}};
-  p.present(w, frame, changed);
+  surface->present(changed);
   const gfx::Bitmap& shown = p.window(w)->frame;
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 8; ++x) {
@@ -90,10 +92,20 @@ TEST(HeadlessPlatform, PresentAppliesOnlyTheChangedRectangles) {
   EXPECT_EQ(p.window(w)->presents, 2);
   EXPECT_EQ(p.window(w)->whole_presents, 1);
 
-  // A frame of another size replaces the whole picture whatever the list says.
-  gfx::Bitmap bigger(9, 6);
-  p.present(w, bigger, changed);
-  EXPECT_EQ(p.window(w)->frame, bigger);
+  // Asked again, at another size: black, and shown whole whatever the list says.
+  surface = p.surface(w, 9, 6);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->pixels(), gfx::Bitmap(9, 6));
+  surface->present(changed);
+  EXPECT_EQ(p.window(w)->frame, gfx::Bitmap(9, 6));
+  // Asked again at the same size: black again.
+  gfx::fill(surface->pixels(), {0, 0, 9, 6}, 0x333333);
+  EXPECT_EQ(p.surface(w, 9, 6)->pixels(), gfx::Bitmap(9, 6));
+
+  // No surface for a window that is not ours, or no more.
+  EXPECT_EQ(p.surface(w + 100, 8, 6), nullptr);
+  p.destroy_window(w);
+  EXPECT_EQ(p.surface(w, 8, 6), nullptr);
 }
 
 TEST(HeadlessPlatform, WindowsByClassAndPlacement) {
@@ -253,7 +265,7 @@ TEST(HeadlessPlatform, CallLogAndWindowRequests) {
   p.screen_rect();
   p.tick_count();
   p.client_rect(w);
-  p.present(w, gfx::Bitmap(100, 50), {});
+  p.surface(w, 100, 50);
   gfx::Bitmap shot(1, 1);
   p.capture_screen(w, shot);
   p.dispatch_events();

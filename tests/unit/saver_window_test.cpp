@@ -87,7 +87,7 @@ gfx::Bitmap full_recomposition(const SaverWindow& f, const gfx::Bitmap& sky) {
   return b;
 }
 
-bool all_black(const gfx::Bitmap& b) {
+bool all_black(gfx::ConstView b) {
   for (std::int32_t y = 0; y < b.height(); ++y)
     for (std::int32_t x = 0; x < b.width(); ++x)
       if (b.at(x, y) != 0) return false;
@@ -314,7 +314,8 @@ TEST(SaverTick, FrameCountScrollAndView) {
   EXPECT_EQ(s.form->scene().scroll(), 0) << "after W comes 0";
   EXPECT_EQ(idle, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 5, 5}));
   EXPECT_EQ(s.platform.window(s.window)->presents, 41);
-  EXPECT_EQ(s.platform.window(s.window)->whole_presents, 41) << "the star sky presents whole frames";
+  // The headless window copies only the listed areas, so the frames above being shown proves the list.
+  EXPECT_EQ(s.platform.window(s.window)->whole_presents, 1) << "after the first, the star sky lists its stars";
 }
 
 TEST(SaverTick, EveryFrameEqualsTheFullRecomposition) {
@@ -356,7 +357,7 @@ TEST(SaverTick, OtherBackgroundsLeaveTrails) {
   for (const std::int32_t background : {3, -1}) {
     Saver s(120, 100, 0, 1, background);
     s.form->scene().flock()[1] = {0, 10, 10, 3, 2};
-    gfx::Bitmap previous = s.form->frame();
+    gfx::Bitmap previous = gfx::Bitmap::copy_of(s.form->frame());
     for (int t = 0; t < 10; ++t) {
       s.tick();
       // Nothing is cleared: outside the chick's new place the frame is the previous one.
@@ -369,7 +370,7 @@ TEST(SaverTick, OtherBackgroundsLeaveTrails) {
           }
         }
       }
-      previous = s.form->frame();
+      previous = gfx::Bitmap::copy_of(s.form->frame());
       ASSERT_EQ(s.shown(), s.form->frame());
     }
     // The chick moved 30 pixels right: its first position's left columns still show it.

@@ -16,13 +16,12 @@
 namespace mirte::reference {
 
 // Copies `src_rect` of `src` onto `dst_rect` of `dst`, scaled nearest-neighbour as gfx::stretch_source
-// maps each destination pixel. `src` and `dst` may be one bitmap, also with overlapping rectangles.
-inline void stretch_copy(const gfx::Bitmap& src, const gfx::Rect& src_rect, gfx::Bitmap& dst,
-                         const gfx::Rect& dst_rect) {
+// maps each destination pixel. `src` and `dst` may share pixels, also in overlapping rectangles.
+inline void stretch_copy(gfx::ConstView src, const gfx::Rect& src_rect, gfx::View dst, const gfx::Rect& dst_rect) {
   if (src_rect.empty() || dst_rect.empty()) return;
   const gfx::Rect clip = gfx::intersect(dst_rect, dst.bounds());
   if (clip.empty()) return;
-  const gfx::Bitmap from = src;  // reading while writing one bitmap would smear
+  const gfx::Bitmap from = gfx::Bitmap::copy_of(src);  // reading while writing one bitmap would smear
   for (std::int32_t y = clip.top; y < clip.bottom; ++y) {
     const std::int32_t sy =
         src_rect.top + gfx::stretch_source(y - dst_rect.top, src_rect.height(), dst_rect.height());

@@ -228,7 +228,8 @@ TEST(StarSky, IndexHoldsExactlyThePanoramasLitPixels) {
 }
 
 // Drawing a view and moving it, as the tick does, give what a copy of that view of the panorama gives: at
-// every offset 0 .. W, across the jump from W back to 0, and for a jump anywhere.
+// every offset 0 .. W, across the jump from W back to 0, and for a jump anywhere. The runs a move lists
+// hold every pixel it changed, and no more than the stars of both views.
 TEST(StarSky, ViewsDrawnFromTheIndexEqualCopiesOfThePanorama) {
   for (const auto& [w, h] : {std::pair{37, 23}, std::pair{200, 60}}) {
     Random a = Random::fixed(5), b = Random::fixed(5);
@@ -246,9 +247,33 @@ TEST(StarSky, ViewsDrawnFromTheIndexEqualCopiesOfThePanorama) {
     for (std::int32_t left = 1; left <= w; ++left) offsets.push_back(left);
     offsets.insert(offsets.end(), {0, 1, w - 3, 4, w});
     std::int32_t shown = 0;
+    const auto lit = [](const gfx::Bitmap& b) {
+      std::int64_t n = 0;
+      for (std::int32_t y = 0; y < b.height(); ++y)
+        for (std::int32_t x = 0; x < b.width(); ++x) n += b.at(x, y) != 0;
+      return n;
+    };
     for (const std::int32_t left : offsets) {
-      index.move(frame, shown, left);
+      const gfx::Bitmap before = gfx::Bitmap::copy_of(frame);
+      std::vector<gfx::Rect> runs;
+      index.move(frame, shown, left, &runs);
       ASSERT_EQ(frame, view(left)) << w << " x " << h << ": " << shown << " -> " << left;
+      gfx::Bitmap listed(w, h);
+      std::int64_t area = 0;
+      for (const gfx::Rect& r : runs) {
+        ASSERT_EQ(r.height(), 1);
+        ASSERT_EQ(gfx::intersect(r, frame.bounds()), r) << "a run outside the frame";
+        gfx::fill(listed, r, 1);
+        area += r.width();
+      }
+      for (std::int32_t y = 0; y < h; ++y) {
+        for (std::int32_t x = 0; x < w; ++x) {
+          if (frame.at(x, y) != before.at(x, y)) {
+            ASSERT_EQ(listed.at(x, y), 1u) << "unlisted " << x << "," << y;
+          }
+        }
+      }
+      EXPECT_LE(area, lit(before) + lit(frame)) << shown << " -> " << left;
       shown = left;
     }
   }

@@ -55,28 +55,29 @@ pointer() {
 }
 
 case_changed_areas() {
-  # Frames that name only their changed square: every square shows whichever buffer is on screen,
-  # and the white that no change list names never does. A key ends the probe.
+  # Frames composed in the compositor's buffers, each naming only its changed square: every square
+  # shows whichever buffer is on screen, and the pixels handed out for each frame always hold the frame
+  # before. A key ends the probe.
   "$build/mirte_wayland_probe" >"$work/probe.out" 2>&1 &
   saver_pid=$!
   pids+=("$saver_pid")
   wait_until 15 "the probe's frames" grep -q '^ready 640x480' "$work/probe.out"
+  grep -q '^ready 640x480 display$' "$work/probe.out" || fail "frames not composed in the buffers: $(cat "$work/probe.out")"
   probe_picture() {
     shot "$1"
     [ "$(count_colour "$1" 00FF00)" -eq $((11 * 40 * 40)) ]
   }
   wait_until 10 "eleven green squares" probe_picture "$work/p.ppm"
-  expect_eq "$(count_colour "$work/p.ppm" FFFFFF)" 0 "pixels copied outside the changed areas"
   expect_eq "$(count_colour "$work/p.ppm" FF0000)" $((640 * 480 - 11 * 40 * 40)) "red pixels"
   # Later shots catch the other buffer too.
   for n in 1 2 3 4 5 6; do
     shot "$work/q$n.ppm"
     expect_eq "$(count_colour "$work/q$n.ppm" 00FF00)" $((11 * 40 * 40)) "green pixels in shot $n"
-    expect_eq "$(count_colour "$work/q$n.ppm" FFFFFF)" 0 "white pixels in shot $n"
   done
   wtype -s 300 -k a
   wait_exit "$saver_pid"
   expect_eq "$exit_code" 0 "probe exit code"
+  if grep -q '^stale' "$work/probe.out"; then fail "a frame's pixels lagged: $(grep '^stale' "$work/probe.out" | head -3)"; fi
   # wtype sends keys through a keymap of its own, so the code itself says nothing here.
   grep -q '^key_down ' "$work/probe.out" || fail "no key: $(tr '\n' ' ' <"$work/probe.out")"
 }

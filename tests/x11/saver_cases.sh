@@ -159,6 +159,7 @@ case_present_changed_areas() {
   start_probe
   grep -q 'ready 640x480' "$work/probe.out" || fail "probe size: $(cat "$work/probe.out")"
   grep -q 'shm=1' "$work/probe.out" || fail "MIT-SHM not used on a local Xvfb"
+  grep -q 'memory=display' "$work/probe.out" || fail "frames not composed in the shared image: $(cat "$work/probe.out")"
   wait_for_class TSCRForm
   shot "$work/s.png"
   expect_eq "$(pixel "$work/s.png" 20 20)" 00FF00 "changed square"
@@ -339,6 +340,7 @@ case_without_shm() {
   # from the saver. (Registered with MIRTE_XVFB_ARGS="-extension MIT-SHM".)
   start_probe
   grep -q 'shm=0' "$work/probe.out" || fail "shared memory used on a server without it"
+  grep -q 'memory=private' "$work/probe.out" || fail "display memory without MIT-SHM: $(cat "$work/probe.out")"
   shot "$work/n.png"
   expect_eq "$(pixel "$work/n.png" 20 20)" 00FF00 "changed square"
   expect_eq "$(pixel "$work/n.png" 100 100)" FF0000 "unchanged area"

@@ -130,8 +130,19 @@ void HeadlessPlatform::destroy_window(WindowHandle handle) {
   }
 }
 
-void HeadlessPlatform::present(WindowHandle handle, const gfx::Bitmap& frame,
-                               std::span<const gfx::Rect> changed) {
+Surface* HeadlessPlatform::surface(WindowHandle handle, std::int32_t width, std::int32_t height) {
+  HeadlessWindow* w = window(handle);
+  if (w == nullptr || w->destroyed) return nullptr;
+  if (!w->surface) w->surface = std::make_unique<HeadlessSurface>(*this, handle);
+  w->surface->resize(width, height);
+  return w->surface.get();
+}
+
+void HeadlessSurface::present(std::span<const gfx::Rect> changed) {
+  m_platform.present(m_window, m_pixels, changed);
+}
+
+void HeadlessPlatform::present(WindowHandle handle, gfx::ConstView frame, std::span<const gfx::Rect> changed) {
   m_elapsed += m_present_cost;
   HeadlessWindow* w = window(handle);
   if (w == nullptr || w->destroyed) return;
@@ -140,7 +151,7 @@ void HeadlessPlatform::present(WindowHandle handle, const gfx::Bitmap& frame,
   const bool same_size = w->frame.width() == frame.width() && w->frame.height() == frame.height();
   if (changed.empty() || !same_size) {
     ++w->whole_presents;
-    w->frame = frame;
+    w->frame = gfx::Bitmap::copy_of(frame);
     return;
   }
   for (const gfx::Rect& r : changed) gfx::copy_rect(frame, w->frame, r);

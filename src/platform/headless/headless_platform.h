@@ -4,18 +4,38 @@
 // holding a desktop picture, a scripted millisecond clock that moves only when waited on (or when told),
 // a scripted event queue whose events become available at given clock times and go to the sink of the
 // window they name, events handed over synchronously while a window is created or shown (as Windows
-// does), a Bitmap per window that `present` updates (only the changed rectangles, so a wrong change list
-// shows as wrong pixels), a log of the calls whose order start-up cares about, and counters of everything
+// does), a surface per window whose own buffer is composed in and whose present copies into what the
+// window shows (only the changed rectangles, so a wrong change list shows as wrong pixels), a log of the calls whose order start-up cares about, and counters of everything
 // else.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace mirte::platform::headless {
+
+class HeadlessPlatform;
+
+// A private buffer, as a backend without display memory to lend has.
+class HeadlessSurface final : public Surface {
+ public:
+  HeadlessSurface(HeadlessPlatform& platform, WindowHandle window) : m_platform(platform), m_window(window) {}
+  Memory memory() const override { return Memory::private_buffer; }
+  gfx::View pixels() override { return m_pixels; }
+  void present(std::span<const gfx::Rect> changed) override;
+  // So that the frames shown prove every list right.
+  bool wants_small_areas() const override { return true; }
+  void resize(std::int32_t width, std::int32_t height) { m_pixels = gfx::Bitmap(width, height); }
+
+ private:
+  HeadlessPlatform& m_platform;
+  WindowHandle m_window;
+  gfx::Bitmap m_pixels;
+};
 
 struct HeadlessWindow {
   WindowSpec window_spec;  // how it was asked for; for an adopted window, how its owner made it
@@ -29,6 +49,7 @@ struct HeadlessWindow {
   int presents = 0;        // calls of present
   int whole_presents = 0;  // of them, with no change list
   std::vector<gfx::Rect> last_changed;
+  std::unique_ptr<HeadlessSurface> surface;
 };
 
 struct DispatchedEvent {
@@ -109,13 +130,16 @@ class HeadlessPlatform : public Platform {
   gfx::Rect client_rect(WindowHandle window) override;
   void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(WindowHandle window) override;
-  void present(WindowHandle window, const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) override;
+  Surface* surface(WindowHandle window, std::int32_t width, std::int32_t height) override;
   bool capture_screen(WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void dispatch_events() override;
   void wait_for_event(std::uint32_t timeout_ms) override;
 
  private:
+  friend class HeadlessSurface;
+  void present(WindowHandle window, gfx::ConstView frame, std::span<const gfx::Rect> changed);
+
   struct Scheduled {
     std::uint64_t at;
     std::uint64_t order;  // events due together keep the order they were posted in

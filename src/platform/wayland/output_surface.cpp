@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "gfx/canvas.h"
+#include "platform/platform.h"
 
 namespace mirte::wayland {
 namespace {
 
 // Copies `area` of the buffer from the frame, whose pixel (left, top) is the buffer's (0, 0); what lies
 // outside the frame is black.
-void copy_from_frame(const gfx::Bitmap& frame, gfx::Bitmap& into, const gfx::Rect& area, std::int32_t left,
+void copy_from_frame(gfx::ConstView frame, gfx::View into, const gfx::Rect& area, std::int32_t left,
                      std::int32_t top) {
   const std::int32_t inside_left = std::clamp(-left, area.left, area.right);
   const std::int32_t inside_right = std::clamp(frame.width() - left, inside_left, area.right);
@@ -25,6 +26,18 @@ void copy_from_frame(const gfx::Bitmap& frame, gfx::Bitmap& into, const gfx::Rec
     std::memcpy(out + inside_left, frame.row(frame_y) + inside_left + left,
                 static_cast<std::size_t>(inside_right - inside_left) * sizeof(gfx::Pixel));
     std::fill(out + inside_right, out + area.right, gfx::Pixel{0});
+  }
+}
+
+// Copies the areas, each inside both pictures, from one to the other. The star sky's areas are thousands
+// of runs a few pixels long: a plain loop copies them faster than a library call each.
+void copy_areas(gfx::ConstView from, gfx::View to, std::span<const gfx::Rect> areas) {
+  for (const gfx::Rect& area : areas) {
+    for (std::int32_t y = area.top; y < area.bottom; ++y) {
+      const gfx::Pixel* in = from.row(y);
+      gfx::Pixel* out = to.row(y);
+      for (std::int32_t x = area.left; x < area.right; ++x) out[x] = in[x];
+    }
   }
 }
 
@@ -64,6 +77,7 @@ OutputSurface::OutputSurface(const WaylandGlobals& globals, wl_output* output, s
 
 OutputSurface::~OutputSurface() {
   if (m_frame) wl_callback_destroy(m_frame);
+  m_current = nullptr;
   m_buffers = {};
   xdg_toplevel_destroy(m_toplevel);
   xdg_surface_destroy(m_xdg_surface);
@@ -102,18 +116,18 @@ void OutputSurface::on_frame_done(void* data, wl_callback* callback, std::uint32
   self->m_frame = nullptr;
 }
 
+bool OutputSurface::fits(const ShmBuffer& buffer) const {
+  return buffer.pixels().width() == m_width && buffer.pixels().height() == m_height;
+}
+
 // A buffer the compositor does not hold, of the surface's size; made when missing or of another size.
 ShmBuffer* OutputSurface::free_buffer() {
   for (auto& buffer : m_buffers) {
-    if (buffer && !buffer->busy() && buffer->pixels().width() == m_width &&
-        buffer->pixels().height() == m_height) {
-      return buffer.get();
-    }
+    if (buffer && !buffer->busy() && fits(*buffer)) return buffer.get();
   }
   for (auto& buffer : m_buffers) {
-    if (buffer && buffer->busy() && buffer->pixels().width() == m_width &&
-        buffer->pixels().height() == m_height)
-      continue;
+    if (buffer && buffer->busy() && fits(*buffer)) continue;
+    if (buffer.get() == m_current) m_current = nullptr;
     buffer = ShmBuffer::create(m_globals.shm, m_width, m_height);
     if (!buffer) return nullptr;
     const gfx::Rect whole = buffer->pixels().bounds();
@@ -123,34 +137,8 @@ ShmBuffer* OutputSurface::free_buffer() {
   return nullptr;
 }
 
-void OutputSurface::present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed, std::int32_t left,
-                            std::int32_t top) {
-  if (!m_configured || m_width <= 0 || m_height <= 0) return;
-  const gfx::Rect whole{0, 0, m_width, m_height};
-  std::vector<gfx::Rect> local;
-  if (changed.empty() || m_whole_next) {
-    local.push_back(whole);
-  } else {
-    for (const gfx::Rect& area : changed) {
-      const gfx::Rect moved =
-          gfx::intersect({area.left - left, area.top - top, area.right - left, area.bottom - top}, whole);
-      if (!moved.empty()) local.push_back(moved);
-    }
-  }
-  m_whole_next = false;
-  if (!local.empty()) {
-    for (auto& buffer : m_buffers) {
-      if (buffer) buffer->add_stale(local);
-    }
-    add_areas(m_damage, local, whole);
-  }
-  // Nothing new here, or the compositor has not shown the last commit: what changed waits.
-  if (m_damage.empty() || m_frame) return;
-  ShmBuffer* buffer = free_buffer();
-  if (!buffer) return;
-  for (const gfx::Rect& area : buffer->stale()) copy_from_frame(frame, buffer->pixels(), area, left, top);
-  buffer->clear_stale();
-  wl_surface_attach(m_surface, buffer->buffer(), 0, 0);
+void OutputSurface::commit(ShmBuffer& buffer) {
+  wl_surface_attach(m_surface, buffer.buffer(), 0, 0);
   for (const gfx::Rect& area : m_damage) {
     if (m_globals.compositor_version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
       wl_surface_damage_buffer(m_surface, area.left, area.top, area.width(), area.height());
@@ -162,7 +150,84 @@ void OutputSurface::present(const gfx::Bitmap& frame, std::span<const gfx::Rect>
   m_frame = wl_surface_frame(m_surface);
   wl_callback_add_listener(m_frame, &kFrameListener, this);
   wl_surface_commit(m_surface);
-  buffer->set_busy();
+  buffer.set_busy();
+}
+
+// Takes in what changed, in the picture's coordinates with this surface's corner at (left, top): damage
+// for the next commit, and stale areas of every buffer but `current`, which holds them already.
+void OutputSurface::note_changes(std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top,
+                                 const ShmBuffer* current) {
+  const gfx::Rect whole{0, 0, m_width, m_height};
+  std::vector<gfx::Rect> local;
+  if (changed.empty() || m_whole_next) {
+    local.push_back(whole);
+  } else {
+    local.reserve(changed.size());
+    for (const gfx::Rect& area : changed) {
+      const gfx::Rect moved{std::max(area.left - left, 0), std::max(area.top - top, 0),
+                            std::min(area.right - left, m_width), std::min(area.bottom - top, m_height)};
+      if (!moved.empty()) local.push_back(moved);
+    }
+  }
+  m_whole_next = false;
+  if (local.empty()) return;
+  for (auto& buffer : m_buffers) {
+    if (buffer && buffer.get() != current) buffer->add_stale(local);
+  }
+  add_areas(m_damage, local, whole, platform::kMostAreasShownApart);
+}
+
+void OutputSurface::present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left,
+                            std::int32_t top) {
+  if (!m_configured || m_width <= 0 || m_height <= 0) return;
+  m_current = nullptr;  // the buffers now follow `frame`, not a frame composed in one of them
+  note_changes(changed, left, top, nullptr);
+  // Nothing new here, or the compositor has not shown the last commit: what changed waits.
+  if (m_damage.empty() || m_frame) return;
+  ShmBuffer* buffer = free_buffer();
+  if (!buffer) return;
+  for (const gfx::Rect& area : buffer->stale()) copy_from_frame(frame, buffer->pixels(), area, left, top);
+  buffer->clear_stale();
+  commit(*buffer);
+}
+
+gfx::View OutputSurface::draw_buffer() {
+  if (!m_configured || m_width <= 0 || m_height <= 0) return {};
+  if (m_current && !fits(*m_current)) m_current = nullptr;
+  if (m_current && !m_current->busy()) return m_current->pixels();
+  ShmBuffer* next = free_buffer();
+  // Every buffer held: draw in the newest rather than drop the frame (the compositor may show a frame
+  // half drawn, once).
+  if (!next) return m_current ? m_current->pixels() : gfx::View();
+  const gfx::Rect whole{0, 0, m_width, m_height};
+  if (m_current) {
+    copy_areas(m_current->pixels(), next->pixels(), next->stale());
+  } else {
+    gfx::fill_black(next->pixels(), whole);
+    for (auto& buffer : m_buffers) {
+      if (buffer && buffer.get() != next) buffer->add_stale({&whole, 1});
+    }
+  }
+  next->clear_stale();
+  m_current = next;
+  return next->pixels();
+}
+
+void OutputSurface::present_drawn(std::span<const gfx::Rect> changed) {
+  if (!m_configured || !m_current || !fits(*m_current)) return;
+  note_changes(changed, 0, 0, m_current);
+  if (m_damage.empty() || m_frame) return;
+  commit(*m_current);
+}
+
+gfx::ConstView OutputSurface::newest() const {
+  if (!m_current || !fits(*m_current)) return {};
+  return m_current->pixels();
+}
+
+void OutputSurface::start_black() {
+  m_current = nullptr;
+  m_whole_next = true;
 }
 
 }  // namespace mirte::wayland

@@ -1,7 +1,9 @@
 #pragma once
 
 // The saver's surface on one output: a full-screen xdg toplevel that shows its part of each frame
-// through two wl_shm buffers, so one can be filled while the compositor reads the other.
+// through wl_shm buffers, so one can be filled while the compositor reads another. Frames are either
+// composed straight into a buffer (draw_buffer, present_drawn) or copied in from a frame of the whole
+// picture (present).
 
 #include <wayland-client.h>
 
@@ -52,8 +54,18 @@ class OutputSurface {
   // Shows the part of `frame` that lies on this output, whose top-left corner is at (`left`, `top`) of
   // the frame. `changed` lists the frame's only changed areas; empty means all of it. While the
   // compositor has not yet shown the last commit, the change is kept for the next one.
-  void present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed, std::int32_t left,
-               std::int32_t top);
+  void present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top);
+
+  // A buffer to compose the next frame in, of the surface's size, holding the newest frame (black after
+  // start_black): the one drawn last when the compositor has let it go, else another brought up to date
+  // by copying only what changed since it was last drawn. Empty when no buffer can be had.
+  gfx::View draw_buffer();
+  // Shows the buffer draw_buffer gave; `changed` as for present, in the buffer's own coordinates.
+  void present_drawn(std::span<const gfx::Rect> changed);
+  // The frame drawn last by draw_buffer; empty when there is none.
+  gfx::ConstView newest() const;
+  // The next draw_buffer gives a black buffer, and the next present shows all of it.
+  void start_black();
 
  private:
   static void on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial);
@@ -66,6 +78,10 @@ class OutputSurface {
   static const wl_callback_listener kFrameListener;
 
   ShmBuffer* free_buffer();
+  bool fits(const ShmBuffer& buffer) const;
+  void commit(ShmBuffer& buffer);
+  void note_changes(std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top,
+                    const ShmBuffer* current);
 
   WaylandGlobals m_globals;
   wl_output* m_output;
@@ -77,7 +93,10 @@ class OutputSurface {
   bool m_configured = false;
   std::int32_t m_width, m_height;                    // the size the compositor gave, else the output's
   std::int32_t m_next_width = 0, m_next_height = 0;  // from the toplevel's configure, until acked
-  std::array<std::unique_ptr<ShmBuffer>, 2> m_buffers;
+  // Two are enough while the compositor lets a buffer go once it has shown the next; a third for one
+  // that holds on to both.
+  std::array<std::unique_ptr<ShmBuffer>, 3> m_buffers;
+  ShmBuffer* m_current = nullptr;  // holds the newest frame, while frames are composed in the buffers
   std::vector<gfx::Rect> m_damage;  // changed since the last commit
   bool m_whole_next = true;
 };

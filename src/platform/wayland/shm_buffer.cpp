@@ -6,14 +6,19 @@
 namespace mirte::wayland {
 namespace {
 
-constexpr std::size_t kMaxAreas = 64;
+// A moving star sky changes a few thousand short runs a frame; copying them costs far less than a frame.
+constexpr std::size_t kMostStaleAreas = std::size_t{1} << 16;
 
 }  // namespace
 
-void add_areas(std::vector<gfx::Rect>& list, std::span<const gfx::Rect> areas, const gfx::Rect& bounds) {
+void add_areas(std::vector<gfx::Rect>& list, std::span<const gfx::Rect> areas, const gfx::Rect& bounds,
+               std::size_t most) {
   if (list.size() == 1 && list[0] == bounds) return;
+  if (list.size() + areas.size() > most) {
+    list.assign(1, bounds);
+    return;
+  }
   list.insert(list.end(), areas.begin(), areas.end());
-  if (list.size() > kMaxAreas) list.assign(1, bounds);
 }
 
 std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, std::int32_t width, std::int32_t height) {
@@ -45,7 +50,7 @@ ShmBuffer::ShmBuffer(wl_buffer* buffer, void* memory, std::size_t size, std::int
     : m_buffer(buffer),
       m_memory(memory),
       m_size(size),
-      m_pixels(gfx::Bitmap::wrap(static_cast<gfx::Pixel*>(memory), width, height, width)) {}
+      m_pixels(static_cast<gfx::Pixel*>(memory), width, height, width) {}
 
 ShmBuffer::~ShmBuffer() {
   wl_buffer_destroy(m_buffer);
@@ -59,7 +64,7 @@ void ShmBuffer::on_release(void* data, wl_buffer*) {
 const wl_buffer_listener ShmBuffer::kListener = {.release = &ShmBuffer::on_release};
 
 void ShmBuffer::add_stale(std::span<const gfx::Rect> areas) {
-  add_areas(m_stale, areas, m_pixels.bounds());
+  add_areas(m_stale, areas, m_pixels.bounds(), kMostStaleAreas);
 }
 
 }  // namespace mirte::wayland

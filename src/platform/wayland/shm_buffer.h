@@ -1,6 +1,6 @@
 #pragma once
 
-// One wl_shm buffer of XRGB8888 pixels: the layout of our Bitmap, so frames copy row by row.
+// One wl_shm buffer of XRGB8888 pixels: our own pixel layout, so frames are composed in it as they are.
 
 #include <wayland-client.h>
 
@@ -21,7 +21,7 @@ class ShmBuffer {
   ShmBuffer& operator=(const ShmBuffer&) = delete;
 
   wl_buffer* buffer() const { return m_buffer; }
-  gfx::Bitmap& pixels() { return m_pixels; }
+  gfx::View pixels() const { return m_pixels; }
   // The compositor may still read it: attached and not yet released.
   bool busy() const { return m_busy; }
   void set_busy() { m_busy = true; }
@@ -39,13 +39,14 @@ class ShmBuffer {
   wl_buffer* m_buffer;
   void* m_memory;
   std::size_t m_size;
-  gfx::Bitmap m_pixels;
+  gfx::View m_pixels;  // the mapped memory
   bool m_busy = false;
   std::vector<gfx::Rect> m_stale;
 };
 
-// Adds `areas` to `list`; past a few dozen rectangles the list becomes the whole of `bounds`, since
-// copying or marking one large area then costs less than walking many.
-void add_areas(std::vector<gfx::Rect>& list, std::span<const gfx::Rect> areas, const gfx::Rect& bounds);
+// Adds `areas` to `list`; past `most` rectangles the list becomes the whole of `bounds`, since copying or
+// marking one large area then costs less than walking many.
+void add_areas(std::vector<gfx::Rect>& list, std::span<const gfx::Rect> areas, const gfx::Rect& bounds,
+               std::size_t most);
 
 }  // namespace mirte::wayland

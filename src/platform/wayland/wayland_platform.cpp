@@ -149,6 +149,7 @@ void WaylandPlatform::on_global_remove(void* data, wl_registry*, std::uint32_t n
   if ((*found)->xdg_output) zxdg_output_v1_destroy((*found)->xdg_output);
   if ((*found)->surface && (*found)->surface->surface() == self->m_pointer_surface)
     self->m_pointer_surface = nullptr;
+  if (self->m_frame_surface) self->m_frame_surface->output_going((*found)->surface.get());
   (*found)->surface.reset();
   wl_output_destroy((*found)->output);
   self->m_outputs.erase(found);
@@ -372,6 +373,7 @@ void WaylandPlatform::set_window_bounds(platform::WindowHandle, const gfx::Rect&
 
 void WaylandPlatform::destroy_window(platform::WindowHandle window) {
   if (window != kSaverWindow || !m_window) return;
+  m_frame_surface.reset();
   for (auto& output : m_outputs) output->surface.reset();
   m_pointer_surface = nullptr;
   m_window = false;
@@ -381,14 +383,23 @@ void WaylandPlatform::destroy_window(platform::WindowHandle window) {
   m_lock_fd = -1;
 }
 
-void WaylandPlatform::present(platform::WindowHandle window, const gfx::Bitmap& frame,
-                              std::span<const gfx::Rect> changed) {
-  if (window != kSaverWindow || !m_window) return;
-  for (auto& output : m_outputs) {
-    if (output->surface)
-      output->surface->present(frame, changed, output->x - m_area.left, output->y - m_area.top);
+platform::Surface* WaylandPlatform::surface(platform::WindowHandle window, std::int32_t width,
+                                            std::int32_t height) {
+  if (window != kSaverWindow || !m_window) return nullptr;
+  if (!m_frame_surface) {
+    m_frame_surface = std::make_unique<FrameSurface>(m_display, [this] { return placed_outputs(); });
   }
-  wl_display_flush(m_display);
+  m_frame_surface->resize(width, height);
+  return m_frame_surface.get();
+}
+
+// The outputs' surfaces, each placed in the picture, whose top-left corner is the union's.
+std::vector<PlacedOutput> WaylandPlatform::placed_outputs() const {
+  std::vector<PlacedOutput> placed;
+  for (const auto& output : m_outputs) {
+    if (output->surface) placed.push_back({output->surface.get(), output->x - m_area.left, output->y - m_area.top});
+  }
+  return placed;
 }
 
 // Takes in waiting termination signals and asks the saver's window to close.

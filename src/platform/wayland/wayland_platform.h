@@ -16,6 +16,7 @@
 
 #include "platform/linux/termination_signals.h"
 #include "platform/platform.h"
+#include "platform/wayland/frame_surface.h"
 #include "platform/wayland/output_surface.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -43,8 +44,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   gfx::Rect client_rect(platform::WindowHandle window) override;
   void set_window_bounds(platform::WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(platform::WindowHandle window) override;
-  void present(platform::WindowHandle window, const gfx::Bitmap& frame,
-               std::span<const gfx::Rect> changed) override;
+  platform::Surface* surface(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
   bool capture_screen(platform::WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void dispatch_events() override;
@@ -67,6 +67,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   void add_surface(Output& output);
   void describe_place(Output& output);
   gfx::Rect layout() const;
+  std::vector<PlacedOutput> placed_outputs() const;
   Output* output_of(wl_surface* surface);
   void emit(platform::EventType type, std::int32_t x = 0, std::int32_t y = 0, std::uint32_t code = 0);
   void check_layout();
@@ -131,6 +132,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   // The saver's window: its surfaces live in m_outputs.
   bool m_window = false;
   platform::EventSink* m_sink = nullptr;
+  std::unique_ptr<FrameSurface> m_frame_surface;  // made by the first surface call for the window
   gfx::Rect m_area;  // the outputs' union, in the layout's coordinates, as last reported
   bool m_creating = false;
   int m_lock_fd = -1;  // locked while the saver's window exists

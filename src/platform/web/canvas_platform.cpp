@@ -49,8 +49,15 @@ gfx::Rect CanvasPlatform::client_rect(WindowHandle window) {
   return window == kCanvas ? screen_rect() : gfx::Rect{};
 }
 
-void CanvasPlatform::present(WindowHandle window, const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) {
-  if (window != kCanvas || frame.empty()) return;
+Surface* CanvasPlatform::surface(WindowHandle window, std::int32_t width, std::int32_t height) {
+  if (window != kCanvas) return nullptr;
+  m_surface = std::make_unique<CanvasSurface>(std::max(width, 0), std::max(height, 0));
+  return m_surface.get();
+}
+
+void CanvasSurface::present(std::span<const gfx::Rect> changed) {
+  const gfx::ConstView frame = m_pixels;
+  if (frame.empty()) return;
   const std::int32_t w = frame.width(), h = frame.height();
   if (m_rgba.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
     m_rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);

@@ -4,11 +4,27 @@
 // page owns everything else (input, full screen, the frame clock), so most calls have nothing to do.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace mirte::platform::web {
+
+// The canvas's pixels: the saver composes in a buffer of ours; a present converts the changed areas to the
+// canvas's RGBA and has the page put just those.
+class CanvasSurface final : public Surface {
+ public:
+  CanvasSurface(std::int32_t width, std::int32_t height) : m_pixels(width, height) {}
+  Memory memory() const override { return Memory::private_buffer; }
+  gfx::View pixels() override { return m_pixels; }
+  void present(std::span<const gfx::Rect> changed) override;
+
+ private:
+  gfx::Bitmap m_pixels;
+  std::vector<std::uint32_t> m_rgba;  // what the canvas shows, in ImageData's byte order
+  std::vector<std::int32_t> m_rects;  // left, top, width, height of each area to put
+};
 
 class CanvasPlatform final : public Platform {
  public:
@@ -26,8 +42,7 @@ class CanvasPlatform final : public Platform {
   gfx::Rect client_rect(WindowHandle window) override;
   void set_window_bounds(WindowHandle, const gfx::Rect&) override {}
   void destroy_window(WindowHandle) override {}
-  // Copies the changed areas into the canvas's RGBA pixels and has the page put just those areas.
-  void present(WindowHandle window, const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) override;
+  Surface* surface(WindowHandle window, std::int32_t width, std::int32_t height) override;
   // A page cannot read the screen.
   bool capture_screen(WindowHandle, gfx::Bitmap&) override { return false; }
   // The page hides the cursor over the canvas itself.
@@ -39,8 +54,7 @@ class CanvasPlatform final : public Platform {
  private:
   static constexpr WindowHandle kCanvas = 1;
   std::int32_t m_width = 0, m_height = 0;
-  std::vector<std::uint32_t> m_rgba;  // what the canvas shows, in ImageData's byte order
-  std::vector<std::int32_t> m_rects;  // left, top, width, height of each area to put
+  std::unique_ptr<CanvasSurface> m_surface;
 };
 
 }  // namespace mirte::platform::web

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/win32/presenter.h"
+#include "platform/win32/surface.h"
 
 namespace mirte::win32 {
 
@@ -33,9 +33,7 @@ class Win32Platform final : public platform::Platform {
   gfx::Rect client_rect(platform::WindowHandle window) override;
   void set_window_bounds(platform::WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(platform::WindowHandle window) override;
-  void present(platform::WindowHandle window, const gfx::Bitmap& frame,
-               std::span<const gfx::Rect> changed) override;
-  gfx::Bitmap frame_bitmap(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
+  platform::Surface* surface(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
   bool capture_screen(platform::WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void dispatch_events() override;
@@ -55,7 +53,7 @@ class Win32Platform final : public platform::Platform {
     HWND host = nullptr;      // the parent of a child window, another process's
     bool host_gone = false;   // reported already
     bool saver = false;       // the saver's window (covering the screen or in a lent one), not the preview's
-    std::unique_ptr<Presenter> presenter;
+    std::unique_ptr<WindowSurface> surface;
   };
 
   Win32Platform(HINSTANCE instance, HWND application);

@@ -127,27 +127,19 @@ void Win32Platform::destroy_window(platform::WindowHandle window) {
   auto found = m_windows.find(hwnd_of(window));
   if (found == m_windows.end()) return;
   found->second->destroying = true;
-  found->second->presenter.reset();
+  found->second->surface.reset();
   // Gone already when its host took it along; then this fails harmlessly.
   DestroyWindow(found->first);
   m_windows.erase(found);
 }
 
-void Win32Platform::present(platform::WindowHandle window, const gfx::Bitmap& frame,
-                            std::span<const gfx::Rect> changed) {
+platform::Surface* Win32Platform::surface(platform::WindowHandle window, std::int32_t width,
+                                          std::int32_t height) {
   WindowState* state = state_of(window);
-  if (!state) return;
-  if (!state->presenter) state->presenter = std::make_unique<Presenter>(state->window);
-  state->presenter->present(frame, changed);
-}
-
-// Frames composed straight into the window's DIB section cost no copy when presented.
-gfx::Bitmap Win32Platform::frame_bitmap(platform::WindowHandle window, std::int32_t width,
-                                        std::int32_t height) {
-  WindowState* state = state_of(window);
-  if (!state) return gfx::Bitmap(width, height);
-  if (!state->presenter) state->presenter = std::make_unique<Presenter>(state->window);
-  return state->presenter->frame_memory(width, height);
+  if (!state) return nullptr;
+  if (!state->surface) state->surface = std::make_unique<WindowSurface>(state->window);
+  state->surface->resize(width, height);
+  return state->surface.get();
 }
 
 // A host in another process may go without taking our child window along (not every system

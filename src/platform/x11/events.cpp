@@ -105,14 +105,14 @@ void X11Platform::translate(const XEvent& event) {
       emit(EventType::mouse_move, window, event.xmotion.x, event.xmotion.y);
       break;
     case Expose:
-      if (state.presenter) state.presenter->invalidate();
+      if (state.surface) state.surface->invalidate();
       if (event.xexpose.count == 0) emit(EventType::paint, window);
       break;
     case ConfigureNotify:
       if (event.xconfigure.width != state.width || event.xconfigure.height != state.height) {
         state.width = event.xconfigure.width;
         state.height = event.xconfigure.height;
-        if (state.presenter) state.presenter->invalidate();
+        if (state.surface) state.surface->invalidate();
         emit(EventType::resize, window, state.width, state.height);
       }
       break;

@@ -236,7 +236,7 @@ void X11Platform::set_window_bounds(platform::WindowHandle handle, const gfx::Re
   XMoveResizeWindow(m_display, window, bounds.left, bounds.top, static_cast<unsigned>(width),
                     static_cast<unsigned>(height));
   // The recorded size follows when the server confirms it, which also reports the resize.
-  if (found->second.presenter) found->second.presenter->invalidate();
+  if (found->second.surface) found->second.surface->invalidate();
   XFlush(m_display);
 }
 
@@ -245,7 +245,7 @@ void X11Platform::destroy_window(platform::WindowHandle handle) {
   auto found = m_windows.find(window);
   if (found == m_windows.end()) return;
   WindowState& state = found->second;
-  state.presenter.reset();
+  state.surface.reset();
   // The window may be gone already (its host destroyed it); that is no error here.
   ErrorTrap trap(m_display);
   if (state.grabbed) {

@@ -51,28 +51,19 @@ void X11Platform::show_error_box(std::string_view title, std::string_view text) 
   x11::show_error_box(m_display, title, text);
 }
 
-void X11Platform::present(platform::WindowHandle window, const gfx::Bitmap& frame,
-                          std::span<const gfx::Rect> changed) {
+platform::Surface* X11Platform::surface(platform::WindowHandle window, std::int32_t width,
+                                        std::int32_t height) {
   auto found = m_windows.find(static_cast<Window>(window));
-  if (found == m_windows.end()) return;
+  if (found == m_windows.end()) return nullptr;
   WindowState& state = found->second;
-  if (!state.presenter) state.presenter = std::make_unique<Presenter>(m_display, found->first);
-  state.presenter->present(frame, changed);
-}
-
-// Frames composed straight into the shared image cost no copy when presented.
-gfx::Bitmap X11Platform::frame_bitmap(platform::WindowHandle window, std::int32_t width,
-                                      std::int32_t height) {
-  auto found = m_windows.find(static_cast<Window>(window));
-  if (found == m_windows.end()) return gfx::Bitmap(width, height);
-  WindowState& state = found->second;
-  if (!state.presenter) state.presenter = std::make_unique<Presenter>(m_display, found->first);
-  return state.presenter->frame_memory(width, height);
+  if (!state.surface) state.surface = std::make_unique<WindowSurface>(m_display, found->first);
+  state.surface->resize(width, height);
+  return state.surface.get();
 }
 
 bool X11Platform::uses_shm(platform::WindowHandle window) const {
   auto found = m_windows.find(static_cast<Window>(window));
-  return found != m_windows.end() && found->second.presenter && found->second.presenter->uses_shm();
+  return found != m_windows.end() && found->second.surface && found->second.surface->uses_shm();
 }
 
 // For a host's window, the screenshot the host left when it left one; otherwise what the root shows now.

@@ -11,7 +11,7 @@
 
 #include "platform/linux/termination_signals.h"
 #include "platform/platform.h"
-#include "platform/x11/presenter.h"
+#include "platform/x11/surface.h"
 #include "platform/x11/screen_saver_guard.h"
 
 namespace mirte::x11 {
@@ -34,9 +34,7 @@ class X11Platform final : public platform::Platform {
   gfx::Rect client_rect(platform::WindowHandle window) override;
   void set_window_bounds(platform::WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(platform::WindowHandle window) override;
-  void present(platform::WindowHandle window, const gfx::Bitmap& frame,
-               std::span<const gfx::Rect> changed) override;
-  gfx::Bitmap frame_bitmap(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
+  platform::Surface* surface(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
   bool capture_screen(platform::WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void dispatch_events() override;
@@ -53,7 +51,7 @@ class X11Platform final : public platform::Platform {
     int width = 0, height = 0;
     bool grabbed = false;
     platform::EventSink* sink = nullptr;
-    std::unique_ptr<Presenter> presenter;
+    std::unique_ptr<WindowSurface> surface;
   };
 
   explicit X11Platform(Display* display);

@@ -1,12 +1,37 @@
 // Drives the Wayland platform directly, for end-to-end tests of the backend itself. It covers the
 // outputs with red, then turns eleven squares green one frame at a time, naming only the new square as
-// changed each time, and finally paints white where no change list ever names. Both buffers must end
-// up showing every square and none of the white. It then prints "ready WxH", keeps presenting, and
-// prints one line per input event until a key, a button or a close request.
+// changed each time. Before drawing each frame it checks that the pixels it is handed hold the frame
+// before (whichever buffer they are), and prints "stale x,y RRGGBB" for the first pixel that does not.
+// It then prints "ready WxH MEMORY" (display: composed in the compositor's buffers), keeps presenting
+// and checking, and prints one line per input event until a key, a button or a close request.
 #include <cstdio>
 
 #include "e2e/tools/probe_events.h"
+#include "gfx/canvas.h"
 #include "platform/wayland/wayland_platform.h"
+
+namespace {
+
+// The pixels handed out must be the last frame presented, `expected`.
+mirte::gfx::View checked_pixels(mirte::platform::Surface& surface, const mirte::gfx::Bitmap& expected) {
+  const mirte::gfx::View pixels = surface.pixels();
+  if (pixels.width() != expected.width() || pixels.height() != expected.height()) {
+    std::printf("stale size %dx%d\n", pixels.width(), pixels.height());
+    return pixels;
+  }
+  for (int y = 0; y < pixels.height(); ++y) {
+    for (int x = 0; x < pixels.width(); ++x) {
+      if (pixels.at(x, y) != expected.at(x, y)) {
+        std::printf("stale %d,%d %06X\n", x, y, static_cast<unsigned>(pixels.at(x, y)));
+        std::fflush(stdout);
+        return pixels;
+      }
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
 
 int main() {
   using namespace mirte;
@@ -26,9 +51,12 @@ int main() {
   wayland->show_cursor(false);
   wayland->show_window(*window, true);
   const gfx::Rect size = wayland->client_rect(*window);
-  gfx::Bitmap frame(size.width(), size.height());
-  probe::fill(frame, frame.bounds(), 0xFF0000);
-  wayland->present(*window, frame, {});
+  platform::Surface* surface = wayland->surface(*window, size.width(), size.height());
+  gfx::Bitmap expected(size.width(), size.height());
+  checked_pixels(*surface, expected);  // black at first
+  probe::fill(surface->pixels(), size, 0xFF0000);
+  probe::fill(expected, size, 0xFF0000);
+  surface->present({});
   // A frame period between steps, so the compositor shows most of them and hands buffers back.
   auto pause = [&] {
     const std::uint32_t start = wayland->tick_count();
@@ -41,14 +69,15 @@ int main() {
   for (int i = 0; i < 11 && !printer.done; ++i) {
     pause();
     square = {10 + 50 * i, 10, 50 + 50 * i, 50};
-    probe::fill(frame, square, 0x00FF00);
-    wayland->present(*window, frame, {&square, 1});
+    probe::fill(checked_pixels(*surface, expected), square, 0x00FF00);
+    probe::fill(expected, square, 0x00FF00);
+    surface->present({&square, 1});
   }
-  probe::fill(frame, {0, 100, size.width(), size.height()}, 0xFFFFFF);
-  std::printf("ready %dx%d\n", size.width(), size.height());
+  std::printf("ready %dx%d %s\n", size.width(), size.height(), probe::memory_name(*surface));
   std::fflush(stdout);
   while (!printer.done) {
-    wayland->present(*window, frame, {&square, 1});
+    checked_pixels(*surface, expected);
+    surface->present({&square, 1});
     pause();
   }
   wayland->destroy_window(*window);

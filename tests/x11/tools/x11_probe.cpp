@@ -32,14 +32,15 @@ int main(int argc, char** argv) {
   x->show_cursor(false);
   x->show_window(*window, true);
   const gfx::Rect size = x->client_rect(*window);
-  gfx::Bitmap frame(size.width(), size.height());
-  probe::fill(frame, frame.bounds(), 0xFF0000);
-  x->present(*window, frame, {});
-  probe::fill(frame, frame.bounds(), 0xFFFFFF);
+  platform::Surface* surface = x->surface(*window, size.width(), size.height());
+  probe::fill(surface->pixels(), size, 0xFF0000);
+  surface->present({});
+  probe::fill(surface->pixels(), size, 0xFFFFFF);
   const gfx::Rect square{10, 10, 50, 50};
-  probe::fill(frame, square, 0x00FF00);
-  x->present(*window, frame, std::span(&square, 1));
-  std::printf("ready %dx%d shm=%d\n", size.width(), size.height(), x->uses_shm(*window) ? 1 : 0);
+  probe::fill(surface->pixels(), square, 0x00FF00);
+  surface->present(std::span(&square, 1));
+  std::printf("ready %dx%d shm=%d memory=%s\n", size.width(), size.height(), x->uses_shm(*window) ? 1 : 0,
+              probe::memory_name(*surface));
   std::fflush(stdout);
   while (!printer.done) {
     x->wait_for_event(1000);

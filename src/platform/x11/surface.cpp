@@ -1,4 +1,4 @@
-#include "platform/x11/presenter.h"
+#include "platform/x11/surface.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -18,7 +18,7 @@ gfx::Rect clip(const gfx::Rect& r, int width, int height) {
 
 }  // namespace
 
-Presenter::Presenter(Display* display, Window window)
+WindowSurface::WindowSurface(Display* display, Window window)
     : m_display(display), m_window(window), m_gc(XCreateGC(display, window, 0, nullptr)) {
   XWindowAttributes attributes{};
   ErrorTrap trap(display);
@@ -33,12 +33,12 @@ Presenter::Presenter(Display* display, Window window)
   m_shm_ok = XShmQueryExtension(display) != False;
 }
 
-Presenter::~Presenter() {
+WindowSurface::~WindowSurface() {
   release_image();
   XFreeGC(m_display, m_gc);
 }
 
-void Presenter::release_image() {
+void WindowSurface::release_image() {
   if (!m_image) return;
   if (m_shm_attached) {
     XShmDetach(m_display, &m_shm);
@@ -54,9 +54,10 @@ void Presenter::release_image() {
   m_image = nullptr;
 }
 
-// Makes an image of the frame's size, shared with the server when possible.
-bool Presenter::ensure_image(int width, int height) {
-  if (m_image && m_image->width == width && m_image->height == height) return true;
+// Makes an image of width x height, shared with the server when possible; keeps one of that size.
+bool WindowSurface::ensure_image(int width, int height) {
+  m_image_reused = m_image && m_image->width == width && m_image->height == height;
+  if (m_image_reused) return true;
   release_image();
   m_whole_next = true;
   if (m_shm_ok) {
@@ -108,44 +109,55 @@ bool Presenter::ensure_image(int width, int height) {
   return true;
 }
 
-gfx::Bitmap Presenter::frame_memory(int width, int height) {
-  const bool reused = m_image && m_image->width == width && m_image->height == height;
-  if (width <= 0 || height <= 0 || !ensure_image(width, height) || !m_direct_pixels) {
-    return gfx::Bitmap(width, height);
-  }
-  // A new image is black already (fresh shared pages, calloc); one handed out again may hold a frame.
-  if (reused) std::memset(m_image->data, 0, static_cast<size_t>(m_image->bytes_per_line) * height);
-  return gfx::Bitmap::wrap(reinterpret_cast<gfx::Pixel*>(m_image->data), width, height,
-                           m_image->bytes_per_line / 4);
+platform::Surface::Memory WindowSurface::memory() const {
+  return m_shm_attached && m_direct_pixels ? Memory::display : Memory::private_buffer;
 }
 
-void Presenter::copy_area(const gfx::Bitmap& frame, const gfx::Rect& area) {
-  const int width = area.width();
+void WindowSurface::resize(int width, int height) {
+  m_whole_next = true;
+  m_converted = gfx::Bitmap();
+  if (width <= 0 || height <= 0 || !ensure_image(width, height)) {
+    release_image();
+    m_width = m_height = 0;
+    return;
+  }
+  m_width = width;
+  m_height = height;
+  if (!m_direct_pixels) {
+    m_converted = gfx::Bitmap(width, height);
+    return;
+  }
+  // A new image is black already (fresh shared pages, calloc); one kept may hold a frame.
+  if (m_image_reused) std::memset(m_image->data, 0, static_cast<size_t>(m_image->bytes_per_line) * height);
+}
+
+gfx::View WindowSurface::pixels() {
+  if (!m_direct_pixels) return m_converted;
+  if (!m_image) return {};
+  return {reinterpret_cast<gfx::Pixel*>(m_image->data), m_width, m_height, m_image->bytes_per_line / 4};
+}
+
+// Any other visual: let Xlib place each pixel (slow, but only odd servers need it).
+void WindowSurface::convert_area(const gfx::Rect& area) {
+  auto scale = [](unsigned long value, unsigned long mask) {
+    if (!mask) return 0ul;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long max = mask >> shift;
+    return ((value * max + 127) / 255) << shift;
+  };
   for (int y = area.top; y < area.bottom; ++y) {
-    const gfx::Pixel* source = frame.row(y) + area.left;
-    if (m_direct_pixels) {
-      std::memcpy(m_image->data + static_cast<size_t>(y) * m_image->bytes_per_line + area.left * 4, source,
-                  static_cast<size_t>(width) * 4);
-    } else {
-      // Any other visual: let Xlib place each pixel (slow, but only odd servers need it).
-      for (int x = 0; x < width; ++x) {
-        const gfx::Pixel p = source[x];
-        const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        auto scale = [](unsigned long value, unsigned long mask) {
-          if (!mask) return 0ul;
-          int shift = 0;
-          while (!((mask >> shift) & 1)) ++shift;
-          const unsigned long max = mask >> shift;
-          return ((value * max + 127) / 255) << shift;
-        };
-        XPutPixel(m_image, area.left + x, y,
-                  scale(r, m_image->red_mask) | scale(g, m_image->green_mask) | scale(b, m_image->blue_mask));
-      }
+    const gfx::Pixel* source = m_converted.row(y);
+    for (int x = area.left; x < area.right; ++x) {
+      const gfx::Pixel p = source[x];
+      const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      XPutPixel(m_image, x, y,
+                scale(r, m_image->red_mask) | scale(g, m_image->green_mask) | scale(b, m_image->blue_mask));
     }
   }
 }
 
-void Presenter::put_area(const gfx::Rect& area) {
+void WindowSurface::put_area(const gfx::Rect& area) {
   if (m_shm_attached) {
     XShmPutImage(m_display, m_window, m_gc, m_image, area.left, area.top, area.left, area.top,
                  static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), False);
@@ -155,18 +167,16 @@ void Presenter::put_area(const gfx::Rect& area) {
   }
 }
 
-void Presenter::present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) {
-  if (frame.empty() || !ensure_image(frame.width(), frame.height())) return;
-  // A frame composed in the image's own memory is there already.
-  const bool in_place = frame.row(0) == reinterpret_cast<const gfx::Pixel*>(m_image->data);
-  const gfx::Rect whole = frame.bounds();
-  const bool all = changed.empty() || m_whole_next;
+void WindowSurface::present(std::span<const gfx::Rect> changed) {
+  if (!m_image || m_width <= 0 || m_height <= 0) return;
+  const gfx::Rect whole{0, 0, m_width, m_height};
+  const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;
   m_whole_next = false;
   const std::span<const gfx::Rect> areas = all ? std::span<const gfx::Rect>(&whole, 1) : changed;
   for (const gfx::Rect& r : areas) {
-    const gfx::Rect area = clip(r, frame.width(), frame.height());
+    const gfx::Rect area = clip(r, m_width, m_height);
     if (area.empty()) continue;
-    if (!in_place) copy_area(frame, area);
+    if (!m_direct_pixels) convert_area(area);
     put_area(area);
   }
   // The server reads shared memory after the request arrives; wait so the next frame cannot tear

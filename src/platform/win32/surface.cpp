@@ -1,4 +1,4 @@
-#include "platform/win32/presenter.h"
+#include "platform/win32/surface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,11 +20,11 @@ BITMAPINFO top_down_info(int width, int height) {
 
 }  // namespace
 
-Presenter::~Presenter() {
+WindowSurface::~WindowSurface() {
   release();
 }
 
-void Presenter::release() {
+void WindowSurface::release() {
   if (m_memory_dc) {
     SelectObject(m_memory_dc, m_old_bitmap);
     DeleteDC(m_memory_dc);
@@ -36,7 +36,7 @@ void Presenter::release() {
   m_width = m_height = 0;
 }
 
-bool Presenter::ensure_section(int width, int height) {
+bool WindowSurface::ensure_section(int width, int height) {
   if (m_section && width == m_width && height == m_height) return true;
   release();
   if (width <= 0 || height <= 0) return false;
@@ -57,31 +57,28 @@ bool Presenter::ensure_section(int width, int height) {
   return true;
 }
 
-gfx::Bitmap Presenter::frame_memory(int width, int height) {
+void WindowSurface::resize(int width, int height) {
   const bool reused = m_section && width == m_width && height == m_height;
-  if (!ensure_section(width, height)) return gfx::Bitmap(width, height);
-  // A new section is black already; one handed out again may hold a frame.
+  m_fallback = gfx::Bitmap();
+  if (!ensure_section(width, height)) {
+    m_fallback = gfx::Bitmap(width, height);
+    return;
+  }
+  // A new section is black already; one kept may hold a frame.
   if (reused) std::fill_n(m_bits, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
-  return gfx::Bitmap::wrap(m_bits, width, height, width);
 }
 
-void Presenter::present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed) {
-  if (frame.empty()) return;
-  const bool in_place =
-      m_bits && frame.row(0) == m_bits && frame.width() == m_width && frame.height() == m_height;
-  if (!in_place) {
-    // A frame composed elsewhere (the preview's) goes through the section whole.
-    if (!ensure_section(frame.width(), frame.height())) return;
-    for (int y = 0; y < frame.height(); ++y) {
-      std::memcpy(m_bits + static_cast<std::ptrdiff_t>(y) * m_width, frame.row(y),
-                  static_cast<std::size_t>(frame.width()) * sizeof(gfx::Pixel));
-    }
-    changed = {};
-  }
+gfx::View WindowSurface::pixels() {
+  if (!m_section) return m_fallback;
+  return {m_bits, m_width, m_height, m_width};
+}
+
+void WindowSurface::present(std::span<const gfx::Rect> changed) {
+  if (!m_section) return;
   GdiFlush();  // drawing into the section by hand must reach it before the blit reads it
   HDC dc = GetDC(m_window);
   if (!dc) return;
-  if (changed.empty()) {
+  if (changed.empty() || changed.size() > platform::kMostAreasShownApart) {
     BitBlt(dc, 0, 0, m_width, m_height, m_memory_dc, 0, 0, SRCCOPY);
   } else {
     for (const gfx::Rect& r : changed) {
