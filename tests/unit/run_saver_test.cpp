@@ -47,7 +47,7 @@ TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
   EXPECT_EQ(p.input_method_closes(), 1);
   EXPECT_EQ(p.application_window_hides(), 1);
   EXPECT_LE(p.waits(), 6) << "the wait blocks";
-  EXPECT_FALSE(p.find_top_level_window("TSCRForm"));
+  EXPECT_FALSE(p.instance_running(platform::InstanceRole::saver));
 }
 
 TEST(RunSaver, EventsWaitingBeforeTheFirstTickAreHandledFirst) {
@@ -126,7 +126,7 @@ TEST(RunSaver, InAHostsWindowDrawsThereAndLeavesItStanding) {
   EXPECT_FALSE(w->adopted) << "handed back";
   EXPECT_EQ(w->frame.bounds(), (gfx::Rect{0, 0, 200, 120}));
   EXPECT_GT(w->presents, 3);
-  EXPECT_FALSE(p.find_top_level_window("TSCRForm")) << "no window of our own";
+  EXPECT_FALSE(p.instance_running(platform::InstanceRole::saver)) << "no window of our own";
   EXPECT_EQ(p.cursor_count(), 0);
 
   // The desktop's own window: as large as the screen.
