@@ -5,45 +5,70 @@
 namespace mirte::app {
 namespace {
 
-std::string requested_thing(const Request& request) {
-  switch (request.mode) {
-    case Mode::settings:
-      return "the settings dialog";
-    case Mode::preview:
+using platform::Showing;
+
+std::string_view shown_thing(Showing showing) {
+  switch (showing) {
+    case Showing::saver_over_screen:
+      return "the saver over the screen";
+    case Showing::saver_in_host:
+      return "the saver in a host's window";
+    case Showing::preview:
       return "the preview";
-    case Mode::password:
-      return "the password request";
-    case Mode::saver:
+    case Showing::settings_dialog:
+      return "the settings dialog";
+    case Showing::nothing:
       break;
   }
-  return request.covers_screen() ? "the saver over the screen" : "the saver in a host's window";
+  return "the password request";
 }
 
 }  // namespace
 
-std::vector<std::string_view> own_flags(std::span<const BackendRow> rows) {
+platform::Start backend_start(const Request& request) {
+  platform::Start start{.flags = request.flags};
+  switch (request.mode) {
+    case Mode::saver:
+      // A window id flag without a valid id still names a host's window.
+      start.showing = request.covers_screen() ? Showing::saver_over_screen : Showing::saver_in_host;
+      break;
+    case Mode::preview:
+      start.showing = Showing::preview;
+      break;
+    case Mode::settings:
+      start.showing = Showing::settings_dialog;
+      break;
+    case Mode::password:
+      start.showing = Showing::nothing;
+      break;
+  }
+  return start;
+}
+
+std::vector<std::string_view> own_flags(std::span<const platform::BackendRow> rows) {
   std::vector<std::string_view> flags;
-  for (const BackendRow& row : rows)
+  for (const platform::BackendRow& row : rows)
     if (!row.own_flag.empty() && std::find(flags.begin(), flags.end(), row.own_flag) == flags.end())
       flags.push_back(row.own_flag);
   return flags;
 }
 
-OpenedBackend open_backend(std::span<const BackendRow> rows, const Request& request) {
+OpenedBackend open_backend(std::span<const platform::BackendRow> rows, const Request& request) {
   OpenedBackend opened;
   if (!request.question.empty()) return opened;
+  const platform::Start start = backend_start(request);
   // Before anything opens: a start that a running saver stops must not open (or wake) a display.
-  for (const BackendRow& row : rows) {
-    if (row.saver_running && row.saver_running(request)) {
+  for (const platform::BackendRow& row : rows) {
+    if (row.saver_running && row.saver_running(start)) {
       opened.saver_running = true;
       return opened;
     }
   }
   bool served = false;
-  for (const BackendRow& row : rows) {
-    if (!row.serves(request)) continue;
+  for (const platform::BackendRow& row : rows) {
+    if (!row.serves(start)) continue;
     platform::PlatformError error;
-    opened.platform = row.open(request, error);
+    opened.platform = row.open(start, error);
     if (opened.platform) {
       opened.error = {};
       return opened;
@@ -53,8 +78,8 @@ OpenedBackend open_backend(std::span<const BackendRow> rows, const Request& requ
   }
   if (!served) {
     std::string names;
-    for (const BackendRow& row : rows) names += (names.empty() ? "" : ", ") + std::string(row.name);
-    opened.error.description = "no backend of this program serves " + requested_thing(request) +
+    for (const platform::BackendRow& row : rows) names += (names.empty() ? "" : ", ") + std::string(row.name);
+    opened.error.description = "no backend of this program serves " + std::string(shown_thing(start.showing)) +
                                " (it has: " + (names.empty() ? "none" : names) + ")";
   }
   return opened;

@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv) {
   using namespace mirte;
-  const auto table = app::backend_table();
+  const auto table = platform::backend_table();
   const app::Request request = app::parse_request({argv, argv + argc}, app::own_flags(table));
   app::OpenedBackend backend = app::open_backend(table, request);
 

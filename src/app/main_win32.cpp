@@ -17,7 +17,7 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace mirte;
   // The arguments as the run-time splits the command line: the same rules on every platform.
-  const auto table = app::backend_table();
+  const auto table = platform::backend_table();
   const app::Request request =
       app::parse_request(app::split_command_line(win32::utf8(GetCommandLineW())), app::own_flags(table));
   app::OpenedBackend backend = app::open_backend(table, request);

@@ -18,8 +18,11 @@
 namespace mirte::app {
 namespace {
 
+using platform::BackendRow;
 using platform::Placement;
 using platform::PlatformError;
+using platform::Showing;
+using platform::Start;
 using platform::headless::HeadlessPlatform;
 
 Request request_for(const std::string& command_line, std::vector<std::string_view> own = {}) {
@@ -88,6 +91,29 @@ TEST(Request, SaverPlacementOptionsAndTheFirstMistake) {
   EXPECT_EQ(request_for("/s -help").question, "");
 }
 
+TEST(Request, WhatItShowsInTheRowsTerms) {
+  const struct {
+    const char* command_line;
+    Showing showing;
+  } cases[] = {
+      {"", Showing::saver_over_screen},
+      {"/s --count 80", Showing::saver_over_screen},  // a bad option still asks for that window
+      {"-root", Showing::saver_in_host},
+      {"--window-id 0x20", Showing::saver_in_host},
+      {"--window-id zz", Showing::saver_in_host},
+      {"/p 12", Showing::preview},
+      {"/c", Showing::settings_dialog},
+      {"/a", Showing::nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    EXPECT_EQ(backend_start(request_for(c.command_line)).showing, c.showing);
+  }
+  const Start start = backend_start(request_for("/c --cover", {"--cover"}));
+  EXPECT_TRUE(start.has_flag("--cover"));
+  EXPECT_FALSE(start.has_flag("--other"));
+}
+
 // Fake rows: what each is asked goes to one log, and what it answers is set per test.
 struct Script {
   std::vector<std::string> log;
@@ -106,15 +132,15 @@ int which_row(const OpenedBackend& opened) {
 // Row 1: the saver over the screen, with a lock it can see without opening.
 const BackendRow kCover{
     "cover", "--cover",
-    [](const Request& r) {
+    [](const Start& start) {
       script.log.push_back("cover serves?");
-      return r.covers_screen();
+      return start.showing == Showing::saver_over_screen;
     },
-    [](const Request&) {
+    [](const Start&) {
       script.log.push_back("cover running?");
       return script.covering_saver_running;
     },
-    [](const Request&, PlatformError& error) -> std::unique_ptr<platform::Platform> {
+    [](const Start&, PlatformError& error) -> std::unique_ptr<platform::Platform> {
       script.log.push_back("cover open");
       if (script.cover_opens) return opened_by(1);
       error = {"Cover", 7, "no compositor"};
@@ -123,12 +149,12 @@ const BackendRow kCover{
 // Row 2: every request but the preview; tells a running saver only once open.
 const BackendRow kAnything{
     "anything", {},
-    [](const Request& r) {
+    [](const Start& start) {
       script.log.push_back("anything serves?");
-      return r.mode != Mode::preview;
+      return start.showing != Showing::preview;
     },
     nullptr,
-    [](const Request&, PlatformError& error) -> std::unique_ptr<platform::Platform> {
+    [](const Start&, PlatformError& error) -> std::unique_ptr<platform::Platform> {
       script.log.push_back("anything open");
       if (script.anything_opens) return opened_by(2);
       error = {"Anything", 0, "no display"};

@@ -1,5 +1,5 @@
 // The Wayland row of the backend table.
-#include "app/backend_table.h"
+#include "platform/backend_row.h"
 #include "platform/wayland/wayland_platform.h"
 #include "platform/x11/session.h"
 
@@ -8,19 +8,19 @@ namespace {
 
 // A saver on the session's compositor stops every start of the session, whichever backend it would
 // use: its lock needs no connection.
-bool saver_on_compositor(const app::Request& request) {
-  return x11::wayland_session(request) && wayland::saver_lock_held();
+bool saver_on_compositor(const platform::Start& start) {
+  return x11::wayland_session(start) && wayland::saver_lock_held();
 }
 
-std::unique_ptr<platform::Platform> open_wayland(const app::Request&, platform::PlatformError& error) {
+std::unique_ptr<platform::Platform> open_wayland(const platform::Start&, platform::PlatformError& error) {
   return wayland::WaylandPlatform::open(error);
 }
 
 }  // namespace
 
 // The saver's covering window in a Wayland session (WAYLAND_DISPLAY set, or --wayland).
-extern const app::BackendRow wayland_row;
-const app::BackendRow wayland_row{"wayland", x11::kWaylandFlag, &x11::saver_for_compositor,
+extern const platform::BackendRow wayland_row;
+const platform::BackendRow wayland_row{"wayland", x11::kWaylandFlag, &x11::saver_for_compositor,
                                   &saver_on_compositor, &open_wayland};
 
 }  // namespace mirte::backend_rows

@@ -1,23 +1,23 @@
-// The Win32 row of the backend table: every request.
+// The Win32 row of the backend table: every start.
 #include <windows.h>
 
-#include "app/backend_table.h"
+#include "platform/backend_row.h"
 #include "platform/win32/win32_platform.h"
 
 namespace mirte::backend_rows {
 namespace {
 
-bool every_request(const app::Request&) {
+bool every_request(const platform::Start&) {
   return true;
 }
 
-std::unique_ptr<platform::Platform> open_win32(const app::Request&, platform::PlatformError& error) {
+std::unique_ptr<platform::Platform> open_win32(const platform::Start&, platform::PlatformError& error) {
   return win32::Win32Platform::open(GetModuleHandleW(nullptr), error);
 }
 
 }  // namespace
 
-extern const app::BackendRow win32_row;
-const app::BackendRow win32_row{"win32", {}, &every_request, nullptr, &open_win32};
+extern const platform::BackendRow win32_row;
+const platform::BackendRow win32_row{"win32", {}, &every_request, nullptr, &open_win32};
 
 }  // namespace mirte::backend_rows

@@ -1,12 +1,12 @@
 #pragma once
 
-// What the Linux rows of the backend table choose by: whether a start belongs to a Wayland session.
-// In one, the saver's own covering window is the compositor's; a host's window, the preview and the
-// dialog stay X11's (XWayland's).
+// What the Linux rows of the backend table choose by (the X11 rows and Wayland's): whether a start
+// belongs to a Wayland session. In one, the saver's own covering window is the compositor's; a host's
+// window, the preview and the dialog stay X11's (XWayland's).
 
 #include <cstdlib>
 
-#include "app/request.h"
+#include "platform/backend_row.h"
 
 namespace mirte::x11 {
 
@@ -19,13 +19,13 @@ inline bool compositor_named() {
   return name && *name;
 }
 
-inline bool wayland_session(const app::Request& request) {
-  return request.has_flag(kWaylandFlag) || compositor_named();
+inline bool wayland_session(const platform::Start& start) {
+  return start.has_flag(kWaylandFlag) || compositor_named();
 }
 
-// The saver's covering window in a Wayland session: the one request X11 leaves to the compositor.
-inline bool saver_for_compositor(const app::Request& request) {
-  return wayland_session(request) && request.covers_screen();
+// The saver's covering window in a Wayland session: the one start X11 leaves to the compositor.
+inline bool saver_for_compositor(const platform::Start& start) {
+  return wayland_session(start) && start.showing == platform::Showing::saver_over_screen;
 }
 
 }  // namespace mirte::x11
