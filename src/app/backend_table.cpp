@@ -79,7 +79,8 @@ OpenedBackend open_backend(std::span<const platform::BackendRow> rows, const Req
   if (!served) {
     std::string names;
     for (const platform::BackendRow& row : rows) names += (names.empty() ? "" : ", ") + std::string(row.name);
-    opened.error.description = "no backend of this program serves " + std::string(shown_thing(start.showing)) +
+    opened.error.description = "no backend of this program serves " +
+                               std::string(shown_thing(start.showing)) +
                                " (it has: " + (names.empty() ? "none" : names) + ")";
   }
   return opened;

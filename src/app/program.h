@@ -8,7 +8,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/request.h"
 #include "platform/platform.h"
@@ -39,11 +38,11 @@ struct Program {
   std::ostream* err = &std::cerr;  // one-line failures
 };
 
-// Serves `request` and returns the program's exit code: 0 when it
-// ends normally, refusals and the password request included; 1 after the last-chance box, after a
-// saver window that could not be created or adopted, for a bad window id, or without a platform; 2 for
-// a saver option with a bad value. In this order: --help or --version anywhere; a running saver ends
-// every start with 0; mistakes on the command line; the platform; the request.
+// Serves `request` and returns the program's exit code: 0 when it ends normally, refusals and the
+// password request included; 1 after the last-chance box, after a saver window that could not be
+// created or adopted, for a bad window id, or without a platform (none opened, or none serves the
+// request); 2 for a saver option with a bad value. In this order: --help or --version anywhere; a
+// running saver ends every start with 0; mistakes on the command line; the platform; the request.
 int run_program(Program& program, const Request& request);
 
 }  // namespace mirte::app

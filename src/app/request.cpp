@@ -22,7 +22,8 @@ Request parse_request(std::vector<std::string> arguments, std::span<const std::s
   };
   for (std::size_t i = 1; i < arguments.size(); ++i)
     if (ours(arguments[i])) request.flags.push_back(arguments[i]);
-  if (!arguments.empty()) arguments.erase(std::remove_if(arguments.begin() + 1, arguments.end(), ours), arguments.end());
+  if (!arguments.empty())
+    arguments.erase(std::remove_if(arguments.begin() + 1, arguments.end(), ours), arguments.end());
 
   for (std::size_t i = 1; i < arguments.size() && request.question.empty(); ++i)
     if (arguments[i] == "--help" || arguments[i] == "--version") request.question = arguments[i];

@@ -28,13 +28,15 @@ struct Start {
   Showing showing = Showing::saver_over_screen;
   std::vector<std::string> flags;  // the flags of ours given that rows read (`--wayland`)
 
-  bool has_flag(std::string_view flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
+  bool has_flag(std::string_view flag) const {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+  }
 };
 
 struct BackendRow {
-  std::string_view name;  // for the line that says no row serves a start
+  std::string_view name = {};  // for the line that says no row serves a start
   // A flag of ours this row reads ("--wayland"), which then leaves the host's arguments; empty for none.
-  std::string_view own_flag;
+  std::string_view own_flag = {};
   // Whether this row is the one for `start` on this system (it may read the environment).
   bool (*serves)(const Start& start) = nullptr;
   // Whether a saver already runs where `start` would show itself, as far as this backend can tell

@@ -124,42 +124,49 @@ struct Script {
 Script script;
 
 // A platform whose screen width tells which row opened it.
-std::unique_ptr<platform::Platform> opened_by(int row) { return std::make_unique<HeadlessPlatform>(row, 1); }
+std::unique_ptr<platform::Platform> opened_by(int row) {
+  return std::make_unique<HeadlessPlatform>(row, 1);
+}
 int which_row(const OpenedBackend& opened) {
   return opened.platform ? opened.platform->screen_rect().width() : 0;
 }
 
 // Row 1: the saver over the screen, with a lock it can see without opening.
 const BackendRow kCover{
-    "cover", "--cover",
-    [](const Start& start) {
-      script.log.push_back("cover serves?");
-      return start.showing == Showing::saver_over_screen;
-    },
-    [](const Start&) {
-      script.log.push_back("cover running?");
-      return script.covering_saver_running;
-    },
-    [](const Start&, PlatformError& error) -> std::unique_ptr<platform::Platform> {
+    .name = "cover",
+    .own_flag = "--cover",
+    .serves =
+        [](const Start& start) {
+          script.log.push_back("cover serves?");
+          return start.showing == Showing::saver_over_screen;
+        },
+    .saver_running =
+        [](const Start&) {
+          script.log.push_back("cover running?");
+          return script.covering_saver_running;
+        },
+    .open = [](const Start&, PlatformError& error) -> std::unique_ptr<platform::Platform> {
       script.log.push_back("cover open");
       if (script.cover_opens) return opened_by(1);
       error = {"Cover", 7, "no compositor"};
       return nullptr;
-    }};
+    },
+};
 // Row 2: every request but the preview; tells a running saver only once open.
 const BackendRow kAnything{
-    "anything", {},
-    [](const Start& start) {
-      script.log.push_back("anything serves?");
-      return start.showing != Showing::preview;
-    },
-    nullptr,
-    [](const Start&, PlatformError& error) -> std::unique_ptr<platform::Platform> {
+    .name = "anything",
+    .serves =
+        [](const Start& start) {
+          script.log.push_back("anything serves?");
+          return start.showing != Showing::preview;
+        },
+    .open = [](const Start&, PlatformError& error) -> std::unique_ptr<platform::Platform> {
       script.log.push_back("anything open");
       if (script.anything_opens) return opened_by(2);
       error = {"Anything", 0, "no display"};
       return nullptr;
-    }};
+    },
+};
 const BackendRow kRows[] = {kCover, kAnything};
 
 struct BackendTable : ::testing::Test {
@@ -180,7 +187,10 @@ TEST_F(BackendTable, FirstRowThatServesAndOpensWins) {
       {"/c", true, 2, {"cover running?", "cover serves?", "anything serves?", "anything open"}},
       {"-root", true, 2, {"cover running?", "cover serves?", "anything serves?", "anything open"}},
       // A row that serves but cannot open leaves the request to the next that serves it.
-      {"/s", false, 2, {"cover running?", "cover serves?", "cover open", "anything serves?", "anything open"}},
+      {"/s",
+       false,
+       2,
+       {"cover running?", "cover serves?", "cover open", "anything serves?", "anything open"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);

@@ -20,7 +20,10 @@ std::unique_ptr<platform::Platform> open_wayland(const platform::Start&, platfor
 
 // The saver's covering window in a Wayland session (WAYLAND_DISPLAY set, or --wayland).
 extern const platform::BackendRow wayland_row;
-const platform::BackendRow wayland_row{"wayland", x11::kWaylandFlag, &x11::saver_for_compositor,
-                                  &saver_on_compositor, &open_wayland};
+const platform::BackendRow wayland_row{.name = "wayland",
+                                       .own_flag = x11::kWaylandFlag,
+                                       .serves = &x11::saver_for_compositor,
+                                       .saver_running = &saver_on_compositor,
+                                       .open = &open_wayland};
 
 }  // namespace mirte::backend_rows

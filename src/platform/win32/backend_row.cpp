@@ -18,6 +18,6 @@ std::unique_ptr<platform::Platform> open_win32(const platform::Start&, platform:
 }  // namespace
 
 extern const platform::BackendRow win32_row;
-const platform::BackendRow win32_row{"win32", {}, &every_request, nullptr, &open_win32};
+const platform::BackendRow win32_row{.name = "win32", .serves = &every_request, .open = &open_win32};
 
 }  // namespace mirte::backend_rows

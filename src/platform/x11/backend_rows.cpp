@@ -35,12 +35,18 @@ std::unique_ptr<platform::Platform> open_xwayland(const platform::Start&, platfo
 
 // Everything but the saver's covering window in a Wayland session.
 extern const platform::BackendRow x11_row;
-const platform::BackendRow x11_row{"x11", x11::kWaylandFlag, &x11_serves, &saver_on_session_display, &open_x11};
+const platform::BackendRow x11_row{.name = "x11",
+                                   .own_flag = x11::kWaylandFlag,
+                                   .serves = &x11_serves,
+                                   .saver_running = &saver_on_session_display,
+                                   .open = &open_x11};
 
 // The saver's covering window in a Wayland session, on XWayland: for a program built without the
 // Wayland backend (listed after it, it would take over when the compositor cannot be reached).
 extern const platform::BackendRow xwayland_row;
-const platform::BackendRow xwayland_row{"xwayland", x11::kWaylandFlag, &x11::saver_for_compositor, nullptr,
-                                   &open_xwayland};
+const platform::BackendRow xwayland_row{.name = "xwayland",
+                                        .own_flag = x11::kWaylandFlag,
+                                        .serves = &x11::saver_for_compositor,
+                                        .open = &open_xwayland};
 
 }  // namespace mirte::backend_rows
