@@ -26,7 +26,7 @@ enum class Showing {
 
 struct Start {
   Showing showing = Showing::saver_over_screen;
-  std::vector<std::string> flags;  // the flags of ours given that rows read (`--wayland`)
+  std::vector<std::string> flags = {};  // the flags of ours given that rows read (`--wayland`)
 
   bool has_flag(std::string_view flag) const {
     return std::find(flags.begin(), flags.end(), flag) != flags.end();
