@@ -19,8 +19,8 @@ HandleResult convert_handle(std::string_view text) {
 
 AppError window_error(const platform::PlatformError& error) {
   const std::string class_name = "E" + error.backend + "Error";
-  if (error.backend == "Win32" && (error.code == 0 || error.description.empty()))
-    return {class_name, "Win32 API 呼び出しに失敗しました"};
+  if (!error.unexplained.empty() && (error.code == 0 || error.description.empty()))
+    return {class_name, error.unexplained};
   return {class_name,
           error.backend + " エラー。コード : " + std::to_string(error.code) + ".\n" + error.description};
 }

@@ -26,10 +26,10 @@ HandleResult convert_handle(std::string_view text);
 // kQuotedValueCharacters, control characters as '?').
 AppError conversion_error(std::string_view text);
 
-// The error a backend's failed window creation raises, worded from its fields. Win32: "EWin32Error",
-// "Win32 エラー。コード : %d.", a line feed and the system's text ("Win32 API 呼び出しに失敗しました"
-// when there is no code or no text). Any other backend (X11, Wayland): "E<backend>Error",
-// "<backend> エラー。コード : %d.", a line feed and the description.
+// The error a backend's failed window creation raises, worded from its fields: "E<backend>Error",
+// "<backend> エラー。コード : %d.", a line feed and the description; the backend's `unexplained`
+// text instead where it gives one and the system gave no code or no text (Win32's
+// "Win32 API 呼び出しに失敗しました").
 AppError window_error(const platform::PlatformError& error);
 
 // What the last-chance box shows.

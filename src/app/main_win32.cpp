@@ -1,34 +1,38 @@
-// The Windows program: the Win32 platform, the settings file through the profile functions, the
-// Win32 dialog and the shell's links.
+// The Windows program: the backend the table chooses for the request (Win32), the settings file
+// through the profile functions, the Win32 dialog and the shell's links.
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
+#include "app/backend_table.h"
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/request.h"
 #include "platform/win32/link_operations.h"
 #include "platform/win32/profile_store.h"
 #include "platform/win32/settings_window.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_platform.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace mirte;
-  platform::PlatformError platform_error;
-  const auto win32 = win32::Win32Platform::open(instance, platform_error);
+  // The arguments as the run-time splits the command line: the same rules on every platform.
+  const auto table = platform::backend_table();
+  const app::Request request =
+      app::parse_request(app::split_command_line(win32::utf8(GetCommandLineW())), app::own_flags(table));
+  app::OpenedBackend backend = app::open_backend(table, request);
   win32::ProfileStore store = win32::ProfileStore::for_current_user();
   win32::LinkOperations links;
-  win32::SettingsDialog dialog(win32.get());
+  // The dialog is drawn by the Win32 platform itself, when the table opened one.
+  win32::SettingsDialog dialog(dynamic_cast<win32::Win32Platform*>(backend.platform.get()));
 
-  // The arguments as the run-time splits the command line: the same rules on every platform.
-  const std::vector<std::string> arguments = app::split_command_line(win32::utf8(GetCommandLineW()));
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   const std::string program_file = win32::utf8(path);
   app::Program program{
-      .platform = win32.get(),
-      .platform_error = platform_error,
+      .platform = backend.platform.get(),
+      .platform_error = backend.error,
+      .saver_running = backend.saver_running,
       .store = store,
       .links = links,
       .dialog = dialog,
@@ -36,5 +40,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       .code_address = reinterpret_cast<std::uintptr_t>(&app::run_program),
       .settings_location = "%APPDATA%\\mirte\\MIRTE03.INI",
   };
-  return app::run_program(program, arguments);
+  return app::run_program(program, request);
 }

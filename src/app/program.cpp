@@ -1,10 +1,7 @@
 #include "app/program.h"
 
-#include "app/command_line.h"
 #include "app/errors.h"
-#include "app/host_window.h"
 #include "app/runner.h"
-#include "app/saver_options.h"
 #include "preview/preview_window.h"
 #include "saver/random.h"
 
@@ -63,28 +60,29 @@ int run_saver_mode(Program& program, platform::Platform& platform, const HostWin
   return 1;
 }
 
-int run_preview_mode(const Program& program, platform::Platform& platform,
-                     const std::vector<std::string>& arguments) {
-  if (platform.find_top_level_window("TPrev")) return 0;
-  const HandleResult converted = convert_handle(argument(arguments, 2));
+int run_preview_mode(const Program& program, platform::Platform& platform, const Request& request) {
+  if (platform.instance_running(platform::InstanceRole::preview)) return 0;
+  const HandleResult converted = convert_handle(request.preview_host);
   if (!converted.handle) return last_chance(program, platform, converted.error);
   // The handle's 32 bits name the window; they are not a signed quantity.
-  const auto PrevParent = static_cast<platform::WindowHandle>(static_cast<std::uint32_t>(*converted.handle));
-  platform.show_window(PrevParent, true);
-  const gfx::Rect ParentRect = platform.window_rect(PrevParent).value_or(gfx::Rect{});
+  const auto host = static_cast<platform::WindowHandle>(static_cast<std::uint32_t>(*converted.handle));
+  platform.show_window(host, true);
+  const gfx::Rect host_rect = platform.window_rect(host).value_or(gfx::Rect{});
 
   // The preview's creation step runs before its window exists; the window's events go to it from the
   // moment the window is being created.
-  preview::PreviewWindow preview(platform, PrevParent != 0);
+  preview::PreviewWindow preview(platform, host != 0);
   preview.create();
   platform::PlatformError failure;
   const auto window =
-      platform.create_window({"TPrev", "Prev", platform::Placement::child, PrevParent}, &preview, failure);
+      platform.create_window({std::string(platform::window_class(platform::InstanceRole::preview)), "Prev",
+                              platform::Placement::child, host},
+                             &preview, failure);
   if (!window) return last_chance(program, platform, window_error(failure));
   preview.set_window(*window);
   platform.show_window(*window, true);
-  platform.set_window_bounds(*window, {0, 0, ParentRect.width(), ParentRect.height()});
-  preview.start(ParentRect.width(), ParentRect.height());
+  platform.set_window_bounds(*window, {0, 0, host_rect.width(), host_rect.height()});
+  preview.start(host_rect.width(), host_rect.height());
   run(platform, preview);
   platform.destroy_window(*window);  // before its sink goes
   return 0;
@@ -92,16 +90,10 @@ int run_preview_mode(const Program& program, platform::Platform& platform,
 
 }  // namespace
 
-std::string own_question(const std::vector<std::string>& arguments) {
-  for (std::size_t i = 1; i < arguments.size(); ++i)
-    if (arguments[i] == "--help" || arguments[i] == "--version") return arguments[i];
-  return {};
-}
-
-int run_program(Program& program, const std::vector<std::string>& arguments) {
+int run_program(Program& program, const Request& request) {
   // Our own questions, not a host's request: answered first, wherever they stand, with no display
   // needed; a user who adds --help to a command expects help, not a locked screen.
-  const std::string question = own_question(arguments);
+  const std::string& question = request.question;
   if (question == "--help") {
     print_usage(*program.out, program.settings_location);
     return 0;
@@ -113,29 +105,16 @@ int run_program(Program& program, const std::vector<std::string>& arguments) {
 
   // A running saver stops every start, before anything that could fail: the start does nothing, so
   // neither its backend nor its options matter, and a host that starts it again must not see an error.
-  const bool saver_running = program.saver_running
-                                 ? program.saver_running()
-                                 : program.platform && program.platform->find_top_level_window("TSCRForm");
-  if (saver_running) return 0;
+  if (program.saver_running ||
+      (program.platform && program.platform->instance_running(platform::InstanceRole::saver)))
+    return 0;
 
-  // A host's own flags are read whole: "-count 3" is the saver with three chicks, not "-c".
-  const Mode mode = requested_mode(arguments);
-  std::optional<HostWindow> where;
-  std::optional<settings::SettingsOverride> given;
-  if (mode == Mode::saver) {
-    // Mistakes on the command line are told without a display, and only in the mode that would use
-    // them: a bad window id with 1, a bad option value with 2, as hosts' other programs refuse options.
-    std::string error;
-    where = host_window(arguments, error);
-    if (!where) {
-      *program.err << error << "\n";
-      return 1;
-    }
-    given = saver_options(arguments, error);
-    if (!given) {
-      *program.err << error << "\n";
-      return 2;
-    }
+  // Mistakes on the command line are told without a display, and only in the mode that would use
+  // them: a bad window id with 1, a bad option value with 2.
+  const Mode mode = request.mode;
+  if (request.mistake_code != 0) {
+    *program.err << request.mistake << "\n";
+    return request.mistake_code;
   }
   if (program.platform == nullptr) {
     // The password request shows nothing and needs no display.
@@ -148,9 +127,9 @@ int run_program(Program& program, const std::vector<std::string>& arguments) {
     case Mode::settings:
       return program.dialog.run(program.store, program.links);
     case Mode::saver:
-      return run_saver_mode(program, platform, *where, *given);
+      return run_saver_mode(program, platform, *request.where, *request.options);
     case Mode::preview:
-      return run_preview_mode(program, platform, arguments);
+      return run_preview_mode(program, platform, request);
     case Mode::password:
       return 0;
   }

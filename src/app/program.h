@@ -1,15 +1,15 @@
 #pragma once
 
-// The program's start-up, the same on every platform: main builds the platform, the settings store, the
-// link operations and the dialog, and this turns the command line into one request and serves it.
+// The program's start-up, the same on every platform: main reads the command line into a request, opens
+// the backend for it from the table, builds the settings store, the link operations and the dialog, and
+// this serves the request.
 
 #include <cstdint>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "app/request.h"
 #include "platform/platform.h"
 #include "settings/dialog_window.h"
 #include "settings/link_label.h"
@@ -23,10 +23,9 @@ struct Program {
   // "mirte: <platform_error.message()>" on `err` and exit code 1.
   platform::Platform* platform = nullptr;
   platform::PlatformError platform_error = {};
-  // Whether a saver already runs where this start would show itself; asked before anything that could
-  // fail. Unset: the platform's lookup of a "TSCRForm" window (none without a platform). Linux sets it,
-  // since there the saver may run on another backend than the one this start opened, or none opened.
-  std::function<bool()> saver_running = {};
+  // A saver already runs where this start would show itself, as the backend table found before it
+  // opened anything (OpenedBackend::saver_running). The platform, when there is one, is asked as well.
+  bool saver_running = false;
   settings::SettingsStore& store;
   settings::LinkOperations& links;
   settings::DialogWindow& dialog;
@@ -39,15 +38,11 @@ struct Program {
   std::ostream* err = &std::cerr;  // one-line failures
 };
 
-// The first of our own questions, "--help" or "--version", anywhere on the command line; empty when
-// there is none. They are answered before anything else and need no platform.
-std::string own_question(const std::vector<std::string>& arguments);
-
-// Runs the program for `arguments` (element 0 the program name) and returns its exit code: 0 when it
-// ends normally, refusals and the password request included; 1 after the last-chance box, after a
-// saver window that could not be created or adopted, for a bad window id, or without a platform; 2 for
-// a saver option with a bad value. In this order: --help or --version anywhere; a running saver ends
-// every start with 0; mistakes on the command line; the platform; the request.
-int run_program(Program& program, const std::vector<std::string>& arguments);
+// Serves `request` and returns the program's exit code: 0 when it ends normally, refusals and the
+// password request included; 1 after the last-chance box, after a saver window that could not be
+// created or adopted, for a bad window id, or without a platform (none opened, or none serves the
+// request); 2 for a saver option with a bad value. In this order: --help or --version anywhere; a
+// running saver ends every start with 0; mistakes on the command line; the platform; the request.
+int run_program(Program& program, const Request& request);
 
 }  // namespace mirte::app

@@ -56,7 +56,8 @@ void run(platform::Platform& platform, platform::WindowLogic& logic) {
 bool run_saver(platform::Platform& platform, settings::SettingsStore& store, saver::Random& random,
                platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error) {
   saver::SaverWindow saver(platform, random);
-  const auto window = platform.create_window({"TSCRForm", "SCRForm", placement, host}, &saver, error);
+  const auto window = platform.create_window(
+      {std::string(platform::window_class(platform::InstanceRole::saver)), "SCRForm", placement, host}, &saver, error);
   if (!window) return false;
   saver.set_window(*window);
   saver.create(store);

@@ -58,9 +58,18 @@ enum class Placement {
   child,
 };
 
+// What a start runs as, for the single-instance rule: one saver where it shows, one preview.
+enum class InstanceRole { saver, preview };
+
+// The window class of a role's window: hosts and window systems that look windows up by class know
+// our windows by these.
+constexpr std::string_view window_class(InstanceRole role) {
+  return role == InstanceRole::saver ? "TSCRForm" : "TPrev";
+}
+
 // What kind of window to create.
 struct WindowSpec {
-  std::string class_name;  // "TSCRForm", "TPrev": the name the single-instance lookups search for
+  std::string class_name;  // window_class() of the window's role, or a name of the backend's own
   std::string caption;
   Placement placement = Placement::child;
   WindowHandle host = 0;  // the parent (child) or the lent window (adopt_window)
@@ -69,12 +78,15 @@ struct WindowSpec {
 // A failure the platform reports, as fields: which backend, the system's code (0 when it gave none)
 // and the system's own description of it.
 struct PlatformError {
-  std::string backend;  // "X11", "Wayland", "Win32", "headless"
+  std::string backend;  // "X11", "Wayland", "Win32", "headless"; empty for a failure of no backend
   std::uint32_t code = 0;
   std::string description;
+  // What the backend says instead when its system gave no code or no text; empty: the code and the
+  // description are shown as they are, whatever they hold.
+  std::string unexplained = {};
 
   // "X11: window 0x7fffff does not exist": for a line on stderr.
-  std::string message() const { return backend + ": " + description; }
+  std::string message() const { return backend.empty() ? description : backend + ": " + description; }
 };
 
 // Where a window's frames are composed and from where they are shown.
@@ -113,8 +125,9 @@ class Platform {
   // Milliseconds from an arbitrary start, wrapping at 2^32 like the Windows tick count.
   virtual std::uint32_t tick_count() = 0;
 
-  // True when a top-level window of this class exists on the desktop, in any process, shown or not.
-  virtual bool find_top_level_window(std::string_view class_name) = 0;
+  // True when an instance in `role` already runs where this platform shows windows, in any process:
+  // each backend knows it its own way (a window of the role's class, a lock).
+  virtual bool instance_running(InstanceRole role) = 0;
   // A modal message box with the stop icon; returns when the user dismisses it.
   virtual void show_error_box(std::string_view title, std::string_view text) = 0;
 

@@ -79,16 +79,21 @@ TEST(LastChanceBox, NoSecondFullStop) {
 }
 
 TEST(WindowError, WordedFromTheBackendsFields) {
+  // What the Win32 backend gives for a failure its system did not explain.
+  constexpr const char* kWin32Unexplained = "Win32 API 呼び出しに失敗しました";
   const struct {
     platform::PlatformError error;
     const char* class_name;
     const char* message;
   } cases[] = {
-      {{"Win32", 1400, "無効なウィンドウ ハンドルです。"},
+      {{"Win32", 1400, "無効なウィンドウ ハンドルです。", kWin32Unexplained},
        "EWin32Error",
        "Win32 エラー。コード : 1400.\n無効なウィンドウ ハンドルです。"},
-      {{"Win32", 0, "text without a code"}, "EWin32Error", "Win32 API 呼び出しに失敗しました"},
-      {{"Win32", 5, ""}, "EWin32Error", "Win32 API 呼び出しに失敗しました"},
+      {{"Win32", 0, "text without a code", kWin32Unexplained}, "EWin32Error", kWin32Unexplained},
+      {{"Win32", 5, "", kWin32Unexplained}, "EWin32Error", kWin32Unexplained},
+      // The backend's own words for an unexplained failure decide, not its name.
+      {{"Other", 0, "", "Other failed"}, "EOtherError", "Other failed"},
+      {{"Win32", 0, ""}, "EWin32Error", "Win32 エラー。コード : 0.\n"},
       {{"X11", 3, "window 0x1f does not exist"},
        "EX11Error",
        "X11 エラー。コード : 3.\nwindow 0x1f does not exist"},

@@ -111,15 +111,15 @@ TEST(HeadlessPlatform, SurfacePresentsOnlyTheChangedRectangles) {
 TEST(HeadlessPlatform, WindowsByClassAndPlacement) {
   HeadlessPlatform p(100, 50);
   PlatformError error;
-  EXPECT_FALSE(p.find_top_level_window("TSCRForm"));
+  p.add_foreign_window("tscrform");
+  EXPECT_FALSE(p.instance_running(InstanceRole::saver)) << "class names match exactly";
   const WindowHandle saver = *p.create_window(kSaver, nullptr, error);
-  EXPECT_TRUE(p.find_top_level_window("TSCRForm"));
-  EXPECT_FALSE(p.find_top_level_window("tscrform")) << "class names match exactly";
+  EXPECT_TRUE(p.instance_running(InstanceRole::saver));
   EXPECT_EQ(*p.window_rect(saver), (gfx::Rect{0, 0, 100, 50}));
   EXPECT_EQ(p.client_rect(saver), (gfx::Rect{0, 0, 100, 50}));
 
   const WindowHandle child = *p.create_window({"TPrev", "Prev", Placement::child, saver}, nullptr, error);
-  EXPECT_FALSE(p.find_top_level_window("TPrev")) << "child windows are not searched";
+  EXPECT_FALSE(p.instance_running(InstanceRole::preview)) << "child windows are not searched";
   EXPECT_EQ(p.client_rect(child), (gfx::Rect{0, 0, 100, 50})) << "a child fills its parent";
   p.set_window_bounds(child, {5, 5, 25, 15});
   EXPECT_EQ(*p.window_rect(child), (gfx::Rect{5, 5, 25, 15}));
@@ -143,17 +143,17 @@ TEST(HeadlessPlatform, WindowsByClassAndPlacement) {
   EXPECT_FALSE(p.create_window({"TSCRForm", "SCRForm", Placement::adopt_window, 0x7fffff}, &r, error));
   const WindowHandle root = *p.create_window({"TSCRForm", "SCRForm", Placement::adopt_root, 0}, &r, error);
   EXPECT_EQ(p.client_rect(root), (gfx::Rect{0, 0, 100, 50}));
-  EXPECT_TRUE(p.find_top_level_window("TSCRForm")) << "still the first saver";
+  EXPECT_TRUE(p.instance_running(InstanceRole::saver)) << "still the first saver";
 
   p.destroy_window(saver);
-  EXPECT_FALSE(p.find_top_level_window("TSCRForm")) << "an adopted window is no top-level window of ours";
+  EXPECT_FALSE(p.instance_running(InstanceRole::saver)) << "an adopted window is no top-level window of ours";
   EXPECT_FALSE(p.window_rect(saver));
   EXPECT_EQ(p.client_rect(saver), gfx::Rect{});
   EXPECT_FALSE(p.create_window({"TPrev", "Prev", Placement::child, saver}, nullptr, error))
       << "a destroyed parent";
 
   p.add_foreign_window("TSCRForm");
-  EXPECT_TRUE(p.find_top_level_window("TSCRForm"));
+  EXPECT_TRUE(p.instance_running(InstanceRole::saver));
 }
 
 TEST(HeadlessPlatform, EachEventGoesToItsWindowsSink) {
@@ -250,7 +250,7 @@ TEST(HeadlessPlatform, CaptureCursorAndHousekeeping) {
 TEST(HeadlessPlatform, CallLogAndWindowRequests) {
   HeadlessPlatform p(100, 50);
   PlatformError error;
-  p.find_top_level_window("TSCRForm");
+  p.instance_running(InstanceRole::saver);
   const WindowHandle w = *p.create_window(kSaver, nullptr, error);
   EXPECT_FALSE(p.create_window({"TPrev", "Prev", Placement::child, 999}, nullptr, error));
   p.show_window(w, true);
@@ -303,7 +303,7 @@ TEST(HeadlessPlatform, HostWindowsAtChosenHandles) {
   p.add_host_window(0xFFFFFFFF, {5, 5, 69, 69});
   EXPECT_EQ(p.window_rect(1), (gfx::Rect{10, 10, 40, 30}));
   EXPECT_EQ(p.client_rect(0xFFFFFFFF), (gfx::Rect{0, 0, 64, 64}));
-  EXPECT_FALSE(p.find_top_level_window("TPrev"));
+  EXPECT_FALSE(p.instance_running(InstanceRole::preview));
 
   PlatformError error;
   Recorder r;

@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/request.h"
 #include "fake_dialog.h"
 #include "gfx/canvas.h"
 #include "no_links.h"
@@ -41,7 +42,7 @@ struct Machine {
         .out = &out,
         .err = &err,
     };
-    return run_program(program, split_command_line("mirte " + command_line));
+    return run_program(program, parse_request(split_command_line("mirte " + command_line)));
   }
   // A window of another process, as a saver host lends one.
   platform::WindowHandle host(const gfx::Rect& bounds) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/errors.h"
 #include "app/host_window.h"
+#include "app/request.h"
 #include "fake_dialog.h"
 #include "no_links.h"
 #include "platform/headless/headless_platform.h"
@@ -37,7 +37,7 @@ struct Fixture {
 
   HeadlessPlatform platform{80, 60};
   bool has_platform = true;
-  std::function<bool()> saver_running;  // what main may ask instead of the platform
+  bool saver_running = false;  // what the backend table found before opening anything
   settings::MemoryStore store{100, 3, 1};
   NoLinks links;
   FakeDialog dialog;
@@ -58,7 +58,7 @@ struct Fixture {
         .out = &out,
         .err = &err,
     };
-    return run_program(program, split_command_line("mirte " + command_line));
+    return run_program(program, parse_request(split_command_line("mirte " + command_line)));
   }
   // Which request ran: the first window's class tells the saver from the preview.
   std::string ran() const {
@@ -181,28 +181,26 @@ TEST(Program, RunningSaverRefusesEveryStartBeforeAnythingElse) {
     EXPECT_EQ(f.out.str() + f.err.str(), "");
     EXPECT_TRUE(f.store.calls.empty());
 
-    // Where main says whether a saver runs (Linux: a Wayland saver, seen by its lock), it is asked
-    // instead of the platform, and before a missing platform is reported.
+    // Where the backend table found a running saver before opening anything (Linux: a Wayland saver,
+    // seen by its lock), the platform is not asked, and a missing platform is not reported.
     for (const bool has_platform : {true, false}) {
-      SCOPED_TRACE(has_platform ? "main's answer" : "main's answer without a platform");
+      SCOPED_TRACE(has_platform ? "the table's answer" : "the table's answer without a platform");
       Fixture g;
       g.has_platform = has_platform;
-      int asked = 0;
-      g.saver_running = [&] { return ++asked > 0; };
+      g.saver_running = true;
       EXPECT_EQ(g.run(command_line), 0);
-      EXPECT_EQ(asked, 1);
       EXPECT_EQ(g.ran(), "none");
       EXPECT_TRUE(g.platform.calls().empty());
       EXPECT_EQ(g.out.str() + g.err.str(), "");
     }
   }
-  // Main's "no saver" is final too: the platform is not asked again.
+  // The table's "none seen" leaves the opened platform to tell.
   Fixture f;
   f.platform.add_foreign_window("TSCRForm");
-  f.saver_running = [] { return false; };
+  f.saver_running = false;
   EXPECT_EQ(f.run("/c"), 0);
-  EXPECT_EQ(f.ran(), "settings");
-  EXPECT_TRUE(f.platform.calls().empty());
+  EXPECT_EQ(f.ran(), "none");
+  EXPECT_EQ(f.platform.calls(), std::vector<std::string>{"find TSCRForm"});
 }
 
 TEST(Program, TopLevelPreviewRefusesOnlyAnotherPreview) {

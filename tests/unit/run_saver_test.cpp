@@ -45,7 +45,7 @@ TEST(RunSaver, WholeLifeEndsAfterTheTickInWhichAKeyArrived) {
   EXPECT_EQ(p.elapsed(), 250u);
   EXPECT_EQ(p.cursor_count(), 0) << "the cursor is shown again";
   EXPECT_LE(p.waits(), 6) << "the wait blocks";
-  EXPECT_FALSE(p.find_top_level_window("TSCRForm"));
+  EXPECT_FALSE(p.instance_running(platform::InstanceRole::saver));
 }
 
 TEST(RunSaver, EventsWaitingBeforeTheFirstTickAreHandledFirst) {
@@ -148,7 +148,7 @@ TEST(RunSaver, InAHostsWindowDrawsThereAndLeavesItStanding) {
   EXPECT_FALSE(w->adopted) << "handed back";
   EXPECT_EQ(w->frame.bounds(), (gfx::Rect{0, 0, 200, 120}));
   EXPECT_GT(w->presents, 3);
-  EXPECT_FALSE(p.find_top_level_window("TSCRForm")) << "no window of our own";
+  EXPECT_FALSE(p.instance_running(platform::InstanceRole::saver)) << "no window of our own";
   EXPECT_EQ(p.cursor_count(), 0);
 
   // The desktop's own window: as large as the screen.

@@ -37,8 +37,10 @@ std::uint32_t HeadlessPlatform::tick_count() {
   return static_cast<std::uint32_t>(m_clock_start + m_elapsed);
 }
 
-// Our own covering windows and parentless ones are top-level; adopted windows are someone else's.
-bool HeadlessPlatform::find_top_level_window(std::string_view class_name) {
+// Another instance is known by a top-level window of the role's class, as on X11 and Windows: our own
+// covering windows and parentless ones are top-level; adopted windows are someone else's.
+bool HeadlessPlatform::instance_running(InstanceRole role) {
+  const std::string_view class_name = window_class(role);
   m_calls.push_back("find " + std::string(class_name));
   for (const auto& [handle, w] : m_windows) {
     const bool top_level = w.window_spec.placement == Placement::cover_screen ||

@@ -121,7 +121,7 @@ class HeadlessPlatform : public Platform {
   // --- Platform ---
   gfx::Rect screen_rect() override;
   std::uint32_t tick_count() override;
-  bool find_top_level_window(std::string_view class_name) override;
+  bool instance_running(InstanceRole role) override;
   void show_error_box(std::string_view title, std::string_view text) override;
   std::optional<WindowHandle> create_window(const WindowSpec& window_spec, EventSink* sink,
                                             PlatformError& error) override;

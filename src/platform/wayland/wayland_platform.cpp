@@ -254,8 +254,9 @@ bool saver_lock_held() {
 }
 
 // A compositor shows no client another client's windows: a running saver is known by the lock it holds.
-bool WaylandPlatform::find_top_level_window(std::string_view class_name) {
-  if (class_name != "TSCRForm") return false;
+// There is no preview here, so never a preview to find.
+bool WaylandPlatform::instance_running(platform::InstanceRole role) {
+  if (role != platform::InstanceRole::saver) return false;
   return m_lock_fd >= 0 || saver_lock_held();
 }
 

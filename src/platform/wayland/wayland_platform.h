@@ -34,7 +34,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
 
   gfx::Rect screen_rect() override;
   std::uint32_t tick_count() override;
-  bool find_top_level_window(std::string_view class_name) override;
+  bool instance_running(platform::InstanceRole role) override;
   void show_error_box(std::string_view title, std::string_view text) override;
   std::optional<platform::WindowHandle> create_window(const platform::WindowSpec& window_spec,
                                                       platform::EventSink* sink,

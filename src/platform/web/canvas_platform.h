@@ -33,7 +33,8 @@ class CanvasPlatform final : public Platform {
 
   gfx::Rect screen_rect() override { return {0, 0, m_width, m_height}; }
   std::uint32_t tick_count() override;
-  bool find_top_level_window(std::string_view) override { return false; }
+  // One page, one saver: the page itself never starts a second.
+  bool instance_running(InstanceRole) override { return false; }
   void show_error_box(std::string_view title, std::string_view text) override;
   std::optional<WindowHandle> create_window(const WindowSpec& window_spec, EventSink* sink,
                                             PlatformError& error) override;

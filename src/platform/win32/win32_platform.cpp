@@ -14,7 +14,7 @@ constexpr wchar_t kApplicationClass[] = L"MirteApplication";
 }  // namespace
 
 platform::PlatformError last_error(std::uint32_t code) {
-  return {"Win32", code, system_message(code)};
+  return {"Win32", code, system_message(code), "Win32 API 呼び出しに失敗しました"};
 }
 
 std::unique_ptr<Win32Platform> Win32Platform::open(HINSTANCE instance, platform::PlatformError& error) {
@@ -56,8 +56,9 @@ std::uint32_t Win32Platform::tick_count() {
   return GetTickCount();
 }
 
-bool Win32Platform::find_top_level_window(std::string_view class_name) {
-  return FindWindowA(std::string(class_name).c_str(), nullptr) != nullptr;
+// Another instance is known by its window: a top-level window of the role's class on the desktop.
+bool Win32Platform::instance_running(platform::InstanceRole role) {
+  return FindWindowA(std::string(platform::window_class(role)).c_str(), nullptr) != nullptr;
 }
 
 // The system's box wraps long lines but grows with their number: the text goes in bounded, as on X11.

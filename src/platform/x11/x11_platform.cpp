@@ -43,8 +43,9 @@ std::uint32_t X11Platform::tick_count() {
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-bool X11Platform::find_top_level_window(std::string_view class_name) {
-  return x11::find_top_level_window(m_display, class_name);
+// Another instance is known by its window: a top-level window of the role's class on this display.
+bool X11Platform::instance_running(platform::InstanceRole role) {
+  return x11::find_top_level_window(m_display, platform::window_class(role));
 }
 
 void X11Platform::show_error_box(std::string_view title, std::string_view text) {
