@@ -1,6 +1,5 @@
 #include "platform/web/page_options.h"
 
-#include "app/saver_options.h"
 #include "common/shown_text.h"
 
 namespace mirte::platform::web {
@@ -59,13 +58,15 @@ std::optional<PageOptions> page_options(const std::vector<std::pair<std::string,
       }
     }
   }
-  const auto settings = app::saver_options(arguments, error);
-  if (!settings) return std::nullopt;
-  if (settings->background == kDesktop) {
+  options.request = app::parse_request(arguments);
+  if (!options.request.mistake.empty()) {
+    error = options.request.mistake;
+    return std::nullopt;
+  }
+  if (options.request.options && options.request.options->background == kDesktop) {
     error = "mirte: a web page cannot show the desktop: background takes star or black here";
     return std::nullopt;
   }
-  options.settings = *settings;
   return options;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The page's settings, from its address: ?speed=170&count=15&background=star|black&scale=auto|1..8
-// &kiosk=0|1&seed=N. Speed, count and background are checked as the command line checks them, with
+// &kiosk=0|1&seed=N. Speed, count and background make the saver's command line, checked as any is, with
 // its messages; the others are the page's own.
 
 #include <cstdint>
@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "settings/override_store.h"
+#include "app/request.h"
 
 namespace mirte::platform::web {
 
 inline constexpr std::int32_t kMaxScale = 8;
 
 struct PageOptions {
-  settings::SettingsOverride settings;
+  app::Request request;  // the saver with the address's speed, count and background, as a command line
   std::int32_t scale = 0;  // 0: from the device pixel ratio
   bool kiosk = false;      // runs at once, and input ends nothing
   std::optional<std::int32_t> seed;  // fixed random numbers (tests); none: from the clock

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/backend_table.h"
+#include "platform/backend_row.h"
 #include "platform/web/canvas_platform.h"
 #include "platform/web/page_options.h"
 #include "saver/saver_window.h"
@@ -22,7 +24,9 @@ struct Page {
   std::vector<std::pair<std::string, std::string>> parameters;
   std::string error;
   std::optional<platform::web::PageOptions> options;
-  platform::web::CanvasPlatform canvas;
+  // The backend the program's table opens for the page's request: the canvas.
+  std::unique_ptr<platform::Platform> backend;
+  platform::web::CanvasPlatform* canvas = nullptr;
   settings::MemoryStore no_file;  // a page has no settings file: the saver's defaults
 };
 
@@ -31,7 +35,7 @@ struct Run {
   explicit Run(Page& page)
       : random(page.options->seed ? saver::Random::fixed(static_cast<std::uint64_t>(*page.options->seed))
                                   : saver::Random::from_clock()),
-        form(page.canvas, random) {}
+        form(*page.canvas, random) {}
   saver::Random random;
   saver::SaverWindow form;
   platform::WindowHandle window = 0;
@@ -67,6 +71,17 @@ EMSCRIPTEN_KEEPALIVE const char* mirte_web_check() {
   Page& p = page();
   p.error.clear();
   p.options = platform::web::page_options(p.parameters, p.error);
+  if (p.options && !p.backend) {
+    app::OpenedBackend opened = app::open_backend(platform::backend_table(), p.options->request);
+    if (opened.platform) {
+      p.backend = std::move(opened.platform);
+      // This program's table has the canvas's row alone.
+      p.canvas = static_cast<platform::web::CanvasPlatform*>(p.backend.get());
+    } else {
+      p.error = "mirte: " + opened.error.message();
+      p.options.reset();
+    }
+  }
   return p.error.c_str();
 }
 
@@ -81,16 +96,18 @@ EMSCRIPTEN_KEEPALIVE int mirte_web_kiosk() {
 // Starts a saver on a canvas of width x height saver pixels.
 EMSCRIPTEN_KEEPALIVE void mirte_web_start(int width, int height) {
   Page& p = page();
-  if (!p.options) return;
+  if (!p.options || !p.canvas) return;
   run.reset();
-  p.canvas.set_canvas_size(width, height);
+  p.canvas->set_canvas_size(width, height);
   run = std::make_unique<Run>(p);
   platform::PlatformError error;
   const auto window =
-      p.canvas.create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0}, &run->form, error);
+      p.canvas->create_window({std::string(platform::window_class(platform::InstanceRole::saver)), "SCRForm",
+                               platform::Placement::cover_screen, 0},
+                              &run->form, error);
   run->window = *window;
   run->form.set_window(run->window);
-  settings::OverrideStore store(p.no_file, p.options->settings);
+  settings::OverrideStore store(p.no_file, p.options->request.options.value_or(settings::SettingsOverride{}));
   run->form.create(store);
 }
 
@@ -123,7 +140,7 @@ EMSCRIPTEN_KEEPALIVE int mirte_web_input(int kind, int x, int y) {
 
 EMSCRIPTEN_KEEPALIVE void mirte_web_resize(int width, int height) {
   if (!run) return;
-  page().canvas.set_canvas_size(width, height);
+  page().canvas->set_canvas_size(width, height);
   run->form.on_event({platform::EventType::resize, run->window, width, height, 0});
 }
 
