@@ -98,10 +98,11 @@ case_frames() {
 }
 
 case_movement() {
-  # Frames of 700 ms, so the movement that sets the reference surely falls in the first two ticks;
-  # after the fifth frame a 2-pixel movement along one axis does not end the saver, a 60-pixel
-  # diagonal one does.
-  settings 700 5 0
+  # The movement that sets the reference must fall in the first two frames, and it can only be made
+  # once the first frame shows: frames of 2.5 s leave 5 s for that screenshot and the pointer's round
+  # trip, which took up to 2.5 s on a loaded machine (700 ms frames failed then). After the fifth frame
+  # a 2-pixel movement along one axis does not end the saver, a 60-pixel diagonal one does.
+  settings 2500 5 0
   start_pointer
   pointer "move 300 200"
   start_saver /s
