@@ -5,8 +5,8 @@
 # passed every run and which failed in which run. Not part of the test command: a full round takes
 # well over an hour on two cores.
 #   scripts/e2e_under_load.sh [-n RUNS] [-l LOOPS] [LABEL...]
-# Labels: x11, wayland and install (build/), win32 (the Windows driver cases, build-windows/); all
-# four by default. -l sets the number of busy loops (one per core by default; 0 when another run of
+# Labels: x11, wayland and install (build/), win32 (the Windows driver cases, build-windows/), web (the
+# page in Chromium, build-web/); all five by default. -l sets the number of busy loops (one per core by default; 0 when another run of
 # this script already loads the machine). Run ./scripts/test.sh first for the builds. A failing run prints what it saw
 # (tests/e2e/lib.sh); the whole output of each label is kept in build*/e2e-under-load-LABEL.log.
 set -uo pipefail
@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 labels=("$@")
-[ ${#labels[@]} -gt 0 ] || labels=(x11 wayland install win32)
+[ ${#labels[@]} -gt 0 ] || labels=(x11 wayland install win32 web)
 
 busy=()
 stop_load() { [ ${#busy[@]} -eq 0 ] || kill "${busy[@]}" 2>/dev/null; }
@@ -36,6 +36,7 @@ status=0
 for label in "${labels[@]}"; do
   build=build
   [ "$label" = win32 ] && build=build-windows
+  [ "$label" = web ] && build=build-web
   [ -f "$build/CTestTestfile.cmake" ] || { echo "no $build/: run ./scripts/test.sh first" >&2; exit 2; }
   log=$build/e2e-under-load-$label.log
   echo "== $label: every test until it fails, at most $runs runs, $(nproc) jobs, $loops busy loops"
