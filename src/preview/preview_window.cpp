@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "gfx/canvas.h"
+#include "gfx/enlarge.h"
 #include "pictures.h"
 
 namespace mirte::preview {
@@ -31,11 +32,24 @@ void TPrev::set_size(std::int32_t width, std::int32_t height) {
 }
 
 void TPrev::FormPaint() {
-  PicX = picture_offset(m_width);
-  PicY = picture_offset(m_height);
+  const std::int32_t scale = std::clamp(m_platform.window_scale(m_window), 1, gfx::kMaxScale);
+  if (scale != m_scale) {
+    m_scale = scale;
+    m_enlarged_picture = gfx::Bitmap();
+    if (m_scale > 1) {
+      m_enlarged_picture = gfx::Bitmap(m_picture.width() * m_scale, m_picture.height() * m_scale);
+      gfx::enlarge(m_picture, m_picture.bounds(), m_enlarged_picture, m_scale);
+    }
+  }
+  PicX = picture_offset(gfx::logical_length(m_width, m_scale));
+  PicY = picture_offset(gfx::logical_length(m_height, m_scale));
   if (m_frame.width() != m_width || m_frame.height() != m_height) m_frame = gfx::Bitmap(m_width, m_height);
   gfx::fill_black(m_frame, m_frame.bounds());
-  gfx::draw(m_frame, m_picture, PicX, PicY);
+  if (m_scale == 1) {
+    gfx::draw(m_frame, m_picture, PicX, PicY);
+  } else {
+    gfx::draw(m_frame, m_enlarged_picture, PicX * m_scale, PicY * m_scale);
+  }
   m_platform.present(m_window, m_frame, {});
 }
 

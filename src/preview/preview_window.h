@@ -25,7 +25,8 @@ class TPrev : public platform::EventSink {
   // Activation: hides the application's taskbar entry.
   void FormActivate();
   // Paints the window: black, with the picture at (PicX, PicY), into a bitmap of the window's size, and
-  // presents it whole.
+  // presents it whole. On a scaled host window the picture is the one of the logical window size, each
+  // pixel a block of the window's scale.
   void FormPaint();
 
   // Paint and resize repaint; close requests and a vanished host end the preview; input does nothing.
@@ -35,6 +36,7 @@ class TPrev : public platform::EventSink {
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
   bool closed() const { return m_closed; }
+  std::int32_t scale() const { return m_scale; }
 
   std::int32_t PicX = 0;
   std::int32_t PicY = 0;
@@ -48,6 +50,8 @@ class TPrev : public platform::EventSink {
   bool m_closed = false;
   gfx::Bitmap m_picture;
   gfx::Bitmap m_frame;
+  std::int32_t m_scale = 1;
+  gfx::Bitmap m_enlarged_picture;  // m_picture at m_scale, when above 1
 };
 
 // Where the picture's left (or top) edge goes in a window `size` pixels wide (or high): half the size,

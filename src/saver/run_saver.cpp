@@ -7,8 +7,10 @@
 namespace mirte::saver {
 
 bool run_saver(platform::Platform& platform, settings::SettingsStore& store, Random& random,
-               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error) {
+               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error,
+               std::int32_t scale) {
   TSCRForm form(platform, random);
+  form.set_scale_option(scale);
   const auto window = platform.create_window({"TSCRForm", "SCRForm", placement, host}, &form, error);
   if (!window) return false;
   form.set_window(*window);

@@ -11,7 +11,9 @@ namespace mirte::saver {
 // taken before the window shows), showing it, the message loop with the animation tick as its idle work
 // until the saver closes, the destruction handler, and the window's end. True when it ran to its end;
 // false, with `error` filled and nothing shown, when the window could not be created or adopted.
+// `scale`: 1 to 8 draws at that scale; 0 at the window's own.
 bool run_saver(platform::Platform& platform, settings::SettingsStore& store, Random& random,
-               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error);
+               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error,
+               std::int32_t scale = 0);
 
 }  // namespace mirte::saver

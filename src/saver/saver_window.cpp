@@ -22,8 +22,7 @@ TSCRForm::TSCRForm(platform::Platform& platform, Random& random) : m_platform(pl
 void TSCRForm::FormOnCreate(settings::SettingsStore& store) {
   // The window is maximised: the whole screen, or all of the window a host lent.
   const gfx::Rect client = m_platform.client_rect(m_window);
-  m_width = std::max(client.width(), 0);
-  m_height = std::max(client.height(), 0);
+  set_screen_size(client.width(), client.height());
 
   m_platform.show_cursor(false);
   m_cursor_hidden = true;
@@ -40,15 +39,26 @@ void TSCRForm::FormOnCreate(settings::SettingsStore& store) {
   IdleCount = 0;
 
   // Black from the start: a frame bitmap is handed out black.
-  WorkBmp = m_platform.frame_bitmap(m_window, m_width, m_height);
+  WorkBmp = m_platform.frame_bitmap(m_window, m_screen_width, m_screen_height);
 
   ImageList1 = build_sprite_sheet();
+  if (m_scale > 1) m_enlarged_sprites = gfx::EnlargedImageList(ImageList1, m_scale);
   setup_flock(Chicks, Number, m_width, m_height, m_random);
   ScrollX = 0;
 }
 
+void TSCRForm::set_screen_size(std::int32_t screen_width, std::int32_t screen_height) {
+  const std::int32_t asked = m_scale_option > 0 ? m_scale_option : m_platform.window_scale(m_window);
+  m_scale = std::clamp(asked, 1, gfx::kMaxScale);
+  m_screen_width = std::max(screen_width, 0);
+  m_screen_height = std::max(screen_height, 0);
+  m_width = gfx::logical_length(m_screen_width, m_scale);
+  m_height = gfx::logical_length(m_screen_height, m_scale);
+}
+
 // The background for BkGround at the current size. Only the desktop needs a picture: the star sky is kept
-// as its lit pixels (a 2W x H panorama would be 63 MiB at 3840 x 2160) and black is a fill.
+// as its lit pixels (a 2W x H panorama would be 63 MiB at 3840 x 2160) and black is a fill. The sky is
+// logical; the desktop stays at full resolution under the enlarged chicks.
 void TSCRForm::build_background() {
   const std::int32_t w = m_width, h = m_height;
   switch (BkGround) {
@@ -62,7 +72,7 @@ void TSCRForm::build_background() {
       BgBmp = gfx::Bitmap();
       break;
     case 2:
-      BgBmp = gfx::Bitmap(w, h);
+      BgBmp = gfx::Bitmap(m_screen_width, m_screen_height);
       m_platform.capture_screen(m_window, BgBmp);
       break;
     default:
@@ -155,16 +165,19 @@ bool TSCRForm::on_event(const platform::Event& event) {
 void TSCRForm::apply_resize() {
   const gfx::Rect size = *m_pending_size;
   m_pending_size.reset();
-  if (size.width() == m_width && size.height() == m_height) return;
+  // A new scale (the window moved to another screen, or the system's setting changed) comes as a resize.
+  const std::int32_t old_width = m_screen_width, old_height = m_screen_height, old_scale = m_scale;
+  set_screen_size(size.width(), size.height());
+  if (m_screen_width == old_width && m_screen_height == old_height && m_scale == old_scale) return;
+  if (m_scale != old_scale)
+    m_enlarged_sprites = m_scale > 1 ? gfx::EnlargedImageList(ImageList1, m_scale) : gfx::EnlargedImageList();
 
   // The desktop picture is not taken again (the saver covers the desktop now): keep what overlaps.
   const gfx::Bitmap old_background = std::move(BgBmp);
-  m_width = size.width();
-  m_height = size.height();
   build_background();
   if (BkGround == 2) gfx::copy_rect(old_background, BgBmp, BgBmp.bounds());
 
-  WorkBmp = m_platform.frame_bitmap(m_window, m_width, m_height);
+  WorkBmp = m_platform.frame_bitmap(m_window, m_screen_width, m_screen_height);
   if (ScrollX > m_width) ScrollX = 0;
   const std::int32_t max_x = std::max(m_width - kSpriteSize, 0), max_y = std::max(m_height - kSpriteSize, 0);
   for (std::int32_t i = 1; i <= Number; ++i) {
@@ -178,7 +191,7 @@ void TSCRForm::apply_resize() {
 void TSCRForm::compose() {
   if (m_pending_size) apply_resize();
   m_changed.clear();
-  const gfx::Rect screen{0, 0, m_width, m_height};
+  const gfx::Rect screen{0, 0, m_screen_width, m_screen_height};
   // After the first frame WorkBmp holds the last frame: only what moved needs drawing again. Before it,
   // WorkBmp is a new bitmap, so black.
   const bool incremental = !m_recompose_whole;
@@ -186,7 +199,7 @@ void TSCRForm::compose() {
 
   // Move the flock; an incremental frame first takes each chick off the background it covers.
   for (std::int32_t i = 1; i <= Number; ++i) {
-    const gfx::Rect before = sprite_rect(Chicks[i]);
+    const gfx::Rect before = screen_area(sprite_rect(Chicks[i]));
     move_chick(Chicks[i], m_width, m_height);
     if (restores) {
       // The sky goes black here, as all of it does when its stars are taken off below.
@@ -198,7 +211,7 @@ void TSCRForm::compose() {
     }
     // The moving sky changes everywhere, so its frames are presented whole and need no list.
     if (incremental && BkGround != 0) {
-      const gfx::Rect changed = gfx::intersect(gfx::unite(before, sprite_rect(Chicks[i])), screen);
+      const gfx::Rect changed = gfx::intersect(gfx::unite(before, screen_area(sprite_rect(Chicks[i]))), screen);
       if (!changed.empty()) m_changed.push_back(changed);
     }
   }
@@ -209,9 +222,9 @@ void TSCRForm::compose() {
       const std::int32_t shown = ViewRect.left;
       ViewRect = {ScrollX, 0, m_width + ScrollX, m_height};
       if (incremental) {
-        m_star_index.move(WorkBmp, shown, ViewRect.left);
+        m_star_index.move(WorkBmp, shown, ViewRect.left, m_scale);
       } else {
-        m_star_index.draw(WorkBmp, ViewRect.left);
+        m_star_index.draw(WorkBmp, ViewRect.left, m_scale);
       }
       ++ScrollX;
       if (ScrollX > m_width) ScrollX = 0;
@@ -227,12 +240,19 @@ void TSCRForm::compose() {
   }
 
   // The sprites, higher places on top.
-  for (std::int32_t i = 1; i <= Number; ++i)
-    ImageList1.draw(WorkBmp, Chicks[i].Frame, Chicks[i].X, Chicks[i].Y);
+  for (std::int32_t i = 1; i <= Number; ++i) draw_chick(Chicks[i]);
 
   m_recompose_whole = false;
   if (!incremental || m_present_whole) m_changed.clear();
   m_present_whole = false;
+}
+
+void TSCRForm::draw_chick(const TChick& chick) {
+  if (m_scale == 1) {
+    ImageList1.draw(WorkBmp, chick.Frame, chick.X, chick.Y);
+  } else {
+    m_enlarged_sprites.draw(WorkBmp, chick.Frame, chick.X * m_scale, chick.Y * m_scale);
+  }
 }
 
 // Waits until Speed milliseconds have passed since t0, handling events in between. The clock wraps at

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "gfx/enlarge.h"
 #include "gfx/image_list.h"
 #include "platform/platform.h"
 #include "saver/chick.h"
@@ -26,6 +27,10 @@ class TSCRForm : public platform::EventSink {
 
   // The window this object draws in, once created (an event that comes earlier names it too).
   void set_window(platform::WindowHandle window) { m_window = window; }
+
+  // The scale asked on the command line, 1 to 8; 0 (the default) follows the window's own scale. Set
+  // before creation.
+  void set_scale_option(std::int32_t scale) { m_scale_option = scale; }
 
   // Creation, before the window shows: size, hidden cursor, settings, background, exit-rule fields, work
   // bitmap, sprite sheet, flock, scroll offset, then the tick is ready to run.
@@ -61,9 +66,12 @@ class TSCRForm : public platform::EventSink {
   void compose();
   const std::vector<gfx::Rect>& changed_rects() const { return m_changed; }
 
-  // The size the saver draws for: the window's client area at creation, or its size after a resize.
+  // The logical size the saver composes for: the window's client area at creation, or its size after a
+  // resize, divided by the scale (a partial last block counts). Chicks, stars and moves are in these units.
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
+  // Each logical pixel is a scale x scale block of the window's pixels.
+  std::int32_t scale() const { return m_scale; }
 
   // The window's fields, as the rest of the saver names them.
   gfx::ImageList ImageList1;
@@ -84,13 +92,24 @@ class TSCRForm : public platform::EventSink {
  private:
   void build_background();
   void apply_resize();
+  // Takes the window's size in screen pixels and the scale that goes with it; the logical size follows.
+  void set_screen_size(std::int32_t screen_width, std::int32_t screen_height);
+  // A logical rectangle's screen pixels.
+  gfx::Rect screen_area(const gfx::Rect& logical) const { return gfx::scale_rect(logical, m_scale); }
+  // Draws a chick's sprite at its place, enlarged at a scale above 1.
+  void draw_chick(const TChick& chick);
   void wait_frame(std::uint32_t t0);
 
   platform::Platform& m_platform;
   platform::WindowHandle m_window = 0;
   Random& m_random;
-  std::int32_t m_width = 0;
+  std::int32_t m_width = 0;  // logical
   std::int32_t m_height = 0;
+  std::int32_t m_screen_width = 0;
+  std::int32_t m_screen_height = 0;
+  std::int32_t m_scale = 1;
+  std::int32_t m_scale_option = 0;
+  gfx::EnlargedImageList m_enlarged_sprites;  // ImageList1 at m_scale, when above 1
   bool m_cursor_hidden = false;
   bool m_close_requested = false;
   bool m_recompose_whole = true;  // WorkBmp does not hold background plus chicks yet

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "gfx/canvas.h"
+#include "gfx/enlarge.h"
+
 namespace mirte::saver {
 
 StarIndex::StarIndex(std::int32_t height, const std::vector<Lit>& sorted) {
@@ -46,7 +49,11 @@ std::pair<std::size_t, std::size_t> view_range(const std::int32_t* row_begin, co
 
 }  // namespace
 
-void StarIndex::draw(gfx::Bitmap& frame, std::int32_t view_left) const {
+void StarIndex::draw(gfx::Bitmap& frame, std::int32_t view_left, std::int32_t s) const {
+  if (s > 1) {
+    move_blocks(frame, view_left, view_left, s);
+    return;
+  }
   const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
   const std::int32_t* base = m_x.data();
   for (std::int32_t y = 0; y < rows; ++y) {
@@ -58,7 +65,11 @@ void StarIndex::draw(gfx::Bitmap& frame, std::int32_t view_left) const {
   }
 }
 
-void StarIndex::move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left) const {
+void StarIndex::move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s) const {
+  if (s > 1) {
+    move_blocks(frame, old_left, new_left, s);
+    return;
+  }
   const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
   const std::int32_t* base = m_x.data();
   for (std::int32_t y = 0; y < rows; ++y) {
@@ -70,6 +81,35 @@ void StarIndex::move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new
     for (std::size_t i = old_first; i < old_last; ++i) row[m_x[i] - old_left] = 0;
     const auto [first, last] = view_range(row_begin, row_end, new_left, frame.width(), base);
     for (std::size_t i = first; i < last; ++i) row[m_x[i] - new_left] = m_colour[i];
+  }
+}
+
+// The same walk as move(), a block per star. Drawing alone is a move whose old view is the new one: the
+// blocks it blacks out are drawn again at once.
+void StarIndex::move_blocks(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left,
+                            std::int32_t s) const {
+  const std::int32_t view_width = gfx::logical_length(frame.width(), s);
+  const std::int32_t rows =
+      std::min(gfx::logical_length(frame.height(), s), static_cast<std::int32_t>(m_row_start.size()) - 1);
+  const std::int32_t* base = m_x.data();
+  const bool moves = old_left != new_left;
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const std::int32_t* row_begin = base + m_row_start[static_cast<std::size_t>(y)];
+    const std::int32_t* row_end = base + m_row_start[static_cast<std::size_t>(y) + 1];
+    if (row_begin == row_end) continue;
+    const std::int32_t top = y * s;
+    if (moves) {
+      const auto [old_first, old_last] = view_range(row_begin, row_end, old_left, view_width, base);
+      for (std::size_t i = old_first; i < old_last; ++i) {
+        const std::int32_t left = (m_x[i] - old_left) * s;
+        gfx::fill(frame, {left, top, left + s, top + s}, 0);
+      }
+    }
+    const auto [first, last] = view_range(row_begin, row_end, new_left, view_width, base);
+    for (std::size_t i = first; i < last; ++i) {
+      const std::int32_t left = (m_x[i] - new_left) * s;
+      gfx::fill(frame, {left, top, left + s, top + s}, m_colour[i]);
+    }
   }
 }
 

@@ -25,16 +25,21 @@ class StarIndex {
   explicit StarIndex(const gfx::Bitmap& panorama);
 
   // Draws, in the black `frame`, the stars of the view whose left edge is panorama column `view_left`.
-  void draw(gfx::Bitmap& frame, std::int32_t view_left) const;
+  // At scale s the panorama is logical: each star is an s x s block of `frame`, and the view is as many
+  // logical columns and rows as `frame` shows, the last ones cut.
+  void draw(gfx::Bitmap& frame, std::int32_t view_left, std::int32_t s = 1) const;
   // Moves the view of `frame` from `old_left` to `new_left`: the old view's stars go black, the new view's
   // are drawn, one row at a time so that each row is written while it is in the cache.
-  void move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left) const;
+  void move(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s = 1) const;
 
   std::size_t size() const { return m_x.size(); }
   // The pixels in row order, for comparing two indexes.
   std::vector<Lit> pixels() const;
 
  private:
+  // move() at a scale above 1.
+  void move_blocks(gfx::Bitmap& frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s) const;
+
   // Columns and colours of row y are [m_row_start[y], m_row_start[y + 1]).
   std::vector<std::uint32_t> m_row_start{0};
   std::vector<std::int32_t> m_x;

@@ -102,19 +102,28 @@ void OutputSurface::on_frame_done(void* data, wl_callback* callback, std::uint32
   self->m_frame = nullptr;
 }
 
-// A buffer the compositor does not hold, of the surface's size; made when missing or of another size.
+void OutputSurface::set_scale(std::int32_t scale) {
+  if (m_globals.compositor_version < WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) scale = 1;
+  scale = std::max(scale, 1);
+  if (scale == m_scale) return;
+  m_scale = scale;
+  m_whole_next = true;
+  m_damage.clear();
+}
+
+// A buffer the compositor does not hold, of the surface's size in pixels; made when missing or of another
+// size.
 ShmBuffer* OutputSurface::free_buffer() {
+  const std::int32_t width = m_width * m_scale, height = m_height * m_scale;
   for (auto& buffer : m_buffers) {
-    if (buffer && !buffer->busy() && buffer->pixels().width() == m_width &&
-        buffer->pixels().height() == m_height) {
+    if (buffer && !buffer->busy() && buffer->pixels().width() == width && buffer->pixels().height() == height) {
       return buffer.get();
     }
   }
   for (auto& buffer : m_buffers) {
-    if (buffer && buffer->busy() && buffer->pixels().width() == m_width &&
-        buffer->pixels().height() == m_height)
+    if (buffer && buffer->busy() && buffer->pixels().width() == width && buffer->pixels().height() == height)
       continue;
-    buffer = ShmBuffer::create(m_globals.shm, m_width, m_height);
+    buffer = ShmBuffer::create(m_globals.shm, width, height);
     if (!buffer) return nullptr;
     const gfx::Rect whole = buffer->pixels().bounds();
     buffer->add_stale({&whole, 1});
@@ -126,7 +135,7 @@ ShmBuffer* OutputSurface::free_buffer() {
 void OutputSurface::present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed, std::int32_t left,
                             std::int32_t top) {
   if (!m_configured || m_width <= 0 || m_height <= 0) return;
-  const gfx::Rect whole{0, 0, m_width, m_height};
+  const gfx::Rect whole{0, 0, m_width * m_scale, m_height * m_scale};
   std::vector<gfx::Rect> local;
   if (changed.empty() || m_whole_next) {
     local.push_back(whole);
@@ -151,11 +160,16 @@ void OutputSurface::present(const gfx::Bitmap& frame, std::span<const gfx::Rect>
   for (const gfx::Rect& area : buffer->stale()) copy_from_frame(frame, buffer->pixels(), area, left, top);
   buffer->clear_stale();
   wl_surface_attach(m_surface, buffer->buffer(), 0, 0);
+  if (m_globals.compositor_version >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
+    wl_surface_set_buffer_scale(m_surface, m_scale);
   for (const gfx::Rect& area : m_damage) {
     if (m_globals.compositor_version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
       wl_surface_damage_buffer(m_surface, area.left, area.top, area.width(), area.height());
     } else {
-      wl_surface_damage(m_surface, area.left, area.top, area.width(), area.height());
+      // In layout units: the blocks that hold the area.
+      const std::int32_t s = m_scale;
+      const std::int32_t left = area.left / s, top = area.top / s;
+      wl_surface_damage(m_surface, left, top, (area.right + s - 1) / s - left, (area.bottom + s - 1) / s - top);
     }
   }
   m_damage.clear();

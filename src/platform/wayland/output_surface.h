@@ -46,11 +46,14 @@ class OutputSurface {
   wl_surface* surface() const { return m_surface; }
   wl_output* output() const { return m_output; }
   bool configured() const { return m_configured; }
+  // The surface's size in the compositor's layout units.
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
+  // Buffer pixels per layout unit from the next present on (1 where the compositor cannot be told).
+  void set_scale(std::int32_t scale);
 
   // Shows the part of `frame` that lies on this output, whose top-left corner is at (`left`, `top`) of
-  // the frame. `changed` lists the frame's only changed areas; empty means all of it. While the
+  // the frame, in the frame's pixels (layout units times the scale). `changed` lists the frame's only changed areas; empty means all of it. While the
   // compositor has not yet shown the last commit, the change is kept for the next one.
   void present(const gfx::Bitmap& frame, std::span<const gfx::Rect> changed, std::int32_t left,
                std::int32_t top);
@@ -78,7 +81,8 @@ class OutputSurface {
   std::int32_t m_width, m_height;                    // the size the compositor gave, else the output's
   std::int32_t m_next_width = 0, m_next_height = 0;  // from the toplevel's configure, until acked
   std::array<std::unique_ptr<ShmBuffer>, 2> m_buffers;
-  std::vector<gfx::Rect> m_damage;  // changed since the last commit
+  std::int32_t m_scale = 1;
+  std::vector<gfx::Rect> m_damage;  // changed since the last commit, in buffer pixels
   bool m_whole_next = true;
 };
 

@@ -2,6 +2,8 @@
 // blocking wait on the display's descriptor.
 #include "platform/wayland/wayland_platform.h"
 
+#include "gfx/enlarge.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -236,7 +238,7 @@ void WaylandPlatform::on_xdg_output_done(void* data, zxdg_output_v1*) {
 }
 
 gfx::Rect WaylandPlatform::screen_rect() {
-  return {0, 0, m_area.width(), m_area.height()};
+  return pixel_area();
 }
 
 std::uint32_t WaylandPlatform::tick_count() {
@@ -286,13 +288,34 @@ gfx::Rect WaylandPlatform::layout() const {
   return area;
 }
 
-// Tells the saver when the outputs' union changed size; while the window is being made, it just takes it.
+std::int32_t WaylandPlatform::outputs_scale() const {
+  std::int32_t scale = 1;
+  for (const auto& output : m_outputs)
+    if (output->done && output->surface) scale = std::max(scale, output->scale);
+  if (m_globals.compositor_version < WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) return 1;
+  return std::min(scale, gfx::kMaxScale);
+}
+
+gfx::Rect WaylandPlatform::pixel_area() const {
+  return {0, 0, m_area.width() * m_scale, m_area.height() * m_scale};
+}
+
+std::int32_t WaylandPlatform::window_scale(platform::WindowHandle window) {
+  return window == kSaverWindow && m_window ? m_scale : 1;
+}
+
+// Tells the saver when the outputs' union changed size or scale (an output's scale changed, or one came
+// or went); while the window is being made, it just takes it.
 void WaylandPlatform::check_layout() {
   if (!m_window) return;
   const gfx::Rect now = layout();
-  const bool resized = now.width() != m_area.width() || now.height() != m_area.height();
+  const std::int32_t scale = outputs_scale();
+  const bool resized = now.width() != m_area.width() || now.height() != m_area.height() || scale != m_scale;
   m_area = now;
-  if (resized && !m_creating) emit(platform::EventType::resize, now.width(), now.height());
+  m_scale = scale;
+  for (auto& output : m_outputs)
+    if (output->surface) output->surface->set_scale(m_scale);
+  if (resized && !m_creating) emit(platform::EventType::resize, pixel_area().width(), pixel_area().height());
   // Every surface shows its part again: the others' positions in the picture may have moved.
   if (!m_creating) emit(platform::EventType::paint);
 }
@@ -344,6 +367,9 @@ std::optional<platform::WindowHandle> WaylandPlatform::create_window(const platf
     if (all || wl_display_roundtrip(m_display) < 0) break;
   }
   m_area = layout();
+  m_scale = outputs_scale();
+  for (auto& output : m_outputs)
+    if (output->surface) output->surface->set_scale(m_scale);
   m_creating = false;
   if (m_area.empty()) {
     destroy_window(kSaverWindow);
@@ -359,12 +385,12 @@ void WaylandPlatform::show_window(platform::WindowHandle, bool) {}
 
 std::optional<gfx::Rect> WaylandPlatform::window_rect(platform::WindowHandle window) {
   if (window != kSaverWindow || !m_window) return std::nullopt;
-  return gfx::Rect{0, 0, m_area.width(), m_area.height()};
+  return pixel_area();
 }
 
 gfx::Rect WaylandPlatform::client_rect(platform::WindowHandle window) {
   if (window != kSaverWindow || !m_window) return {};
-  return {0, 0, m_area.width(), m_area.height()};
+  return pixel_area();
 }
 
 // The compositor places and sizes full-screen surfaces itself.
@@ -386,7 +412,8 @@ void WaylandPlatform::present(platform::WindowHandle window, const gfx::Bitmap& 
   if (window != kSaverWindow || !m_window) return;
   for (auto& output : m_outputs) {
     if (output->surface)
-      output->surface->present(frame, changed, output->x - m_area.left, output->y - m_area.top);
+      output->surface->present(frame, changed, (output->x - m_area.left) * m_scale,
+                               (output->y - m_area.top) * m_scale);
   }
   wl_display_flush(m_display);
 }

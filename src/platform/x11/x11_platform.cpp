@@ -1,7 +1,12 @@
 #include "platform/x11/x11_platform.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include "platform/dpi_scale.h"
 #include "platform/x11/capture.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/error_box.h"
@@ -36,6 +41,33 @@ gfx::Rect X11Platform::screen_rect() {
   XWindowAttributes root{};
   XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
   return {0, 0, root.width, root.height};
+}
+
+std::int32_t X11Platform::window_scale(platform::WindowHandle window) {
+  (void)window;  // one resource for the whole display
+  // The root's RESOURCE_MANAGER property, not the copy Xlib took at connection: xrdb may have changed it.
+  const Atom resource_manager = XInternAtom(m_display, "RESOURCE_MANAGER", True);
+  if (resource_manager == None) return 1;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), resource_manager, 0, 1 << 20, False, XA_STRING,
+                         &type, &format, &count, &after, &data) != Success ||
+      data == nullptr) {
+    return 1;
+  }
+  std::int32_t scale = 1;
+  XrmInitialize();
+  if (XrmDatabase database = XrmGetStringDatabase(reinterpret_cast<const char*>(data))) {
+    char* value_type = nullptr;
+    XrmValue value{};
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &value_type, &value) && value.addr != nullptr)
+      scale = platform::scale_for_dpi(std::strtod(value.addr, nullptr));
+    XrmDestroyDatabase(database);
+  }
+  XFree(data);
+  return scale;
 }
 
 std::uint32_t X11Platform::tick_count() {

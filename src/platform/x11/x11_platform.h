@@ -32,6 +32,8 @@ class X11Platform final : public platform::Platform {
   void show_window(platform::WindowHandle window, bool show) override;
   std::optional<gfx::Rect> window_rect(platform::WindowHandle window) override;
   gfx::Rect client_rect(platform::WindowHandle window) override;
+  // From the Xft.dpi resource desktops set for scaling, read afresh from the root each time.
+  std::int32_t window_scale(platform::WindowHandle window) override;
   void set_window_bounds(platform::WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(platform::WindowHandle window) override;
   void present(platform::WindowHandle window, const gfx::Bitmap& frame,
