@@ -36,12 +36,13 @@ TEST(Enlarge, EachLogicalPixelIsABlockAndTheLastBlocksAreCut) {
     const Bitmap before = screen;
     enlarge(logical, c.src_rect, screen, c.s);
     const Rect inside = intersect(c.src_rect, logical.bounds());
-    for (std::int32_t y = 0; y < c.screen_h; ++y)
+    for (std::int32_t y = 0; y < c.screen_h; ++y) {
       for (std::int32_t x = 0; x < c.screen_w; ++x) {
         const std::int32_t lx = x / c.s, ly = y / c.s;
         const bool drawn = lx >= inside.left && lx < inside.right && ly >= inside.top && ly < inside.bottom;
         ASSERT_EQ(screen.at(x, y), drawn ? logical.at(lx, ly) : before.at(x, y)) << x << "," << y;
       }
+    }
   }
 }
 
@@ -65,14 +66,17 @@ TEST(EnlargedImageList, DrawsTheLogicalSpriteThroughItsMaskAsBlocks) {
     const Bitmap before = screen;
     enlarged.draw(screen, c.image, c.x * c.s, c.y * c.s);
     std::int32_t opaque = 0;
-    for (std::int32_t y = 0; y < screen.height(); ++y)
+    for (std::int32_t y = 0; y < screen.height(); ++y) {
       for (std::int32_t x = 0; x < screen.width(); ++x) {
         const std::int32_t sx = x / c.s - c.x, sy = y / c.s - c.y;
         const bool drawn = sheet.opaque(c.image, sx, sy);
         opaque += drawn;
         ASSERT_EQ(screen.at(x, y), drawn ? sheet.image(c.image).at(sx, sy) : before.at(x, y)) << x << "," << y;
       }
-    if (c.image < sheet.count()) EXPECT_GT(opaque, 0);
+    }
+    if (c.image < sheet.count()) {
+      EXPECT_GT(opaque, 0);
+    }
   }
 }
 
