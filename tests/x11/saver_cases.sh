@@ -482,6 +482,23 @@ case_saver_scaled() {
   no_window_of_class TSCRForm || fail "a window after a bad option"
 }
 
+case_saver_scale_follows_resources() {
+  # Xft.dpi changed while the saver runs (as a desktop's settings do): the next frames show the chicks
+  # at the new size, both ways. One chick: a screenshot takes a second or two here, and two chicks
+  # that overlap for that long would read as one blob of another size.
+  settings 50 1 1
+  start_saver /s
+  wait_until 15 "a chick 32 pixels tall (the last blobs' sizes: sizes.txt)" chicks_sized "$work/s.png" 1 36 24
+  echo 'Xft.dpi: 192' | xrdb -merge
+  wait_until 15 "a chick 64 pixels tall after Xft.dpi 192 (sizes.txt)" chicks_sized "$work/s.png" 1 68 40
+  whole_2x2_blocks "$work/s.png" || fail "pixels outside whole 2 x 2 blocks: $(differing "$work/s.png" "$work/s.png.blocks.png")"
+  echo 'Xft.dpi: 96' | xrdb -merge
+  wait_until 15 "a chick 32 pixels tall after Xft.dpi 96 (sizes.txt)" chicks_sized "$work/s.png" 1 36 24
+  saver_alive
+  xdotool key Escape
+  wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+}
+
 case_saver_refuses_second() {
   # While a saver runs every start ends at once with 0 and shows nothing, before anything that
   # could fail: a bad handle, window id or option value, or the Wayland backend (no compositor here).
