@@ -86,6 +86,7 @@ TEST(ScaledFrame, IsTheEnlargedLogicalFrameForEveryBackground) {
       {192, 128, 2, 0, 2},  // divisible
       {203, 121, 2, 0, 2},  // a partial last column and row
       {250, 170, 3, 0, 3},
+      {240, 180, 3, 0, 3},  // divisible by 3: whole blocks of another size than 2
       {301, 203, 4, 0, 4},
       {203, 121, 1, 2, 2},  // --scale 2 on an unscaled screen
       {203, 121, 3, 2, 2},  // --scale 2 wins over the screen's 3
