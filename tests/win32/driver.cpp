@@ -183,14 +183,20 @@ void password() {
   expect(!window_seen, "/a shows no window");
 }
 
-void saver_window_and_keys() {
-  Process p;
-  start(p, L"/s");
-  HWND window = wait_for_saver(p);
+// The saver's window rectangle, which must be the virtual screen's.
+RECT expect_covers_screen(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
   const RECT screen = virtual_screen();
   expect(EqualRect(&r, &screen), "the saver covers the virtual screen");
+  return r;
+}
+
+void saver_window_and_keys() {
+  Process p;
+  start(p, L"/s");
+  HWND window = wait_for_saver(p);
+  expect_covers_screen(window);
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE), ex = GetWindowLongPtrW(window, GWL_EXSTYLE);
   expect((style & WS_POPUP) && !(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME)),
          "the saver is a bare popup");
@@ -487,10 +493,7 @@ void saver_scaled_dpi() {
   Process p;
   start(p, L"/s");
   HWND window = wait_for_saver(p);
-  RECT r{};
-  GetWindowRect(window, &r);
-  const RECT screen = virtual_screen();
-  expect(EqualRect(&r, &screen), "the saver covers the virtual screen");
+  const RECT r = expect_covers_screen(window);
   gfx::Bitmap shown;
   RECT chick{};
   // A frame caught while the window is still black, or the first frame drawn, is passed over.
