@@ -1,8 +1,8 @@
 #pragma once
 
 // The page's settings, from its address: ?speed=170&count=15&background=star|black&scale=auto|1..8
-// &kiosk=0|1&seed=N. Speed, count and background are checked as the command line checks them, with
-// its messages; the others are the page's own.
+// &kiosk=0|1&seed=N. Speed, count, background and scale are checked as the command line checks them,
+// with its messages; the others are the page's own.
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +13,6 @@
 #include "settings/override_store.h"
 
 namespace mirte::platform::web {
-
-inline constexpr std::int32_t kMaxScale = 8;
 
 struct PageOptions {
   settings::SettingsOverride settings;
