@@ -2,8 +2,9 @@
 //
 //   mirte-render sheet OUT.png                 the sprite sheet, one cycle a row, 4x over a grey checker
 //   mirte-render preview OUT.png               the preview picture
-//   mirte-render frame OUT.png W H BKGROUND NUMBER SEED N
+//   mirte-render frame OUT.png W H BKGROUND NUMBER SEED N [SCALE]
 //                                              frame N (1 = the first) of a saver run on a W x H screen
+//                                              that the system scales by SCALE (1 .. 8, 1 when left out)
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "common/int_text.h"
 #include "gfx/canvas.h"
+#include "gfx/enlarge.h"
 #include "pictures.h"
 #include "platform/headless/headless_platform.h"
 #include "png_file.h"
@@ -50,8 +52,9 @@ gfx::Bitmap render_sheet() {
 
 // Frame n of a saver run on a headless screen; the desktop is a soft gradient so that background 2 shows.
 gfx::Bitmap render_frame(std::int32_t w, std::int32_t h, std::int32_t background, std::int32_t number,
-                         std::int32_t seed, std::int32_t n) {
+                         std::int32_t seed, std::int32_t n, std::int32_t scale) {
   platform::headless::HeadlessPlatform headless(w, h);
+  headless.set_scale(scale);
   for (std::int32_t y = 0; y < h; ++y)
     for (std::int32_t x = 0; x < w; ++x)
       headless.desktop().at(x, y) = gfx::rgb(static_cast<std::uint8_t>(40 + 80 * x / std::max(w, 1)),
@@ -73,7 +76,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: mirte-render sheet OUT.png\n"
                "       mirte-render preview OUT.png\n"
-               "       mirte-render frame OUT.png WIDTH HEIGHT BKGROUND NUMBER SEED N\n");
+               "       mirte-render frame OUT.png WIDTH HEIGHT BKGROUND NUMBER SEED N [SCALE]\n");
   return 2;
 }
 
@@ -87,18 +90,18 @@ int main(int argc, char** argv) {
     picture = render_sheet();
   } else if (args[0] == "preview" && args.size() == 2) {
     picture = resources::preview_picture();
-  } else if (args[0] == "frame" && args.size() == 8) {
-    std::int32_t v[6];
-    for (int i = 0; i < 6; ++i) {
+  } else if (args[0] == "frame" && (args.size() == 8 || args.size() == 9)) {
+    std::int32_t v[7] = {0, 0, 0, 0, 0, 0, 1};
+    for (int i = 0; i + 2 < static_cast<int>(args.size()); ++i) {
       const auto parsed = parse_int32(args[static_cast<std::size_t>(i) + 2]);
       if (!parsed) return usage();
       v[i] = *parsed;
     }
-    if (v[0] < 1 || v[1] < 1 || v[0] > 16384 || v[1] > 16384 || v[5] < 1) {
-      std::fprintf(stderr, "mirte-render: the size must be 1 .. 16384 and N at least 1\n");
+    if (v[0] < 1 || v[1] < 1 || v[0] > 16384 || v[1] > 16384 || v[5] < 1 || v[6] < 1 || v[6] > gfx::kMaxScale) {
+      std::fprintf(stderr, "mirte-render: the size must be 1 .. 16384, N at least 1 and SCALE 1 .. 8\n");
       return 2;
     }
-    picture = render_frame(v[0], v[1], v[2], v[3], v[4], v[5]);
+    picture = render_frame(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
   } else {
     return usage();
   }

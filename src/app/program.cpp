@@ -10,7 +10,7 @@ namespace {
 
 void print_usage(std::ostream& out, const std::string& settings_location) {
   out << "Usage: mirte [/s | /c | /p ID | /a] [-window-id ID | -root] [--speed MS] [--count N]\n"
-         "             [--background star|black|desktop]\n"
+         "             [--background star|black|desktop] [--scale N|auto]\n"
          "A flock of chicks over a star sky, black, or the desktop.\n"
          "\n"
          "  /s, -s          the screen saver (also with no argument, or any other)\n"
@@ -24,7 +24,9 @@ void print_usage(std::ostream& out, const std::string& settings_location) {
          "  --count N       the number of chicks for this run, 1 to 50\n"
          "  --background star|black|desktop\n"
          "                  the background for this run\n"
-         "                  (also -speed, -count, -background; the settings file is left as it is;\n"
+         "  --scale N|auto  each picture pixel as N x N screen pixels, 1 to 8; auto (the default): the\n"
+         "                  scale the system sets for the screen\n"
+         "                  (also -speed, -count, -background, -scale; the settings file is left as it is;\n"
          "                  a value outside these ranges is refused with exit code 2)\n"
          "  --wayland       (Linux) the saver on a Wayland compositor; also when WAYLAND_DISPLAY is set\n"
          "  --help          this text\n"
@@ -44,12 +46,12 @@ int last_chance(const Program& program, platform::Platform& platform, const AppE
 }
 
 int run_saver_mode(Program& program, platform::Platform& platform, const HostWindow& where,
-                   const settings::SettingsOverride& given) {
+                   const settings::SettingsOverride& given, std::int32_t scale) {
   saver::Random random =
       program.random_seed ? saver::Random::fixed(*program.random_seed) : saver::Random::from_clock();
   settings::OverrideStore store(program.store, given);
   platform::PlatformError error;
-  if (run_saver(platform, store, random, where.placement, where.host, error)) return 0;
+  if (run_saver(platform, store, random, where.placement, where.host, error, scale)) return 0;
   // A host's window that is not there: nobody would see a box (hosts kill and restart their programs
   // freely), so one line for the log, and out at once.
   if (where.placement != platform::Placement::cover_screen) {
@@ -127,7 +129,7 @@ int run_program(Program& program, const Request& request) {
     case Mode::settings:
       return program.dialog.run(program.store, program.links);
     case Mode::saver:
-      return run_saver_mode(program, platform, *request.where, *request.options);
+      return run_saver_mode(program, platform, *request.where, *request.options, request.scale);
     case Mode::preview:
       return run_preview_mode(program, platform, request);
     case Mode::password:

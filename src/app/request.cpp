@@ -38,7 +38,12 @@ Request parse_request(std::vector<std::string> arguments, std::span<const std::s
       request.mistake_code = 1;
     } else {
       request.options = saver_options(arguments, request.mistake);
-      if (!request.options) request.mistake_code = 2;
+      const auto scale = request.options ? scale_option(arguments, request.mistake) : std::nullopt;
+      if (scale) request.scale = *scale;
+      if (!request.options || !scale) {
+        request.options.reset();
+        request.mistake_code = 2;
+      }
     }
   }
   if (request.mode == Mode::preview) request.preview_host = argument(arguments, 2);

@@ -4,6 +4,7 @@
 // for this run, and our own flags and questions. Everything after start-up reads this, never the
 // arguments again.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,8 @@ struct Request {
   std::optional<HostWindow> where;
   // Saver mode: the options for this run, nothing when one has a bad value (or `where` failed first).
   std::optional<settings::SettingsOverride> options;
+  // Saver mode: the scale --scale asks, 1 to 8; 0 (auto, or no option) follows the window's own.
+  std::int32_t scale = 0;
   // Saver mode: the one line a mistake on the command line is told with, and the exit code it ends
   // with (1 for a window id, 2 for an option's value); empty and 0 without one.
   std::string mistake;

@@ -54,8 +54,10 @@ void run(platform::Platform& platform, platform::WindowLogic& logic) {
 }
 
 bool run_saver(platform::Platform& platform, settings::SettingsStore& store, saver::Random& random,
-               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error) {
+               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error,
+               std::int32_t scale) {
   saver::SaverWindow saver(platform, random);
+  saver.set_scale_option(scale);
   const auto window = platform.create_window(
       {std::string(platform::window_class(platform::InstanceRole::saver)), "SCRForm", placement, host}, &saver, error);
   if (!window) return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/platform.h"
 #include "platform/window_logic.h"
 #include "saver/random.h"
@@ -20,8 +22,9 @@ bool run_step(platform::Platform& platform, platform::WindowLogic& logic);
 // cover_screen, or adopt_window of `host`, or adopt_root), creation (the desktop snapshot is taken before
 // the window shows), showing it, the loop until the saver closes, destruction, and the window's end. True
 // when it ran to its end; false, with `error` filled and nothing shown, when the window could not be
-// created or adopted.
+// created or adopted. `scale`: 1 to 8 draws at that scale; 0 at the window's own.
 bool run_saver(platform::Platform& platform, settings::SettingsStore& store, saver::Random& random,
-               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error);
+               platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error,
+               std::int32_t scale = 0);
 
 }  // namespace mirte::app

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/shown_text.h"
+#include "gfx/enlarge.h"
 #include "settings/dialog_layout.h"
 
 namespace mirte::app {
@@ -53,7 +54,8 @@ std::string range_text(const settings::ControlLayout& control) {
 
 bool is_saver_flag(std::string_view argument) {
   return argument == "-root" || argument == "--root" || argument == "-window-id" ||
-         argument == "--window-id" || option_name(argument).has_value();
+         argument == "--window-id" || argument == "-scale" || argument == "--scale" ||
+         option_name(argument).has_value();
 }
 
 Mode requested_mode(const std::vector<std::string>& arguments) {
@@ -100,6 +102,32 @@ std::optional<settings::SettingsOverride> saver_options(const std::vector<std::s
     }
   }
   return result;
+}
+
+std::optional<std::int32_t> scale_option(const std::vector<std::string>& arguments, std::string& error) {
+  std::int32_t scale = 0;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& flag = arguments[i];
+    if (flag == "-window-id" || flag == "--window-id") {
+      ++i;
+      continue;
+    }
+    if (flag != "-scale" && flag != "--scale") continue;
+    const bool has_value = i + 1 < arguments.size();
+    const std::string value = has_value ? arguments[++i] : std::string();
+    if (value == "auto") {
+      scale = 0;
+      continue;
+    }
+    const auto number = whole_number(value);
+    if (!number || *number < 1 || *number > gfx::kMaxScale) {
+      error = "mirte: " + flag + " takes 1 to " + std::to_string(gfx::kMaxScale) + " or auto" +
+              (has_value ? ", not '" + shown_text(value, kQuotedValueCharacters) + "'" : ", and none was given");
+      return std::nullopt;
+    }
+    scale = static_cast<std::int32_t>(*number);
+  }
+  return scale;
 }
 
 }  // namespace mirte::app

@@ -27,4 +27,9 @@ Mode requested_mode(const std::vector<std::string>& arguments);
 std::optional<settings::SettingsOverride> saver_options(const std::vector<std::string>& arguments,
                                                         std::string& error);
 
+// The scale --scale N|auto (or -scale) asks: 1 to 8, or 0 for auto (the window's own, also when the
+// option is not given); the last one wins. It is not a setting: the file has no key for it. A missing or
+// bad value fills `error` with one line and returns nothing.
+std::optional<std::int32_t> scale_option(const std::vector<std::string>& arguments, std::string& error);
+
 }  // namespace mirte::app

@@ -1,6 +1,7 @@
 #include "gfx/canvas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace mirte::gfx {
@@ -24,6 +25,14 @@ void fill_black(View dst, const Rect& r) {
 
 void fill(View dst, const Rect& r, Pixel colour) {
   const Rect c = intersect(r, dst.bounds());
+  if (c.empty()) return;
+  // Black, by far the most common fill (taking sprites off), goes through the C library's memset, which
+  // writes whole vector registers.
+  if (colour == 0) {
+    const auto bytes = static_cast<std::size_t>(c.width()) * sizeof(Pixel);
+    for (std::int32_t y = c.top; y < c.bottom; ++y) std::memset(dst.row(y) + c.left, 0, bytes);
+    return;
+  }
   for (std::int32_t y = c.top; y < c.bottom; ++y)
     std::fill(dst.row(y) + c.left, dst.row(y) + c.right, colour);
 }

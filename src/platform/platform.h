@@ -143,6 +143,12 @@ class Platform {
   // The drawing area of one of our windows, from (0, 0): the whole screen for a covering window, the
   // host's size for an adopted one. Empty for a handle that is not ours.
   virtual gfx::Rect client_rect(WindowHandle window) = 0;
+  // The whole-number scale the system asks of the window's pixels: 2 where it draws everything twice as
+  // large. A change of it reaches the window's sink as a resize. 1 where the system has no such setting.
+  virtual std::int32_t window_scale(WindowHandle window) {
+    (void)window;
+    return 1;
+  }
   // Moves and sizes a window; a child window's coordinates are its parent's client coordinates.
   virtual void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) = 0;
   virtual void destroy_window(WindowHandle window) = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gfx/canvas.h"
+#include "gfx/enlarge.h"
 #include "pictures.h"
 
 namespace mirte::preview {
@@ -13,10 +14,12 @@ std::int32_t picture_offset(std::int32_t size) {
   return static_cast<std::int32_t>(std::trunc(static_cast<double>(size) * 0.5f)) - kPictureSize / 2;
 }
 
-PicturePosition compose_preview(gfx::View frame, const gfx::Bitmap& picture) {
-  const PicturePosition at{picture_offset(frame.width()), picture_offset(frame.height())};
+PicturePosition compose_preview(gfx::View frame, const gfx::Bitmap& picture, std::int32_t scale) {
+  scale = std::max(scale, 1);
+  const PicturePosition at{picture_offset(gfx::logical_length(frame.width(), scale)),
+                           picture_offset(gfx::logical_length(frame.height(), scale))};
   gfx::fill_black(frame, frame.bounds());
-  gfx::draw(frame, picture, at.x, at.y);
+  gfx::draw(frame, picture, at.x * scale, at.y * scale);
   return at;
 }
 
@@ -40,7 +43,17 @@ void PreviewWindow::set_size(std::int32_t width, std::int32_t height) {
 void PreviewWindow::paint() {
   platform::Surface* surface = m_platform.surface(m_window, m_width, m_height);
   if (!surface) return;
-  m_picture_position = compose_preview(surface->pixels(), m_picture);
+  const std::int32_t scale = std::clamp(m_platform.window_scale(m_window), 1, gfx::kMaxScale);
+  if (scale != m_scale) {
+    m_scale = scale;
+    m_enlarged_picture = gfx::Bitmap();
+    if (m_scale > 1) {
+      m_enlarged_picture = gfx::Bitmap(m_picture.width() * m_scale, m_picture.height() * m_scale);
+      gfx::enlarge(m_picture, m_picture.bounds(), m_enlarged_picture, m_scale);
+    }
+  }
+  m_picture_position =
+      compose_preview(surface->pixels(), m_scale == 1 ? m_picture : m_enlarged_picture, m_scale);
   surface->present({});
 }
 

@@ -22,8 +22,10 @@ struct PicturePosition {
 std::int32_t picture_offset(std::int32_t size);
 
 // The preview's picture: `frame` all black with `picture` centred in it, cut off at the edges. Returns
-// where the picture went.
-PicturePosition compose_preview(gfx::View frame, const gfx::Bitmap& picture);
+// where the picture went. At scale s the frame shows the preview of the logical window ceil(W / s) x
+// ceil(H / s), each pixel an s x s block: `picture` is then the picture already enlarged s times, and the
+// position returned is the logical one.
+PicturePosition compose_preview(gfx::View frame, const gfx::Bitmap& picture, std::int32_t scale = 1);
 
 // The preview window's logic: painted on request, never on the clock. It exists before its window does,
 // so that it can take the events a platform sends while the window is being created.
@@ -40,7 +42,8 @@ class PreviewWindow : public platform::WindowLogic {
   // Once start-up has created, shown and placed the window (width x height, its current size): the first
   // paint, unless the window was closed or lost while it was being created.
   void start(std::int32_t width, std::int32_t height);
-  // Paints the window: the preview's picture in a frame of the window's size, presented whole.
+  // Paints the window: the preview's picture in a frame of the window's size, presented whole; on a
+  // scaled window, the logical window's picture enlarged.
   void paint();
 
   // Nothing is ever due: the preview only answers events.
@@ -54,8 +57,10 @@ class PreviewWindow : public platform::WindowLogic {
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
   bool closed() const { return m_closed; }
-  // Where the last paint put the picture.
+  // Where the last paint put the picture, in logical pixels.
   PicturePosition picture_position() const { return m_picture_position; }
+  // The window's scale at the last paint.
+  std::int32_t scale() const { return m_scale; }
 
  private:
   platform::Platform& m_platform;
@@ -66,6 +71,8 @@ class PreviewWindow : public platform::WindowLogic {
   bool m_closed = false;
   PicturePosition m_picture_position;
   gfx::Bitmap m_picture;
+  std::int32_t m_scale = 1;
+  gfx::Bitmap m_enlarged_picture;  // m_picture at m_scale, when above 1
 };
 
 }  // namespace mirte::preview

@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "gfx/enlarge.h"
 #include "saver/flock.h"
 
 namespace mirte::saver {
@@ -16,6 +17,7 @@ void SaverWindow::create(settings::SettingsStore& store) {
   const gfx::Rect client = m_platform.client_rect(m_window);
   m_width = std::max(client.width(), 0);
   m_height = std::max(client.height(), 0);
+  m_scale = wanted_scale();
 
   m_platform.show_cursor(false);
   m_cursor_hidden = true;
@@ -30,7 +32,13 @@ void SaverWindow::create(settings::SettingsStore& store) {
 
   // Black from the start: a surface is handed out black.
   m_surface = m_platform.surface(m_window, m_width, m_height);
-  m_scene.emplace(m_background, flock_size(read.count), m_width, m_height, std::move(desktop), m_random);
+  m_scene.emplace(m_background, flock_size(read.count), m_width, m_height, m_scale, std::move(desktop),
+                  m_random);
+}
+
+std::int32_t SaverWindow::wanted_scale() const {
+  const std::int32_t asked = m_scale_option > 0 ? m_scale_option : m_platform.window_scale(m_window);
+  return std::clamp(asked, 1, gfx::kMaxScale);
 }
 
 // What the screen shows at the current size, for a desktop background only.
@@ -82,11 +90,14 @@ bool SaverWindow::on_event(const platform::Event& event) {
 void SaverWindow::apply_resize() {
   const gfx::Rect size = *m_pending_size;
   m_pending_size.reset();
-  if (size.width() == m_width && size.height() == m_height) return;
+  // A new scale (the window moved to another screen, or the system's setting changed) comes as a resize.
+  const std::int32_t scale = wanted_scale();
+  if (size.width() == m_width && size.height() == m_height && scale == m_scale) return;
   m_width = size.width();
   m_height = size.height();
+  m_scale = scale;
   gfx::Bitmap desktop = desktop_picture();
-  m_scene->resize(m_width, m_height, std::move(desktop), m_random);
+  m_scene->resize(m_width, m_height, m_scale, std::move(desktop), m_random);
   m_surface = m_platform.surface(m_window, m_width, m_height);
   m_present_whole = true;
 }

@@ -32,6 +32,9 @@ class SaverWindow : public platform::WindowLogic {
 
   // The window this object draws in, once created (an event that comes earlier names it too).
   void set_window(platform::WindowHandle window) { m_window = window; }
+  // The scale asked on the command line, 1 to 8; 0 (the default) follows the window's own. Set before
+  // creation.
+  void set_scale_option(std::int32_t scale) { m_scale_option = scale; }
 
   // Creation, before the window shows: size, hidden cursor, settings, the desktop picture when it is the
   // background, the frame, then the scene. The first tick() shows the first frame.
@@ -59,6 +62,8 @@ class SaverWindow : public platform::WindowLogic {
   // The size the saver draws for: the window's client area at creation, or its size after a resize.
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
+  // Each pixel of the scene's logical screen is a scale x scale block of the window's pixels.
+  std::int32_t scale() const { return m_scale; }
   // The frame last composed, in the window's surface: the window shows it once presented.
   gfx::ConstView frame() const { return m_surface ? gfx::ConstView(m_surface->pixels()) : gfx::ConstView(); }
   // Only after create().
@@ -69,6 +74,8 @@ class SaverWindow : public platform::WindowLogic {
   void close() { m_closed = true; }
   void pointer_moved(std::int32_t x, std::int32_t y);
   void apply_resize();
+  // The scale the option or, without one, the window asks, within what can be drawn.
+  std::int32_t wanted_scale() const;
   void show_frame();
   void count_frame();
   gfx::Bitmap desktop_picture();
@@ -80,6 +87,8 @@ class SaverWindow : public platform::WindowLogic {
   std::optional<Scene> m_scene;
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
+  std::int32_t m_scale = 1;
+  std::int32_t m_scale_option = 0;
   std::int32_t m_frame_period = 0;
   Background m_background = Background::star_sky;
   std::int32_t m_frames_shown = 0;

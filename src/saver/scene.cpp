@@ -32,21 +32,33 @@ Background background_from_stored(std::int32_t stored) {
 }
 
 Scene::Scene(Background background, std::int32_t count, std::int32_t width, std::int32_t height,
-             gfx::Bitmap desktop, Random& random)
-    : m_background(background), m_count(count), m_width(width), m_height(height) {
+             std::int32_t scale, gfx::Bitmap desktop, Random& random)
+    : m_background(background), m_count(count) {
+  m_sprites = build_sprite_sheet();
+  set_size(width, height, scale);
   if (m_background == Background::desktop) m_desktop = std::move(desktop);
   scatter_sky(random);
-  m_sprites = build_sprite_sheet();
   setup_flock(m_flock, m_count, m_width, m_height, random);
+}
+
+void Scene::set_size(std::int32_t width, std::int32_t height, std::int32_t scale) {
+  scale = std::clamp(scale, 1, gfx::kMaxScale);
+  if (scale != m_scale || (scale > 1 && m_enlarged_sprites.count() == 0))
+    m_enlarged_sprites = scale > 1 ? gfx::EnlargedImageList(m_sprites, scale) : gfx::EnlargedImageList();
+  m_scale = scale;
+  m_frame_width = std::max(width, 0);
+  m_frame_height = std::max(height, 0);
+  m_width = gfx::logical_length(m_frame_width, m_scale);
+  m_height = gfx::logical_length(m_frame_height, m_scale);
 }
 
 void Scene::scatter_sky(Random& random) {
   if (m_background == Background::star_sky) m_stars = index_star_sky(m_width, m_height, random);
 }
 
-void Scene::resize(std::int32_t width, std::int32_t height, gfx::Bitmap desktop, Random& random) {
-  m_width = width;
-  m_height = height;
+void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, gfx::Bitmap desktop,
+                   Random& random) {
+  set_size(width, height, scale);
   scatter_sky(random);
   if (m_background == Background::desktop) {
     // The picture is not taken again where the old one reaches: the saver covers the desktop now.
@@ -64,7 +76,7 @@ void Scene::resize(std::int32_t width, std::int32_t height, gfx::Bitmap desktop,
 
 const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_runs) {
   m_changed.clear();
-  const gfx::Rect screen{0, 0, m_width, m_height};
+  const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
   // After the first frame `frame` holds the last one: only what moved needs drawing again. Before it, the
   // frame is a new bitmap, so black.
   const bool incremental = m_drawn;
@@ -72,7 +84,7 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
 
   // Move the flock; an incremental frame first takes each chick off the background it covers.
   for (std::int32_t i = 1; i <= m_count; ++i) {
-    const gfx::Rect before = sprite_rect(m_flock[i]);
+    const gfx::Rect before = frame_area(sprite_rect(m_flock[i]));
     move_chick(m_flock[i], m_width, m_height);
     if (restores) {
       // The sky goes black here, as all of it does when its stars are taken off below.
@@ -83,7 +95,7 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
       }
     }
     if (incremental) {
-      const gfx::Rect changed = gfx::intersect(gfx::unite(before, sprite_rect(m_flock[i])), screen);
+      const gfx::Rect changed = gfx::intersect(gfx::unite(before, frame_area(sprite_rect(m_flock[i]))), screen);
       if (!changed.empty()) m_changed.push_back(changed);
     }
   }
@@ -95,10 +107,10 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
       m_view_left = m_scroll;
       if (incremental) {
         // Unless its runs are asked for, the moving sky changes everywhere and the frame is shown whole.
-        m_stars.move(frame, shown, m_view_left, list_star_runs ? &m_changed : nullptr);
+        m_stars.move(frame, shown, m_view_left, list_star_runs ? &m_changed : nullptr, m_scale);
         if (!list_star_runs) m_whole = true;
       } else {
-        m_stars.draw(frame, m_view_left);
+        m_stars.draw(frame, m_view_left, m_scale);
       }
       ++m_scroll;
       if (m_scroll > m_width) m_scroll = 0;
@@ -114,8 +126,14 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
   }
 
   // The sprites, higher places on top.
-  for (std::int32_t i = 1; i <= m_count; ++i)
-    m_sprites.draw(frame, m_flock[i].frame, m_flock[i].x, m_flock[i].y);
+  for (std::int32_t i = 1; i <= m_count; ++i) {
+    const Chick& chick = m_flock[i];
+    if (m_scale == 1) {
+      m_sprites.draw(frame, chick.frame, chick.x, chick.y);
+    } else {
+      m_enlarged_sprites.draw(frame, chick.frame, chick.x * m_scale, chick.y * m_scale);
+    }
+  }
 
   m_drawn = true;
   if (!incremental || m_whole) m_changed.clear();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "gfx/enlarge.h"
 #include "gfx/image_list.h"
 #include "saver/chick.h"
 #include "saver/random.h"
@@ -25,19 +26,21 @@ Background background_from_stored(std::int32_t stored);
 
 // The saver's picture: background, flock and their composition into a frame, with the areas each frame
 // changed. It knows no platform and no clock: it draws into the frame it is given, one frame per compose().
+// At scale s the flock and the star sky live on a logical screen of ceil(W / s) x ceil(H / s), each logical
+// pixel an s x s block of the frame (the last ones cut); the desktop picture keeps the frame's own pixels.
 class Scene {
  public:
-  // A scene for a width x height frame. `desktop` is the picture behind a desktop background (kept only for
-  // it). Re-seeds `random` for the star sky, then for the flock.
-  Scene(Background background, std::int32_t count, std::int32_t width, std::int32_t height,
+  // A scene for a width x height frame at `scale` (1 to 8). `desktop` is the picture behind a desktop
+  // background (kept only for it), width x height. Re-seeds `random` for the star sky, then for the flock.
+  Scene(Background background, std::int32_t count, std::int32_t width, std::int32_t height, std::int32_t scale,
         gfx::Bitmap desktop, Random& random);
 
-  // A new frame size. Every chick stays inside it, the star sky is scattered again (re-seeding `random`), the
-  // desktop picture keeps what overlaps and takes the rest from `desktop` (width x height), and the next
-  // compose() draws the whole frame (into a new, black one).
-  void resize(std::int32_t width, std::int32_t height, gfx::Bitmap desktop, Random& random);
+  // A new frame size or scale. Every chick stays inside the logical screen, the star sky is scattered again
+  // (re-seeding `random`), the desktop picture keeps what overlaps and takes the rest from `desktop`
+  // (width x height), and the next compose() draws the whole frame (into a new, black one).
+  void resize(std::int32_t width, std::int32_t height, std::int32_t scale, gfx::Bitmap desktop, Random& random);
 
-  // Moves the flock one step and composes into `frame` (width x height). After the first frame `frame` must
+  // Moves the flock one step and composes into `frame` (frame_width() x frame_height()). After the first frame `frame` must
   // hold what the previous compose() left there, since only what moved is drawn again. Returns the areas
   // that differ from the previous frame; empty: all of it. A moving star sky changes all over, so its
   // frames return empty, unless `list_star_runs` asks for every run of stars it drew or took off (for a
@@ -55,21 +58,33 @@ class Scene {
   // The panorama column the last frame's view started at, and the one the next frame's view starts at.
   std::int32_t view_left() const { return m_view_left; }
   std::int32_t scroll() const { return m_scroll; }
+  // The logical screen the flock and the sky move on.
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
+  // The frame's size in pixels, and how many of them a logical pixel is across.
+  std::int32_t frame_width() const { return m_frame_width; }
+  std::int32_t frame_height() const { return m_frame_height; }
+  std::int32_t scale() const { return m_scale; }
 
   // Drops the desktop picture, the scene's one large buffer.
   void release_desktop() { m_desktop = gfx::Bitmap(); }
 
  private:
+  void set_size(std::int32_t width, std::int32_t height, std::int32_t scale);
   void scatter_sky(Random& random);
+  // A logical rectangle's pixels in the frame.
+  gfx::Rect frame_area(const gfx::Rect& logical) const { return gfx::scale_rect(logical, m_scale); }
 
   Background m_background;
   std::int32_t m_count;
-  std::int32_t m_width;
-  std::int32_t m_height;
+  std::int32_t m_width = 0;  // logical
+  std::int32_t m_height = 0;
+  std::int32_t m_frame_width = 0;
+  std::int32_t m_frame_height = 0;
+  std::int32_t m_scale = 1;
   gfx::Bitmap m_desktop;
   gfx::ImageList m_sprites;
+  gfx::EnlargedImageList m_enlarged_sprites;  // m_sprites at m_scale, when above 1
   Flock m_flock;
   // The star sky is kept as its lit pixels: a 2W x H panorama would be 63 MiB at 3840 x 2160.
   StarIndex m_stars;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "gfx/canvas.h"
+#include "gfx/enlarge.h"
+
 namespace mirte::saver {
 
 StarIndex::StarIndex(std::int32_t height, const std::vector<Lit>& sorted) {
@@ -33,7 +36,11 @@ std::pair<std::size_t, std::size_t> view_range(const std::int32_t* row_begin, co
 
 }  // namespace
 
-void StarIndex::draw(gfx::View frame, std::int32_t view_left) const {
+void StarIndex::draw(gfx::View frame, std::int32_t view_left, std::int32_t s) const {
+  if (s > 1) {
+    move_blocks(frame, view_left, view_left, s, nullptr);
+    return;
+  }
   const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
   const std::int32_t* base = m_x.data();
   for (std::int32_t y = 0; y < rows; ++y) {
@@ -46,7 +53,11 @@ void StarIndex::draw(gfx::View frame, std::int32_t view_left) const {
 }
 
 void StarIndex::move(gfx::View frame, std::int32_t old_left, std::int32_t new_left,
-                     std::vector<gfx::Rect>* changed) const {
+                     std::vector<gfx::Rect>* changed, std::int32_t s) const {
+  if (s > 1) {
+    move_blocks(frame, old_left, new_left, s, changed);
+    return;
+  }
   const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
   const std::int32_t* base = m_x.data();
   for (std::int32_t y = 0; y < rows; ++y) {
@@ -84,6 +95,68 @@ void StarIndex::add_runs(std::vector<gfx::Rect>& changed, std::int32_t y, std::s
     if (i >= first && i < last) add(m_x[i] - new_left);
   }
   if (right > left) changed.push_back({left, y, right, y + 1});
+}
+
+namespace {
+
+// The blocks of stars first .. last - 1 of a row whose blocks all lie inside the frame, each in its colour
+// or, without colours, black: no clipping, and for the usual scale 2 (S = 2) a fixed four writes a star.
+template <std::int32_t S>
+void put_whole_blocks(gfx::Pixel* top_row, std::ptrdiff_t pitch, std::int32_t s, const std::int32_t* x,
+                      const gfx::Pixel* colours, std::size_t first, std::size_t last, std::int32_t view_left) {
+  const std::int32_t n = S > 0 ? S : s;
+  for (std::size_t i = first; i < last; ++i) {
+    const gfx::Pixel colour = colours ? colours[i] : 0;
+    gfx::Pixel* corner = top_row + static_cast<std::ptrdiff_t>(x[i] - view_left) * n;
+    for (std::int32_t k = 0; k < n; ++k, corner += pitch) std::fill_n(corner, n, colour);
+  }
+}
+
+}  // namespace
+
+// The same walk as move(), a block per star. Drawing alone is a move whose old view is the new one: the
+// blocks it blacks out are drawn again at once. Only a last column or row of blocks can be cut by the
+// frame's edge; rows without such blocks are written without clipping.
+void StarIndex::move_blocks(gfx::View frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s,
+                            std::vector<gfx::Rect>* changed) const {
+  const std::int32_t view_width = gfx::logical_length(frame.width(), s);
+  const std::int32_t rows =
+      std::min(gfx::logical_length(frame.height(), s), static_cast<std::int32_t>(m_row_start.size()) - 1);
+  const bool whole_columns = frame.width() % s == 0;
+  const std::int32_t whole_rows = frame.height() / s;
+  const std::ptrdiff_t pitch = frame.stride();
+  const std::int32_t* base = m_x.data();
+  const bool moves = old_left != new_left;
+  const auto put_whole = s == 2 ? put_whole_blocks<2> : put_whole_blocks<0>;
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const std::int32_t* row_begin = base + m_row_start[static_cast<std::size_t>(y)];
+    const std::int32_t* row_end = base + m_row_start[static_cast<std::size_t>(y) + 1];
+    if (row_begin == row_end) continue;
+    const std::int32_t top = y * s;
+    const auto [old_first, old_last] =
+        moves ? view_range(row_begin, row_end, old_left, view_width, base) : std::pair<std::size_t, std::size_t>{};
+    const auto [first, last] = view_range(row_begin, row_end, new_left, view_width, base);
+    if (changed) {
+      // The row's logical runs, as the blocks they cover; the frame's edge may cut the last ones.
+      const std::size_t listed = changed->size();
+      add_runs(*changed, y, old_first, old_last, old_left, first, last, new_left);
+      for (std::size_t i = listed; i < changed->size(); ++i)
+        (*changed)[i] = gfx::intersect(gfx::scale_rect((*changed)[i], s), frame.bounds());
+    }
+    if (whole_columns && y < whole_rows) {
+      put_whole(frame.row(top), pitch, s, base, nullptr, old_first, old_last, old_left);
+      put_whole(frame.row(top), pitch, s, base, m_colour.data(), first, last, new_left);
+      continue;
+    }
+    for (std::size_t i = old_first; i < old_last; ++i) {
+      const std::int32_t left = (m_x[i] - old_left) * s;
+      gfx::fill(frame, {left, top, left + s, top + s}, 0);
+    }
+    for (std::size_t i = first; i < last; ++i) {
+      const std::int32_t left = (m_x[i] - new_left) * s;
+      gfx::fill(frame, {left, top, left + s, top + s}, m_colour[i]);
+    }
+  }
 }
 
 std::vector<StarIndex::Lit> StarIndex::pixels() const {

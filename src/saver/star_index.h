@@ -23,12 +23,14 @@ class StarIndex {
   StarIndex(std::int32_t height, const std::vector<Lit>& sorted);
 
   // Draws, in the black `frame`, the stars of the view whose left edge is panorama column `view_left`.
-  void draw(gfx::View frame, std::int32_t view_left) const;
+  // At scale s the panorama is logical: each star is an s x s block of `frame`, and the view is as many
+  // logical columns and rows as `frame` shows, the last ones cut.
+  void draw(gfx::View frame, std::int32_t view_left, std::int32_t s = 1) const;
   // Moves the view of `frame` from `old_left` to `new_left`: the old view's stars go black, the new view's
   // are drawn, one row at a time so that each row is written while it is in the cache. When `changed` is
-  // given, the pixels written are added to it, as runs one row high.
+  // given, the pixels written are added to it, as runs one row (one block at scale s) high.
   void move(gfx::View frame, std::int32_t old_left, std::int32_t new_left,
-            std::vector<gfx::Rect>* changed = nullptr) const;
+            std::vector<gfx::Rect>* changed = nullptr, std::int32_t s = 1) const;
 
   std::size_t size() const { return m_x.size(); }
   // The pixels in row order, for comparing two indexes.
@@ -37,6 +39,9 @@ class StarIndex {
  private:
   void add_runs(std::vector<gfx::Rect>& changed, std::int32_t y, std::size_t old_first, std::size_t old_last,
                 std::int32_t old_left, std::size_t first, std::size_t last, std::int32_t new_left) const;
+  // move() at a scale above 1.
+  void move_blocks(gfx::View frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s,
+                   std::vector<gfx::Rect>* changed) const;
 
   // Columns and colours of row y are [m_row_start[y], m_row_start[y + 1]).
   std::vector<std::uint32_t> m_row_start{0};

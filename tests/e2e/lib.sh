@@ -167,6 +167,37 @@ shot_differs() {
   [ "$(differing "$1" "$2")" != 0 ]
 }
 
+# The sizes (WxH) of the chick blobs of an image: everything not black, grown by 2 pixels so a chick's
+# feet and beak join its body, and no smaller than a chick's 200 pixels.
+chick_blob_sizes() {
+  convert "$1" -fill white +opaque black -morphology Dilate Disk:2 \
+    -define connected-components:verbose=true -connected-components 8 null: |
+    awk 'NR > 1 && $NF ~ /255,255,255|white/ && $(NF - 1) >= 200 {sub(/\+.*/, "", $2); print $2}'
+}
+
+# Takes screenshot $1 and is true when it shows $2 chick blobs of at most $3 pixels a side (a chick
+# plus its grown edge), the tallest over $4; the sizes seen go to $work/sizes.txt.
+chicks_sized() {
+  local file=$1 want=$2 max=$3 least=$4 sizes tallest=0 count=0 w h
+  shot "$file"
+  sizes=$(chick_blob_sizes "$file")
+  echo "$sizes" >"$work/sizes.txt"
+  for size in $sizes; do
+    w=${size%x*} h=${size#*x}
+    [ "$w" -le "$max" ] && [ "$h" -le "$max" ] || return 1
+    [ "$h" -gt "$tallest" ] && tallest=$h
+    count=$((count + 1))
+  done
+  [ "$count" = "$want" ] && [ "$tallest" -gt "$least" ]
+}
+
+# True when every 2 x 2 block of image $1 on the even grid is one colour: halving and doubling it by
+# sampling then gives the same picture.
+whole_2x2_blocks() {
+  convert "$1" -sample 50% -sample 200% "$1.blocks.png"
+  [ "$(differing "$1" "$1.blocks.png")" = 0 ]
+}
+
 # The colour at x, y of an image, as RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p' | head -1; }
 

@@ -71,6 +71,9 @@ TEST(Request, SaverPlacementOptionsAndTheFirstMistake) {
       {"--window-id 0x20", false, 0},
       {"/s --count 80", true, 2},
       {"--window-id zz --count 80", false, 1},  // the window id is told first
+      {"/s --scale 9", true, 2},
+      {"/s --count 80 --scale 2", true, 2},
+      {"--window-id zz --scale 0", false, 1},
       {"/c --window-id zz", false, 0},          // only the saver reads them
       {"/p 12", false, 0},
   };
@@ -86,6 +89,8 @@ TEST(Request, SaverPlacementOptionsAndTheFirstMistake) {
   EXPECT_EQ(options.where->placement, Placement::adopt_root);
   EXPECT_EQ(options.options->count, 3);
   EXPECT_EQ(options.options->background, 1);
+  EXPECT_EQ(options.scale, 0) << "auto without the option";
+  EXPECT_EQ(request_for("-root --scale 3 --count 2").scale, 3);
   EXPECT_EQ(request_for("--help /s --version").question, "--help");
   EXPECT_EQ(request_for("/s --version").question, "--version");
   EXPECT_EQ(request_for("/s -help").question, "");

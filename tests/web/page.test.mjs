@@ -267,7 +267,7 @@ describe('a bad address shows its message instead of a frame', () => {
     ['count=1e1', "mirte: --count takes the number of chicks, 1 to 50, not '1e1'"],
     ['background=plaid', "mirte: --background takes star, black or desktop, not 'plaid'"],
     ['background=desktop', 'mirte: a web page cannot show the desktop: background takes star or black here'],
-    ['scale=9', "mirte: scale takes auto or 1 to 8, not '9'"],
+    ['scale=9', "mirte: --scale takes 1 to 8 or auto, not '9'"],
     ['kiosk=yes', "mirte: kiosk takes 0 or 1, not 'yes'"],
     ['seed=-1', "mirte: seed takes a whole number 0 to 2147483647, not '-1'"],
     // The last of a name counts, as on the command line; a control character is shown as '?'.

@@ -40,6 +40,9 @@ case $action in
       "$wine_run" "$dir/prefix" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /d 'VL PGothic' /f \
         >/dev/null
     done
+    # The desktop's DPI as Wine makes it (96): a case that sets another and could not put it back (it
+    # was ended from outside) leaves none behind for the next run.
+    "$wine_run" "$dir/prefix" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
     ;;
   run)
     DISPLAY=":$(cat "$dir/display")"

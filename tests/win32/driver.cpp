@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,18 @@ namespace gfx = mirte::gfx;
 
 constexpr DWORD kPatienceMs = 15000;  // Wine can be slow to start a process on a loaded machine
 std::wstring g_scr;
+// What a case changed in the shared prefix and must put back even when it fails.
+std::function<void()> g_restore;
 
 [[noreturn]] void fail(const std::string& why) {
   std::printf("FAIL: %s\n", why.c_str());
   std::fflush(stdout);
+  if (g_restore) {
+    // Once only: putting back may fail too.
+    const std::function<void()> restore = std::move(g_restore);
+    g_restore = nullptr;
+    restore();
+  }
   ExitProcess(1);
 }
 
@@ -174,14 +183,20 @@ void password() {
   expect(!window_seen, "/a shows no window");
 }
 
-void saver_window_and_keys() {
-  Process p;
-  start(p, L"/s");
-  HWND window = wait_for_saver(p);
+// The saver's window rectangle, which must be the virtual screen's.
+RECT expect_covers_screen(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
   const RECT screen = virtual_screen();
   expect(EqualRect(&r, &screen), "the saver covers the virtual screen");
+  return r;
+}
+
+void saver_window_and_keys() {
+  Process p;
+  start(p, L"/s");
+  HWND window = wait_for_saver(p);
+  expect_covers_screen(window);
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE), ex = GetWindowLongPtrW(window, GWL_EXSTYLE);
   expect((style & WS_POPUP) && !(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME)),
          "the saver is a bare popup");
@@ -416,6 +431,90 @@ void saver_desktop_snapshot() {
   expect(p.exit_code("key") == 0, "a key ends the saver with 0");
   DestroyWindow(host);
   put_file(user_settings_file(), "");
+}
+
+// The desktop's DPI, as this Wine keeps it (HKCU\\Control Panel\\Desktop, LogPixels; desktop.sh removes it
+// when it starts, for a case that could not put it back). Programs started afterwards see it.
+constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
+
+std::optional<DWORD> desktop_dpi() {
+  DWORD value = 0, size = sizeof value, type = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", RRF_RT_REG_DWORD, &type, &value, &size) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  return value;
+}
+
+void set_desktop_dpi(std::optional<DWORD> dpi) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    fail("cannot open the desktop's key");
+  const LSTATUS status = dpi ? RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*dpi),
+                                              sizeof *dpi)
+                             : RegDeleteValueW(key, L"LogPixels");
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS && !(status == ERROR_FILE_NOT_FOUND && !dpi)) fail("cannot set LogPixels");
+}
+
+// The smallest rectangle holding every lit pixel of `b` (empty when none is).
+RECT lit_bounds(const gfx::Bitmap& b) {
+  RECT r{b.width(), b.height(), 0, 0};
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x)
+      if (b.at(x, y) != 0) {
+        r.left = std::min<LONG>(r.left, x), r.right = std::max<LONG>(r.right, x + 1);
+        r.top = std::min<LONG>(r.top, y), r.bottom = std::max<LONG>(r.bottom, y + 1);
+      }
+  return r;
+}
+
+// Where a pixel differs from the top-left one of its 2 x 2 block on the even grid, or (-1, -1).
+POINT outside_2x2_blocks(const gfx::Bitmap& b) {
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x)
+      if (b.at(x, y) != b.at(x & ~1, y & ~1)) return {x, y};
+  return {-1, -1};
+}
+
+// A desktop at 192 DPI (scale 2): one chick on black is drawn 64 pixels a side at most and taller than
+// a 32-pixel sprite can be, in whole 2 x 2 blocks, while the saver's window still covers the screen's
+// pixels one for one. The driver declares itself aware of DPI, so the rectangles it reads are pixels.
+void saver_scaled_dpi() {
+  SetProcessDPIAware();
+  const std::optional<DWORD> dpi_before = desktop_dpi();
+  g_restore = [dpi_before] {
+    set_desktop_dpi(dpi_before);
+    put_file(user_settings_file(), "");
+  };
+  set_desktop_dpi(192);
+  put_file(user_settings_file(), "[MIRTE03]\r\nSpeed=50\r\nNumber=1\r\nBkGround=1\r\n");
+  put_file(windows_settings_file(), "");
+  Process p;
+  start(p, L"/s");
+  HWND window = wait_for_saver(p);
+  const RECT r = expect_covers_screen(window);
+  gfx::Bitmap shown;
+  RECT chick{};
+  // A frame caught while the window is still black, or the first frame drawn, is passed over.
+  const bool seen = wait_until([&] {
+    shown = screen_pixels(r);
+    chick = lit_bounds(shown);
+    return chick.right > chick.left && chick.bottom > chick.top;
+  });
+  if (!seen) fail("no chick was shown");
+  const int width = chick.right - chick.left, height = chick.bottom - chick.top;
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " at (" +
+                           std::to_string(chick.left) + ", " + std::to_string(chick.top) + ")";
+  expect(width <= 64 && height <= 64 && std::max(width, height) > 40, "a chick of scale 2 expected, lit " + size);
+  const POINT odd = outside_2x2_blocks(shown);
+  expect(odd.x < 0, "a pixel outside the 2 x 2 blocks at (" + std::to_string(odd.x) + ", " +
+                        std::to_string(odd.y) + "); the chick: " + size);
+  PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+  expect(p.exit_code("key") == 0, "a key ends the saver with 0");
+  g_restore();
+  g_restore = nullptr;
+  expect(desktop_dpi() == dpi_before, "LogPixels is as it was");
 }
 
 // Whether the frame shown is one chick on black: every lit pixel lies within one sprite's 32 x 32.
@@ -1016,6 +1115,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"bad_handles", bad_handles},
       {L"settings_read", settings_read},
       {L"saver_desktop_snapshot", saver_desktop_snapshot},
+      {L"saver_scaled_dpi", saver_scaled_dpi},
       {L"dialog_open_and_ok", dialog_open_and_ok},
       {L"dialog_scroll_and_close", dialog_scroll_and_close},
       {L"dialog_write_refused", dialog_write_refused},

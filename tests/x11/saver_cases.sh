@@ -456,6 +456,51 @@ case_saver_options() {
   no_window_of_class TSCRForm || fail "a window after a bad option"
 }
 
+case_saver_scaled() {
+  # A server whose desktop scales by 2 (Xft.dpi 192): the chicks are 64 pixels, each picture pixel a
+  # 2 x 2 block on the even grid; --scale 1 gives today's 32-pixel chicks on the same server.
+  echo 'Xft.dpi: 192' | xrdb -merge
+  settings 50 3 1
+  start_saver /s
+  wait_until 15 "three chicks 64 pixels tall (the last blobs' sizes: sizes.txt)" chicks_sized "$work/s.png" 3 68 40
+  whole_2x2_blocks "$work/s.png" || fail "pixels outside whole 2 x 2 blocks: $(differing "$work/s.png" "$work/s.png.blocks.png")"
+  xdotool key Escape
+  wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+  wait_no_class TSCRForm
+
+  start_saver /s --scale 1
+  wait_until 15 "three chicks 32 pixels tall with --scale 1" chicks_sized "$work/s.png" 3 36 24
+  xdotool key Escape
+  wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+  wait_no_class TSCRForm
+
+  # Bad values: one line and exit 2, with no window.
+  for bad in 0 9 x; do
+    "$mirte" --scale "$bad" 2>"$work/err"; expect_eq $? 2 "exit code of --scale $bad"
+    expect_eq "$(cat "$work/err")" "mirte: --scale takes 1 to 8 or auto, not '$bad'" "stderr of --scale $bad"
+  done
+  "$mirte" -scale 2>"$work/err"; expect_eq $? 2 "exit code of -scale alone"
+  expect_eq "$(wc -l <"$work/err")" 1 "lines on stderr for -scale alone"
+  no_window_of_class TSCRForm || fail "a window after a bad option"
+}
+
+case_saver_scale_follows_resources() {
+  # Xft.dpi changed while the saver runs (as a desktop's settings do): the next frames show the chicks
+  # at the new size, both ways. One chick: a screenshot takes a second or two here, and two chicks
+  # that overlap for that long would read as one blob of another size.
+  settings 50 1 1
+  start_saver /s
+  wait_until 15 "a chick 32 pixels tall (the last blobs' sizes: sizes.txt)" chicks_sized "$work/s.png" 1 36 24
+  echo 'Xft.dpi: 192' | xrdb -merge
+  wait_until 15 "a chick 64 pixels tall after Xft.dpi 192 (sizes.txt)" chicks_sized "$work/s.png" 1 68 40
+  whole_2x2_blocks "$work/s.png" || fail "pixels outside whole 2 x 2 blocks: $(differing "$work/s.png" "$work/s.png.blocks.png")"
+  echo 'Xft.dpi: 96' | xrdb -merge
+  wait_until 15 "a chick 32 pixels tall after Xft.dpi 96 (sizes.txt)" chicks_sized "$work/s.png" 1 36 24
+  saver_alive
+  xdotool key Escape
+  wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+}
+
 case_saver_refuses_second() {
   # While a saver runs every start ends at once with 0 and shows nothing, before anything that
   # could fail: a bad handle, window id or option value, or the Wayland backend (no compositor here).

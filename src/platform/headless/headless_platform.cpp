@@ -112,6 +112,11 @@ gfx::Rect HeadlessPlatform::client_rect(WindowHandle handle) {
   return {0, 0, w->bounds.width(), w->bounds.height()};
 }
 
+std::int32_t HeadlessPlatform::window_scale(WindowHandle window) {
+  (void)window;
+  return m_scale;
+}
+
 void HeadlessPlatform::set_window_bounds(WindowHandle handle, const gfx::Rect& bounds) {
   m_calls.push_back("bounds " + std::to_string(handle) + " " + std::to_string(bounds.left) + " " +
                     std::to_string(bounds.top) + " " + std::to_string(bounds.right) + " " +

@@ -81,6 +81,8 @@ class HeadlessPlatform : public Platform {
   void set_present_cost(std::uint64_t ms) { m_present_cost = ms; }
   // The desktop that capture_screen reads.
   gfx::Bitmap& desktop() { return m_desktop; }
+  // The scale every window reports from now on (a change sends no event: post a resize for that).
+  void set_scale(std::int32_t scale) { m_scale = scale; }
   // A top-level window of another process.
   void add_foreign_window(const std::string& class_name) { m_foreign_classes.push_back(class_name); }
   // A window of another process at a handle of the test's choosing, `bounds` on the screen: one a saver
@@ -128,6 +130,7 @@ class HeadlessPlatform : public Platform {
   void show_window(WindowHandle window, bool show) override;
   std::optional<gfx::Rect> window_rect(WindowHandle window) override;
   gfx::Rect client_rect(WindowHandle window) override;
+  std::int32_t window_scale(WindowHandle window) override;
   void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(WindowHandle window) override;
   Surface* surface(WindowHandle window, std::int32_t width, std::int32_t height) override;
@@ -150,6 +153,7 @@ class HeadlessPlatform : public Platform {
   void deliver_now(WindowHandle handle, const std::vector<EventType>& types);
 
   std::int32_t m_width, m_height;
+  std::int32_t m_scale = 1;
   std::uint32_t m_clock_start;
   std::uint64_t m_elapsed = 0;
   std::uint64_t m_present_cost = 0;

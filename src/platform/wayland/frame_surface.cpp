@@ -17,7 +17,7 @@ OutputSurface* FrameSurface::direct_output() const {
   if (outputs.size() != 1) return nullptr;
   const PlacedOutput& only = outputs.front();
   const bool fits = only.surface->configured() && only.left == 0 && only.top == 0 &&
-                    only.surface->width() == m_width && only.surface->height() == m_height;
+                    only.surface->pixel_width() == m_width && only.surface->pixel_height() == m_height;
   return fits ? only.surface : nullptr;
 }
 

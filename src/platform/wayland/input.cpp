@@ -75,8 +75,8 @@ void WaylandPlatform::on_pointer_enter(void* data, wl_pointer*, std::uint32_t se
   const bool first = !self->m_pointer_entered;
   self->m_pointer_entered = true;
   if (!first) {
-    self->emit(platform::EventType::mouse_move, output->x - self->m_area.left + wl_fixed_to_int(x),
-               output->y - self->m_area.top + wl_fixed_to_int(y));
+    self->emit(platform::EventType::mouse_move, self->pointer_pixel(output->x - self->m_area.left, x),
+               self->pointer_pixel(output->y - self->m_area.top, y));
   }
 }
 
@@ -89,8 +89,8 @@ void WaylandPlatform::on_pointer_motion(void* data, wl_pointer*, std::uint32_t, 
   auto* self = static_cast<WaylandPlatform*>(data);
   const Output* output = self->output_of(self->m_pointer_surface);
   if (!output) return;
-  self->emit(platform::EventType::mouse_move, output->x - self->m_area.left + wl_fixed_to_int(x),
-             output->y - self->m_area.top + wl_fixed_to_int(y));
+  self->emit(platform::EventType::mouse_move, self->pointer_pixel(output->x - self->m_area.left, x),
+             self->pointer_pixel(output->y - self->m_area.top, y));
 }
 
 void WaylandPlatform::on_pointer_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t,

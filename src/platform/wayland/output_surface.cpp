@@ -116,11 +116,22 @@ void OutputSurface::on_frame_done(void* data, wl_callback* callback, std::uint32
   self->m_frame = nullptr;
 }
 
-bool OutputSurface::fits(const ShmBuffer& buffer) const {
-  return buffer.pixels().width() == m_width && buffer.pixels().height() == m_height;
+void OutputSurface::set_scale(std::int32_t scale) {
+  if (m_globals.compositor_version < WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) scale = 1;
+  scale = std::max(scale, 1);
+  if (scale == m_scale) return;
+  m_scale = scale;
+  m_current = nullptr;
+  m_whole_next = true;
+  m_damage.clear();
 }
 
-// A buffer the compositor does not hold, of the surface's size; made when missing or of another size.
+bool OutputSurface::fits(const ShmBuffer& buffer) const {
+  return buffer.pixels().width() == pixel_width() && buffer.pixels().height() == pixel_height();
+}
+
+// A buffer the compositor does not hold, of the surface's size in pixels; made when missing or of another
+// size.
 ShmBuffer* OutputSurface::free_buffer() {
   for (auto& buffer : m_buffers) {
     if (buffer && !buffer->busy() && fits(*buffer)) return buffer.get();
@@ -128,7 +139,7 @@ ShmBuffer* OutputSurface::free_buffer() {
   for (auto& buffer : m_buffers) {
     if (buffer && buffer->busy() && fits(*buffer)) continue;
     if (buffer.get() == m_current) m_current = nullptr;
-    buffer = ShmBuffer::create(m_globals.shm, m_width, m_height);
+    buffer = ShmBuffer::create(m_globals.shm, pixel_width(), pixel_height());
     if (!buffer) return nullptr;
     const gfx::Rect whole = buffer->pixels().bounds();
     buffer->add_stale({&whole, 1});
@@ -139,11 +150,16 @@ ShmBuffer* OutputSurface::free_buffer() {
 
 void OutputSurface::commit(ShmBuffer& buffer) {
   wl_surface_attach(m_surface, buffer.buffer(), 0, 0);
+  if (m_globals.compositor_version >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
+    wl_surface_set_buffer_scale(m_surface, m_scale);
   for (const gfx::Rect& area : m_damage) {
     if (m_globals.compositor_version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
       wl_surface_damage_buffer(m_surface, area.left, area.top, area.width(), area.height());
     } else {
-      wl_surface_damage(m_surface, area.left, area.top, area.width(), area.height());
+      // In layout units: the blocks that hold the area.
+      const std::int32_t s = m_scale;
+      const std::int32_t left = area.left / s, top = area.top / s;
+      wl_surface_damage(m_surface, left, top, (area.right + s - 1) / s - left, (area.bottom + s - 1) / s - top);
     }
   }
   m_damage.clear();
@@ -157,7 +173,7 @@ void OutputSurface::commit(ShmBuffer& buffer) {
 // for the next commit, and stale areas of every buffer but `current`, which holds them already.
 void OutputSurface::note_changes(std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top,
                                  const ShmBuffer* current) {
-  const gfx::Rect whole{0, 0, m_width, m_height};
+  const gfx::Rect whole{0, 0, pixel_width(), pixel_height()};
   std::vector<gfx::Rect> local;
   if (changed.empty() || m_whole_next) {
     local.push_back(whole);
@@ -165,7 +181,7 @@ void OutputSurface::note_changes(std::span<const gfx::Rect> changed, std::int32_
     local.reserve(changed.size());
     for (const gfx::Rect& area : changed) {
       const gfx::Rect moved{std::max(area.left - left, 0), std::max(area.top - top, 0),
-                            std::min(area.right - left, m_width), std::min(area.bottom - top, m_height)};
+                            std::min(area.right - left, whole.right), std::min(area.bottom - top, whole.bottom)};
       if (!moved.empty()) local.push_back(moved);
     }
   }
@@ -199,7 +215,7 @@ gfx::View OutputSurface::draw_buffer() {
   // Every buffer held: draw in the newest rather than drop the frame (the compositor may show a frame
   // half drawn, once).
   if (!next) return m_current ? m_current->pixels() : gfx::View();
-  const gfx::Rect whole{0, 0, m_width, m_height};
+  const gfx::Rect whole{0, 0, pixel_width(), pixel_height()};
   if (m_current) {
     copy_areas(m_current->pixels(), next->pixels(), next->stale());
   } else {

@@ -48,15 +48,22 @@ class OutputSurface {
   wl_surface* surface() const { return m_surface; }
   wl_output* output() const { return m_output; }
   bool configured() const { return m_configured; }
+  // The surface's size in the compositor's layout units.
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
+  // Its size in buffer pixels: the layout size times the scale.
+  std::int32_t pixel_width() const { return m_width * m_scale; }
+  std::int32_t pixel_height() const { return m_height * m_scale; }
+  // Buffer pixels per layout unit from the next frame on (1 where the compositor cannot be told). A new
+  // scale makes new buffers, black, shown whole.
+  void set_scale(std::int32_t scale);
 
   // Shows the part of `frame` that lies on this output, whose top-left corner is at (`left`, `top`) of
-  // the frame. `changed` lists the frame's only changed areas; empty means all of it. While the
+  // the frame; both in buffer pixels. `changed` lists the frame's only changed areas; empty means all of it. While the
   // compositor has not yet shown the last commit, the change is kept for the next one.
   void present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top);
 
-  // A buffer to compose the next frame in, of the surface's size, holding the newest frame (black after
+  // A buffer to compose the next frame in, of the surface's size in pixels, holding the newest frame (black after
   // start_black): the one drawn last when the compositor has let it go, else another brought up to date
   // by copying only what changed since it was last drawn. Empty when no buffer can be had.
   gfx::View draw_buffer();
@@ -97,7 +104,8 @@ class OutputSurface {
   // that holds on to both.
   std::array<std::unique_ptr<ShmBuffer>, 3> m_buffers;
   ShmBuffer* m_current = nullptr;  // holds the newest frame, while frames are composed in the buffers
-  std::vector<gfx::Rect> m_damage;  // changed since the last commit
+  std::int32_t m_scale = 1;
+  std::vector<gfx::Rect> m_damage;  // changed since the last commit, in buffer pixels
   bool m_whole_next = true;
 };
 

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "common/shown_text.h"
+#include "gfx/enlarge.h"
 
 namespace mirte::wayland {
 namespace {
@@ -237,7 +238,7 @@ void WaylandPlatform::on_xdg_output_done(void* data, zxdg_output_v1*) {
 }
 
 gfx::Rect WaylandPlatform::screen_rect() {
-  return {0, 0, m_area.width(), m_area.height()};
+  return pixel_area();
 }
 
 std::uint32_t WaylandPlatform::tick_count() {
@@ -288,13 +289,34 @@ gfx::Rect WaylandPlatform::layout() const {
   return area;
 }
 
-// Tells the saver when the outputs' union changed size; while the window is being made, it just takes it.
+std::int32_t WaylandPlatform::outputs_scale() const {
+  std::int32_t scale = 1;
+  for (const auto& output : m_outputs)
+    if (output->done && output->surface) scale = std::max(scale, output->scale);
+  if (m_globals.compositor_version < WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) return 1;
+  return std::min(scale, gfx::kMaxScale);
+}
+
+gfx::Rect WaylandPlatform::pixel_area() const {
+  return {0, 0, m_area.width() * m_scale, m_area.height() * m_scale};
+}
+
+std::int32_t WaylandPlatform::window_scale(platform::WindowHandle window) {
+  return window == kSaverWindow && m_window ? m_scale : 1;
+}
+
+// Tells the saver when the outputs' union changed size or scale (an output's scale changed, or one came
+// or went); while the window is being made, it just takes it.
 void WaylandPlatform::check_layout() {
   if (!m_window) return;
   const gfx::Rect now = layout();
-  const bool resized = now.width() != m_area.width() || now.height() != m_area.height();
+  const std::int32_t scale = outputs_scale();
+  const bool resized = now.width() != m_area.width() || now.height() != m_area.height() || scale != m_scale;
   m_area = now;
-  if (resized && !m_creating) emit(platform::EventType::resize, now.width(), now.height());
+  m_scale = scale;
+  for (auto& output : m_outputs)
+    if (output->surface) output->surface->set_scale(m_scale);
+  if (resized && !m_creating) emit(platform::EventType::resize, pixel_area().width(), pixel_area().height());
   // Every surface shows its part again: the others' positions in the picture may have moved.
   if (!m_creating) emit(platform::EventType::paint);
 }
@@ -346,6 +368,9 @@ std::optional<platform::WindowHandle> WaylandPlatform::create_window(const platf
     if (all || wl_display_roundtrip(m_display) < 0) break;
   }
   m_area = layout();
+  m_scale = outputs_scale();
+  for (auto& output : m_outputs)
+    if (output->surface) output->surface->set_scale(m_scale);
   m_creating = false;
   if (m_area.empty()) {
     destroy_window(kSaverWindow);
@@ -361,12 +386,12 @@ void WaylandPlatform::show_window(platform::WindowHandle, bool) {}
 
 std::optional<gfx::Rect> WaylandPlatform::window_rect(platform::WindowHandle window) {
   if (window != kSaverWindow || !m_window) return std::nullopt;
-  return gfx::Rect{0, 0, m_area.width(), m_area.height()};
+  return pixel_area();
 }
 
 gfx::Rect WaylandPlatform::client_rect(platform::WindowHandle window) {
   if (window != kSaverWindow || !m_window) return {};
-  return {0, 0, m_area.width(), m_area.height()};
+  return pixel_area();
 }
 
 // The compositor places and sizes full-screen surfaces itself.
@@ -394,11 +419,12 @@ platform::Surface* WaylandPlatform::surface(platform::WindowHandle window, std::
   return m_frame_surface.get();
 }
 
-// The outputs' surfaces, each placed in the picture, whose top-left corner is the union's.
+// The outputs' surfaces, each placed in the picture (in its pixels), whose top-left corner is the union's.
 std::vector<PlacedOutput> WaylandPlatform::placed_outputs() const {
   std::vector<PlacedOutput> placed;
   for (const auto& output : m_outputs) {
-    if (output->surface) placed.push_back({output->surface.get(), output->x - m_area.left, output->y - m_area.top});
+    if (output->surface) placed.push_back({output->surface.get(), (output->x - m_area.left) * m_scale,
+                                          (output->y - m_area.top) * m_scale});
   }
   return placed;
 }

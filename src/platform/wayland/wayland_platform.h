@@ -42,6 +42,9 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   void show_window(platform::WindowHandle window, bool show) override;
   std::optional<gfx::Rect> window_rect(platform::WindowHandle window) override;
   gfx::Rect client_rect(platform::WindowHandle window) override;
+  // The largest scale of the outputs the window covers: one picture spans them all, so it is drawn for
+  // the densest, and an output of a lower scale shows it reduced.
+  std::int32_t window_scale(platform::WindowHandle window) override;
   void set_window_bounds(platform::WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(platform::WindowHandle window) override;
   platform::Surface* surface(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
@@ -68,6 +71,9 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   void describe_place(Output& output);
   gfx::Rect layout() const;
   std::vector<PlacedOutput> placed_outputs() const;
+  std::int32_t outputs_scale() const;
+  // The window's size in pixels: the layout's union times the scale.
+  gfx::Rect pixel_area() const;
   Output* output_of(wl_surface* surface);
   void emit(platform::EventType type, std::int32_t x = 0, std::int32_t y = 0, std::uint32_t code = 0);
   void check_layout();
@@ -76,6 +82,11 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   void read_signals();
   [[noreturn]] void end_now();
   void hide_pointer();
+  // A pointer coordinate on a surface whose edge is `offset` layout units into the window, in the window's
+  // pixels: the exit rule counts screen pixels at every scale.
+  std::int32_t pointer_pixel(std::int32_t offset, wl_fixed_t position) const {
+    return offset * m_scale + static_cast<std::int32_t>(wl_fixed_to_double(position) * m_scale);
+  }
 
   void on_surface_configured() override;
   void on_surface_close() override;
@@ -134,6 +145,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   platform::EventSink* m_sink = nullptr;
   std::unique_ptr<FrameSurface> m_frame_surface;  // made by the first surface call for the window
   gfx::Rect m_area;  // the outputs' union, in the layout's coordinates, as last reported
+  std::int32_t m_scale = 1;  // buffer pixels per layout unit, as last reported
   bool m_creating = false;
   int m_lock_fd = -1;  // locked while the saver's window exists
 

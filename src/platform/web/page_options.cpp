@@ -32,18 +32,9 @@ std::optional<PageOptions> page_options(const std::vector<std::pair<std::string,
   // The saver's own options go through the command line's checks, as "--name value".
   std::vector<std::string> arguments{"mirte"};
   for (const auto& [name, value] : parameters) {
-    if (name == "speed" || name == "count" || name == "background") {
+    if (name == "speed" || name == "count" || name == "background" || name == "scale") {
       arguments.push_back("--" + name);
       arguments.push_back(value);
-    } else if (name == "scale") {
-      if (value == "auto") {
-        options.scale = 0;
-      } else if (const auto scale = digits_in(value, 1, kMaxScale)) {
-        options.scale = *scale;
-      } else {
-        error = "mirte: scale takes auto or 1 to " + std::to_string(kMaxScale) + not_value(value);
-        return std::nullopt;
-      }
     } else if (name == "kiosk") {
       if (value != "0" && value != "1") {
         error = "mirte: kiosk takes 0 or 1" + not_value(value);
@@ -63,6 +54,7 @@ std::optional<PageOptions> page_options(const std::vector<std::pair<std::string,
     error = options.request.mistake;
     return std::nullopt;
   }
+  options.scale = options.request.scale;
   if (options.request.options && options.request.options->background == kDesktop) {
     error = "mirte: a web page cannot show the desktop: background takes star or black here";
     return std::nullopt;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The page's settings, from its address: ?speed=170&count=15&background=star|black&scale=auto|1..8
-// &kiosk=0|1&seed=N. Speed, count and background make the saver's command line, checked as any is, with
-// its messages; the others are the page's own.
+// &kiosk=0|1&seed=N. Speed, count, background and scale make the saver's command line, checked as any
+// is, with its messages; the others are the page's own.
 
 #include <cstdint>
 #include <optional>
@@ -14,10 +14,8 @@
 
 namespace mirte::platform::web {
 
-inline constexpr std::int32_t kMaxScale = 8;
-
 struct PageOptions {
-  app::Request request;  // the saver with the address's speed, count and background, as a command line
+  app::Request request;  // the saver with the address's speed, count, background and scale, as a command line
   std::int32_t scale = 0;  // 0: from the device pixel ratio
   bool kiosk = false;      // runs at once, and input ends nothing
   std::optional<std::int32_t> seed;  // fixed random numbers (tests); none: from the clock

@@ -31,6 +31,9 @@ class Win32Platform final : public platform::Platform {
   void show_window(platform::WindowHandle window, bool show) override;
   std::optional<gfx::Rect> window_rect(platform::WindowHandle window) override;
   gfx::Rect client_rect(platform::WindowHandle window) override;
+  // From the DPI the system gives the window: a window over several monitors has the DPI of the one
+  // that holds most of it.
+  std::int32_t window_scale(platform::WindowHandle window) override;
   void set_window_bounds(platform::WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(platform::WindowHandle window) override;
   platform::Surface* surface(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;

@@ -5,12 +5,32 @@
 #include <imm.h>
 #include <windowsx.h>
 
+#include "platform/dpi_scale.h"
 #include "platform/win32/screen_save_command.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_platform.h"
 
 namespace mirte::win32 {
 namespace {
+
+// The DPI messages of Windows 8.1 and 10, which older headers lack.
+constexpr UINT kDpiChanged = 0x02E0;
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
+
+// GetDpiForWindow where the system has it (Windows 10 1607 on); elsewhere the screen's logical DPI.
+UINT dpi_of(HWND window) {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+    if (const auto get = reinterpret_cast<DpiForWindow>(
+            reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")))) {
+      if (const UINT dpi = get(window)) return dpi;
+    }
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
 
 HWND hwnd_of(platform::WindowHandle window) {
   return reinterpret_cast<HWND>(window);
@@ -24,6 +44,10 @@ void close_input_method_status(HWND window) {
 }
 
 }  // namespace
+
+std::int32_t Win32Platform::window_scale(platform::WindowHandle window) {
+  return platform::scale_for_dpi(dpi_of(hwnd_of(window)));
+}
 
 bool Win32Platform::register_class(const std::wstring& class_name, platform::PlatformError& error) {
   if (m_classes.contains(class_name)) return true;
@@ -211,6 +235,15 @@ LRESULT Win32Platform::handle(WindowState& state, UINT message, WPARAM wparam, L
     case WM_SIZE:
       emit(state, EventType::resize, LOWORD(lparam), HIWORD(lparam));
       break;
+    case kDpiChanged:
+    case kDpiChangedAfterParent: {
+      // A new scale reaches the window's logic as a resize to the size it has. The covering window keeps
+      // covering every monitor, so the size the system suggests is not taken.
+      RECT client{};
+      GetClientRect(window, &client);
+      emit(state, EventType::resize, client.right, client.bottom);
+      return 0;
+    }
     case WM_ACTIVATE:
       // Whatever became active on the way must not show beside our window: the input method's status
       // window over the saver, the program's taskbar entry.

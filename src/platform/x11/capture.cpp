@@ -4,6 +4,9 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/x11/connection.h"
 
@@ -62,6 +65,19 @@ bool capture_drawable(Display* display, Drawable source, gfx::Bitmap& into) {
   }
   const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
                       image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+  // The usual case, 32-bit pixels in our own byte order, is read a row at a time: a pixel at a time through
+  // XGetPixel costs a function call each, which at 3840 x 2160 is most of the saver's start.
+  const int native_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  if (direct && image->byte_order == native_order) {
+    for (int row = 0; row < h; ++row) {
+      const char* in = image->data + static_cast<std::ptrdiff_t>(row) * image->bytes_per_line;
+      gfx::Pixel* out = into.row(row);
+      std::memcpy(out, in, static_cast<std::size_t>(w) * sizeof(gfx::Pixel));
+      for (int col = 0; col < w; ++col) out[col] &= 0xFFFFFF;
+    }
+    XDestroyImage(image);
+    return true;
+  }
   for (int row = 0; row < h; ++row) {
     gfx::Pixel* out = into.row(row);
     for (int col = 0; col < w; ++col) {

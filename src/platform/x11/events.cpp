@@ -91,6 +91,11 @@ void X11Platform::translate(const XEvent& event) {
     }
     return;
   }
+  if (event.type == PropertyNotify && window == DefaultRootWindow(m_display) &&
+      event.xproperty.atom == m_resource_manager) {
+    resources_changed();
+    return;
+  }
   auto found = m_windows.find(window);
   if (found == m_windows.end()) return;
   WindowState& state = found->second;

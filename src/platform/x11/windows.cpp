@@ -59,6 +59,7 @@ std::optional<platform::WindowHandle> X11Platform::create_window(const platform:
   }
   if (!window) return std::nullopt;
   m_windows[static_cast<Window>(*window)].sink = sink;
+  select_root_input();
   // Only with a window to close do the signals go through the wait; before that (and in the error
   // box after a failure) they keep their default action and end the process at once.
   m_signals.watch();  // from the first window on, SIGTERM and SIGINT wake the wait
@@ -95,6 +96,8 @@ std::optional<platform::WindowHandle> X11Platform::adopt_window(Window host, pla
   state.own = false;
   state.width = attributes.width;
   state.height = attributes.height;
+  XWindowAttributes selected{};
+  if (XGetWindowAttributes(m_display, host, &selected)) state.selected = selected.your_event_mask;
   return host;
 }
 
@@ -151,8 +154,6 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   state.width = width;
   state.height = height;
   if (covers_screen && !m_guard) m_guard = std::make_unique<ScreenSaverGuard>(m_display);
-  // Monitors may come and go while the saver runs; the root's size tells.
-  if (covers_screen) XSelectInput(m_display, root, StructureNotifyMask);
   apply_cursor();
   XFlush(m_display);
   return window;
@@ -253,7 +254,6 @@ void X11Platform::destroy_window(platform::WindowHandle handle) {
     XUngrabPointer(m_display, CurrentTime);
   }
   if (state.watched_parent) XSelectInput(m_display, state.watched_parent, NoEventMask);
-  if (state.covers_screen) XSelectInput(m_display, DefaultRootWindow(m_display), NoEventMask);
   if (state.own) {
     XDestroyWindow(m_display, window);
   } else {
@@ -261,8 +261,21 @@ void X11Platform::destroy_window(platform::WindowHandle handle) {
   }
   const bool was_saver = state.covers_screen;
   m_windows.erase(found);
+  select_root_input();
   if (was_saver && m_guard) m_guard->restore();
   trap.check();
+}
+
+// What we hear from the root: its size while a window covers the screen (monitors may come and go), its
+// properties while any window is open (the resources, which carry the scale), and what a lent root needs.
+void X11Platform::select_root_input() {
+  const Window root = DefaultRootWindow(m_display);
+  long mask = m_windows.empty() ? NoEventMask : PropertyChangeMask;
+  for (const auto& [window, state] : m_windows) {
+    if (state.covers_screen) mask |= StructureNotifyMask;
+    if (window == root && !state.own) mask |= state.selected;
+  }
+  XSelectInput(m_display, root, mask);
 }
 
 // Applies the cursor display count to our own windows: hidden below 0, as on the other platform.

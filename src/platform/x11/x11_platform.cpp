@@ -1,7 +1,14 @@
 #include "platform/x11/x11_platform.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "platform/dpi_scale.h"
 #include "platform/x11/capture.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/error_box.h"
@@ -19,7 +26,8 @@ X11Platform::X11Platform(Display* display)
     : m_display(display),
       m_start(std::chrono::steady_clock::now()),
       m_wm_protocols(XInternAtom(display, "WM_PROTOCOLS", False)),
-      m_wm_delete(XInternAtom(display, "WM_DELETE_WINDOW", False)) {
+      m_wm_delete(XInternAtom(display, "WM_DELETE_WINDOW", False)),
+      m_resource_manager(XInternAtom(display, "RESOURCE_MANAGER", False)) {
   install_error_handler();
 }
 
@@ -36,6 +44,45 @@ gfx::Rect X11Platform::screen_rect() {
   XWindowAttributes root{};
   XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
   return {0, 0, root.width, root.height};
+}
+
+std::int32_t X11Platform::window_scale(platform::WindowHandle window) {
+  (void)window;  // one resource for the whole display
+  // The root's RESOURCE_MANAGER property, not the copy Xlib took at connection: xrdb may have changed it.
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), m_resource_manager, 0, 1 << 20, False,
+                         XA_STRING, &type, &format, &count, &after, &data) != Success ||
+      data == nullptr) {
+    m_resource_scale = 1;
+    return 1;
+  }
+  std::int32_t scale = 1;
+  XrmInitialize();
+  if (XrmDatabase database = XrmGetStringDatabase(reinterpret_cast<const char*>(data))) {
+    char* value_type = nullptr;
+    XrmValue value{};
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &value_type, &value) && value.addr != nullptr)
+      scale = platform::scale_for_dpi(std::strtod(value.addr, nullptr));
+    XrmDestroyDatabase(database);
+  }
+  XFree(data);
+  m_resource_scale = scale;
+  return scale;
+}
+
+// The resources changed (xrdb, a desktop's settings daemon): when the scale they give changed too,
+// every window hears of it the way it hears of a new size.
+void X11Platform::resources_changed() {
+  const std::optional<std::int32_t> before = m_resource_scale;
+  if (window_scale(0) == before) return;
+  std::vector<std::pair<Window, platform::Event>> resizes;
+  for (const auto& [window, state] : m_windows)
+    resizes.push_back({window, {platform::EventType::resize, window, state.width, state.height, 0}});
+  // A sink may end its window's life: deliver looks each window up again.
+  for (const auto& [window, event] : resizes) deliver(window, event);
 }
 
 std::uint32_t X11Platform::tick_count() {

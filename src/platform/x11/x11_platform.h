@@ -32,6 +32,9 @@ class X11Platform final : public platform::Platform {
   void show_window(platform::WindowHandle window, bool show) override;
   std::optional<gfx::Rect> window_rect(platform::WindowHandle window) override;
   gfx::Rect client_rect(platform::WindowHandle window) override;
+  // From the Xft.dpi resource desktops set for scaling, read afresh from the root each time. A change of
+  // the scale while windows are open reaches them as a resize to the size they have.
+  std::int32_t window_scale(platform::WindowHandle window) override;
   void set_window_bounds(platform::WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(platform::WindowHandle window) override;
   platform::Surface* surface(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
@@ -50,6 +53,7 @@ class X11Platform final : public platform::Platform {
     Window watched_parent = 0;   // the host of a child window, watched for its destruction
     int width = 0, height = 0;
     bool grabbed = false;
+    long selected = 0;           // what we selected on a host's window (the root too, when lent)
     platform::EventSink* sink = nullptr;
     std::unique_ptr<WindowSurface> surface;
   };
@@ -60,6 +64,8 @@ class X11Platform final : public platform::Platform {
   std::optional<platform::WindowHandle> create_own_window(const platform::WindowSpec& window_spec,
                                                           platform::PlatformError& error);
   void grab_input(Window window, WindowState& state);
+  void select_root_input();
+  void resources_changed();
   void apply_cursor();
   void read_signals();
   void translate(const XEvent& event);
@@ -74,7 +80,8 @@ class X11Platform final : public platform::Platform {
   linux_only::TerminationSignals m_signals;
   std::optional<std::uint32_t> m_signal_tick;  // when SIGTERM or SIGINT arrived
   std::unique_ptr<ScreenSaverGuard> m_guard;
-  Atom m_wm_protocols, m_wm_delete;
+  Atom m_wm_protocols, m_wm_delete, m_resource_manager;
+  std::optional<std::int32_t> m_resource_scale;  // the scale window_scale last read
 };
 
 }  // namespace mirte::x11
