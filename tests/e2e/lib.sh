@@ -77,7 +77,8 @@ process_gone() { ! kill -0 "$1" 2>/dev/null; }
 wait_exit() {
   local pid=$1 limit=${2:-10} command
   pids+=("$pid") # ended at the end of the case if it outlives the wait
-  command=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)
+  # Quietly nothing when it has already gone.
+  command=$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)
   wait_until "$limit" "the end of process $pid ($command)" process_gone "$pid"
   wait "$pid"
   exit_code=$?

@@ -217,15 +217,16 @@ case_swayidle_other_timeouts() {
 case_scaled_output() {
   # An output at scale 2: the saver's buffers are of scale 2, so the 640 x 480 output shows 64-pixel
   # chicks in whole 2 x 2 blocks (a buffer of scale 1 would be enlarged by the compositor, blurred).
-  # The output's scale going back to 1 while the saver runs gives 32-pixel chicks.
+  # The output's scale going back to 1 while the saver runs gives 32-pixel chicks. One chick: a flock's
+  # chicks can fly overlapped for many frames, and two overlapping make one blob.
   swaymsg "output HEADLESS-1 scale 2" >/dev/null || fail "swaymsg output scale"
-  settings 50 3 1
+  settings 50 1 1
   start_saver /s
-  wait_until 15 "three chicks 64 pixels tall (the last blobs' sizes: sizes.txt)" chicks_sized "$work/s.ppm" 3 68 40
+  wait_until 15 "a chick 64 pixels tall (the last blobs' sizes: sizes.txt)" chicks_sized "$work/s.ppm" 1 68 40
   expect_eq "$(identify -format %wx%h "$work/s.ppm")" 640x480 "screenshot size"
   whole_2x2_blocks "$work/s.ppm" || fail "pixels outside whole 2 x 2 blocks: $(differing "$work/s.ppm" "$work/s.ppm.blocks.png")"
   swaymsg "output HEADLESS-1 scale 1" >/dev/null || fail "swaymsg output scale 1"
-  wait_until 15 "three chicks 32 pixels tall after the scale change" chicks_sized "$work/t.ppm" 3 36 24
+  wait_until 15 "a chick 32 pixels tall after the scale change" chicks_sized "$work/t.ppm" 1 36 24
   wtype -s 300 -k Return
   wait_exit "$saver_pid"
   expect_eq "$exit_code" 0 "exit code"

@@ -457,19 +457,20 @@ case_saver_options() {
 }
 
 case_saver_scaled() {
-  # A server whose desktop scales by 2 (Xft.dpi 192): the chicks are 64 pixels, each picture pixel a
-  # 2 x 2 block on the even grid; --scale 1 gives today's 32-pixel chicks on the same server.
+  # A server whose desktop scales by 2 (Xft.dpi 192): the chick is 64 pixels, each picture pixel a
+  # 2 x 2 block on the even grid; --scale 1 gives today's 32-pixel chick on the same server. One chick:
+  # a flock's chicks can fly overlapped for many frames, and two overlapping make one blob.
   echo 'Xft.dpi: 192' | xrdb -merge
-  settings 50 3 1
+  settings 50 1 1
   start_saver /s
-  wait_until 15 "three chicks 64 pixels tall (the last blobs' sizes: sizes.txt)" chicks_sized "$work/s.png" 3 68 40
+  wait_until 15 "a chick 64 pixels tall (the last blobs' sizes: sizes.txt)" chicks_sized "$work/s.png" 1 68 40
   whole_2x2_blocks "$work/s.png" || fail "pixels outside whole 2 x 2 blocks: $(differing "$work/s.png" "$work/s.png.blocks.png")"
   xdotool key Escape
   wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
   wait_no_class TSCRForm
 
   start_saver /s --scale 1
-  wait_until 15 "three chicks 32 pixels tall with --scale 1" chicks_sized "$work/s.png" 3 36 24
+  wait_until 15 "a chick 32 pixels tall with --scale 1" chicks_sized "$work/s.png" 1 36 24
   xdotool key Escape
   wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
   wait_no_class TSCRForm
