@@ -93,9 +93,13 @@ case_descriptor() {
       refused $command_arg "$flag" "$v" || fail "'$flag $v' outside the descriptor's range not refused: $(cat "$work/err")"
     done
   done
-  # Every choice of the select passes its option, the default one too.
+  # Every background choice passes its option, the default one too; every scale choice but "the
+  # screen's own" (no option is auto) passes its option.
+  expect_eq "$(xmllint --xpath 'count(/screensaver//select[@id="background"]/option[@arg-set])' "$xml")" 3 \
+    "background choices with an option"
+  expect_eq "$(xmllint --xpath 'count(/screensaver//select[@id="scale"]/option[not(@arg-set)])' "$xml")" 1 \
+    "scale choices without an option"
   sets=$(xmllint --xpath 'count(/screensaver//select/option[@arg-set])' "$xml")
-  expect_eq "$sets" 3 "background choices with an option"
   for i in $(seq 1 "$sets"); do
     set_args=$(xmllint --xpath "string((/screensaver//select/option[@arg-set])[$i]/@arg-set)" "$xml")
     # shellcheck disable=SC2086 # an arg-set is words
