@@ -12,9 +12,10 @@ Windows version reads; the 256 px one is PNG, as the system expects at that size
 byte-for-byte the same on every run, so the committed file can be checked against it.
 """
 import pathlib
-import re
 import struct
 import sys
+
+from xpm_picture import png, read_xpm
 
 RESOURCES = pathlib.Path(__file__).resolve().parent.parent / "resources"
 # size: (source, factor, border of transparent pixels on each side)
@@ -26,19 +27,6 @@ SIZES = {
     64: ("icon32.xpm", 2, 0),
     256: ("icon32.xpm", 8, 0),
 }
-
-
-def read_xpm(path):
-    strings = re.findall(r'"((?:[^"\\]|\\.)*)"', open(path, encoding="utf-8").read())
-    width, height, colours, chars = (int(v) for v in strings[0].split()[:4])
-    table = {}
-    for line in strings[1:1 + colours]:
-        key, rest = line[:chars], line[chars:].split()
-        value = rest[rest.index("c") + 1]
-        table[key] = None if value.lower() == "none" else int(value.lstrip("#"), 16)
-    rows = strings[1 + colours:1 + colours + height]
-    pixels = [[table[row[x * chars:(x + 1) * chars]] for x in range(width)] for row in rows]
-    return width, height, pixels
 
 
 def scaled(pixels, factor, border):
@@ -70,8 +58,6 @@ def dib(pixels):
 
 
 def main(out):
-    from xpm_to_png import png  # imported here: that module imports read_xpm from this one
-
     blobs = []
     for size, (source, factor, border) in SIZES.items():
         width, height, pixels = read_xpm(RESOURCES / source)
