@@ -81,6 +81,9 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
   // frame is a new bitmap, so black.
   const bool incremental = m_drawn;
   const bool restores = incremental && m_background != Background::none;
+  // A first frame is all new, and so is a moving sky's unless its runs are asked for: such a frame is
+  // shown whole and lists nothing.
+  const bool whole = !incremental || (m_background == Background::star_sky && !list_star_runs);
 
   // Move the flock; an incremental frame first takes each chick off the background it covers.
   for (std::int32_t i = 1; i <= m_count; ++i) {
@@ -94,7 +97,7 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
         gfx::fill_black(frame, before);
       }
     }
-    if (incremental) {
+    if (!whole) {
       const gfx::Rect changed = gfx::intersect(gfx::unite(before, frame_area(sprite_rect(m_flock[i]))), screen);
       if (!changed.empty()) m_changed.push_back(changed);
     }
@@ -106,9 +109,7 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
       const std::int32_t shown = m_view_left;
       m_view_left = m_scroll;
       if (incremental) {
-        // Unless its runs are asked for, the moving sky changes everywhere and the frame is shown whole.
-        m_stars.move(frame, shown, m_view_left, list_star_runs ? &m_changed : nullptr, m_scale);
-        if (!list_star_runs) m_whole = true;
+        m_stars.move(frame, shown, m_view_left, whole ? nullptr : &m_changed, m_scale);
       } else {
         m_stars.draw(frame, m_view_left, m_scale);
       }
@@ -136,8 +137,6 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
   }
 
   m_drawn = true;
-  if (!incremental || m_whole) m_changed.clear();
-  m_whole = false;
   return m_changed;
 }
 

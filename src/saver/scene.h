@@ -91,7 +91,6 @@ class Scene {
   std::int32_t m_scroll = 0;
   std::int32_t m_view_left = 0;
   bool m_drawn = false;  // the frame holds this scene's previous frame
-  bool m_whole = false;  // this frame changed all over
   std::vector<gfx::Rect> m_changed;
 };
 
