@@ -31,6 +31,7 @@ WindowSurface::WindowSurface(Display* display, Window window)
     m_depth = DefaultDepth(display, DefaultScreen(display));
   }
   m_shm_ok = XShmQueryExtension(display) != False;
+  if (m_shm_ok) m_completion_type = XShmGetEventBase(display) + ShmCompletion;
 }
 
 WindowSurface::~WindowSurface() {
@@ -41,9 +42,12 @@ WindowSurface::~WindowSurface() {
 void WindowSurface::release_image() {
   if (!m_image) return;
   if (m_shm_attached) {
+    // Once the server has taken the detach, it reads the segment no more; its completions still on the
+    // way name a segment no image of ours has again.
     XShmDetach(m_display, &m_shm);
     XSync(m_display, False);
     m_shm_attached = false;
+    m_being_read = false;
   }
   if (m_shm.shmaddr) {
     shmdt(m_shm.shmaddr);
@@ -114,6 +118,7 @@ platform::Surface::Memory WindowSurface::memory() const {
 }
 
 void WindowSurface::resize(int width, int height) {
+  finish_reading();  // a kept image is made black below
   m_whole_next = true;
   m_converted = gfx::Bitmap();
   if (width <= 0 || height <= 0 || !ensure_image(width, height)) {
@@ -131,7 +136,35 @@ void WindowSurface::resize(int width, int height) {
   if (m_image_reused) std::memset(m_image->data, 0, static_cast<size_t>(m_image->bytes_per_line) * height);
 }
 
+bool WindowSurface::take_completion(const XEvent& event) {
+  if (event.type != m_completion_type) return false;
+  const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+  if (m_shm_attached && done.shmseg == m_shm.shmseg) m_being_read = false;
+  return true;
+}
+
+void WindowSurface::finish_reading() {
+  if (!m_being_read) return;
+  // The word may be on the connection already, or in Xlib's queue, not handed out yet.
+  const auto is_ours = [](Display*, XEvent* event, XPointer self) -> Bool {
+    const auto* surface = reinterpret_cast<const WindowSurface*>(self);
+    return event->type == surface->m_completion_type &&
+           reinterpret_cast<const XShmCompletionEvent*>(event)->shmseg == surface->m_shm.shmseg;
+  };
+  XEvent event;
+  if (XCheckIfEvent(m_display, &event, is_ours, reinterpret_cast<XPointer>(this))) {
+    m_being_read = false;
+    return;
+  }
+  // Still being read: the server answers a round trip only after the put before it, and sends the word by
+  // then. When no word comes at all the put failed (the host's window went away): nothing reads the image.
+  XSync(m_display, False);
+  XCheckIfEvent(m_display, &event, is_ours, reinterpret_cast<XPointer>(this));
+  m_being_read = false;
+}
+
 gfx::View WindowSurface::pixels() {
+  finish_reading();
   if (!m_direct_pixels) return m_converted;
   if (!m_image) return {};
   return {reinterpret_cast<gfx::Pixel*>(m_image->data), m_width, m_height, m_image->bytes_per_line / 4};
@@ -157,10 +190,12 @@ void WindowSurface::convert_area(const gfx::Rect& area) {
   }
 }
 
-void WindowSurface::put_area(const gfx::Rect& area) {
+// Only the last put of a present asks for the server's word: it reads the puts in order.
+void WindowSurface::put_area(const gfx::Rect& area, bool last) {
   if (m_shm_attached) {
     XShmPutImage(m_display, m_window, m_gc, m_image, area.left, area.top, area.left, area.top,
-                 static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), False);
+                 static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), last);
+    if (last) m_being_read = true;
   } else {
     XPutImage(m_display, m_window, m_gc, m_image, area.left, area.top, area.left, area.top,
               static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()));
@@ -173,19 +208,19 @@ void WindowSurface::present(std::span<const gfx::Rect> changed) {
   const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;
   m_whole_next = false;
   const std::span<const gfx::Rect> areas = all ? std::span<const gfx::Rect>(&whole, 1) : changed;
-  for (const gfx::Rect& r : areas) {
-    const gfx::Rect area = clip(r, m_width, m_height);
+  // The image is written below (converted pixels) only once the server has read the last frame.
+  if (!m_direct_pixels) finish_reading();
+  std::size_t last = areas.size();
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (!clip(areas[i], m_width, m_height).empty()) last = i;
+  }
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const gfx::Rect area = clip(areas[i], m_width, m_height);
     if (area.empty()) continue;
     if (!m_direct_pixels) convert_area(area);
-    put_area(area);
+    put_area(area, i == last);
   }
-  // The server reads shared memory after the request arrives; wait so the next frame cannot tear
-  // this one. Without shared memory a flush is enough.
-  if (m_shm_attached) {
-    XSync(m_display, False);
-  } else {
-    XFlush(m_display);
-  }
+  XFlush(m_display);
 }
 
 }  // namespace mirte::x11
