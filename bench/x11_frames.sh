@@ -32,7 +32,9 @@ watch=$here/../build/mirte-x11-watch
 [ -x "${builds[0]}/mirte-x11-watch" ] && watch=${builds[0]}/mirte-x11-watch
 [ -x "$watch" ] || { echo "x11_frames: mirte-x11-watch not built" >&2; exit 1; }
 
+# build_list: the build folders, separated by spaces (set on the call below).
 run() {
+  : "${build_list:?}"
   local config
   config=$(mktemp -d)
   mkdir -p "$config/mirte"
@@ -41,7 +43,7 @@ run() {
   figures=$(mktemp)
   trap 'rm -rf "$config" "$figures"' RETURN
   for ((i = 1; i <= runs; i++)); do
-    for build in $builds; do
+    for build in $build_list; do
       echo "x11_frames $size Speed $speed, $build, run $i:"
       out=$(XDG_CONFIG_HOME=$config "$watch" "$seconds" "$build/mirte" /s) || true
       echo "$out"
@@ -51,7 +53,7 @@ run() {
   done
   # Per build, in the order given: medians of the first frame, of the seconds' median, CPU and peak
   # memory, and the lowest second of all runs.
-  awk -v order="$builds" '
+  awk -v order="$build_list" '
     function median(list,   v, n, i, j, t) {
       n = split(list, v, " ")
       for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
@@ -71,4 +73,4 @@ run() {
 }
 export -f run
 export size speed seconds runs watch
-builds="${builds[*]}" "$here/../tests/x11/with_xvfb.sh" -s "$size" bash -c run
+build_list="${builds[*]}" "$here/../tests/x11/with_xvfb.sh" -s "$size" bash -c run
