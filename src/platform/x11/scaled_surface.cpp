@@ -1,9 +1,6 @@
 #include "platform/x11/scaled_surface.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -53,6 +50,7 @@ ScaledSurface::ScaledSurface(Display* display, Window window, Visual* visual,
       m_window(window),
       m_visual(visual),
       m_logical_format(logical_format),
+      m_image(display),
       m_shm_ok(XShmQueryExtension(display) != False) {
   // The window stays a host's in adopted mode; its children (none of ours) are not drawn over.
   m_window_picture = XRenderCreatePicture(display, window, window_format, 0, nullptr);
@@ -74,62 +72,8 @@ void ScaledSurface::release() {
   m_logical_picture = None;
   m_pixmap = None;
   m_gc = nullptr;
-  if (m_image) {
-    if (m_shm_attached) {
-      XShmDetach(m_display, &m_shm);
-      XSync(m_display, False);
-      m_shm_attached = false;
-    }
-    if (m_shm.shmaddr) {
-      shmdt(m_shm.shmaddr);
-      m_shm.shmaddr = nullptr;
-      m_image->data = nullptr;
-    }
-    XDestroyImage(m_image);  // frees data when it came from calloc
-    m_image = nullptr;
-  }
+  m_image.release();
   m_logical_width = m_logical_height = 0;
-}
-
-// The logical image, shared with the server when it can reach our memory, else our own to send.
-bool ScaledSurface::make_image(int width, int height) {
-  if (m_shm_ok) {
-    m_image = XShmCreateImage(m_display, m_visual, 24, ZPixmap, nullptr, &m_shm, width, height);
-    if (m_image) {
-      m_shm.shmid =
-          shmget(IPC_PRIVATE, static_cast<size_t>(m_image->bytes_per_line) * height, IPC_CREAT | 0600);
-      if (m_shm.shmid >= 0) {
-        m_shm.shmaddr = m_image->data = static_cast<char*>(shmat(m_shm.shmid, nullptr, 0));
-        if (m_shm.shmaddr == reinterpret_cast<char*>(-1)) m_shm.shmaddr = m_image->data = nullptr;
-        if (m_shm.shmaddr) {
-          m_shm.readOnly = True;
-          ErrorTrap trap(m_display);
-          XShmAttach(m_display, &m_shm);
-          m_shm_attached = trap.check() == 0;
-        }
-        // Gone with the last detach, even if we crash.
-        shmctl(m_shm.shmid, IPC_RMID, nullptr);
-      }
-      if (!m_shm_attached) {
-        if (m_shm.shmaddr) shmdt(m_shm.shmaddr);
-        m_shm.shmaddr = m_image->data = nullptr;
-        XDestroyImage(m_image);
-        m_image = nullptr;
-      }
-    }
-    m_shm_ok = m_shm_attached;
-  }
-  if (!m_image) {
-    m_image = XCreateImage(m_display, m_visual, 24, ZPixmap, 0, nullptr, width, height, 32, 0);
-    if (!m_image) return false;
-    m_image->data = static_cast<char*>(std::calloc(static_cast<size_t>(m_image->bytes_per_line), height));
-    if (!m_image->data) return false;
-  }
-  // Rows are copied as they are only when the image's words are ours in host order.
-  const int probe = 1;
-  const bool host_lsb = *reinterpret_cast<const char*>(&probe) == 1;
-  return m_image->bits_per_pixel == 32 && (m_image->byte_order == LSBFirst) == host_lsb &&
-         m_image->bytes_per_line % 4 == 0;
 }
 
 bool ScaledSurface::resize(int width, int height, int scale) {
@@ -139,16 +83,19 @@ bool ScaledSurface::resize(int width, int height, int scale) {
   m_width = width;
   m_height = height;
   m_scale = scale;
-  if (m_image && logical_width == m_logical_width && logical_height == m_logical_height) {
+  if (m_image.image() && logical_width == m_logical_width && logical_height == m_logical_height) {
     wait_for_upload();
-    std::memset(m_image->data, 0, static_cast<size_t>(m_image->bytes_per_line) * logical_height);
+    XImage* image = m_image.image();
+    std::memset(image->data, 0, static_cast<size_t>(image->bytes_per_line) * logical_height);
   } else {
     release();
     if (logical_width <= 0 || logical_height <= 0) return true;
-    if (!make_image(logical_width, logical_height)) {
+    // Rows are composed in the image as they are: its words must be ours.
+    if (!m_image.make(m_visual, 24, logical_width, logical_height, m_shm_ok) || !m_image.holds_our_pixels()) {
       release();
       return false;
     }
+    m_shm_ok = m_image.shared();
     m_logical_width = logical_width;
     m_logical_height = logical_height;
     ErrorTrap trap(m_display);
@@ -161,8 +108,9 @@ bool ScaledSurface::resize(int width, int height, int scale) {
       return false;
     }
   }
-  // Window pixel (x, y) shows logical pixel (x / s, y / s): the nearest to (x + 0.5) / s.
-  const XFixed shrink = XDoubleToFixed(1.0 / scale);
+  // Window pixel (x, y) shows logical pixel (x / s, y / s): the nearest to (x + 0.5) / s. 1 / s rounded to
+  // 16.16 bits moves that point by under 1/16 pixel across 8192 pixels, short of a block's edge.
+  const auto shrink = static_cast<XFixed>(std::lround(65536.0 / scale));
   XTransform transform = {{{shrink, 0, 0}, {0, shrink, 0}, {0, 0, XDoubleToFixed(1.0)}}};
   XRenderSetPictureTransform(m_display, m_logical_picture, &transform);
   XRenderSetPictureFilter(m_display, m_logical_picture, FilterNearest, nullptr, 0);
@@ -178,18 +126,19 @@ void ScaledSurface::wait_for_upload() {
 }
 
 platform::Surface::Memory ScaledSurface::memory() const {
-  return m_shm_attached ? Memory::display : Memory::private_buffer;
+  return m_image.shared() ? Memory::display : Memory::private_buffer;
 }
 
 gfx::View ScaledSurface::pixels() {
-  if (!m_image) return {};
+  XImage* image = m_image.image();
+  if (!image) return {};
   wait_for_upload();
-  return {reinterpret_cast<gfx::Pixel*>(m_image->data), m_logical_width, m_logical_height,
-          m_image->bytes_per_line / 4};
+  return {reinterpret_cast<gfx::Pixel*>(image->data), m_logical_width, m_logical_height,
+          image->bytes_per_line / 4};
 }
 
 void ScaledSurface::present(std::span<const gfx::Rect> changed) {
-  if (!m_image) return;
+  if (!m_image.image()) return;
   const gfx::Rect logical{0, 0, m_logical_width, m_logical_height};
   const gfx::Rect window{0, 0, m_width, m_height};
   const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;
@@ -202,14 +151,8 @@ void ScaledSurface::present(std::span<const gfx::Rect> changed) {
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const gfx::Rect area = gfx::intersect(areas[i], logical);
     if (area.empty()) continue;
-    const auto w = static_cast<unsigned>(area.width()), h = static_cast<unsigned>(area.height());
-    if (m_shm_attached) {
-      if (i == last) m_upload = NextRequest(m_display);
-      XShmPutImage(m_display, m_pixmap, m_gc, m_image, area.left, area.top, area.left, area.top, w, h,
-                   i == last);
-    } else {
-      XPutImage(m_display, m_pixmap, m_gc, m_image, area.left, area.top, area.left, area.top, w, h);
-    }
+    if (i == last && m_image.shared()) m_upload = NextRequest(m_display);
+    m_image.put(m_pixmap, m_gc, area, i == last);
   }
   for (const gfx::Rect& r : areas) {
     const gfx::Rect shown = gfx::intersect(gfx::scale_rect(gfx::intersect(r, logical), m_scale), window);

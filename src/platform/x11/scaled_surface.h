@@ -6,7 +6,6 @@
 // so the client composes and sends a quarter of the pixels at scale 2 and holds no full-size frame.
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
 
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "gfx/bitmap.h"
 #include "platform/platform.h"
+#include "platform/x11/shared_image.h"
 
 namespace mirte::x11 {
 
@@ -32,12 +32,11 @@ class ScaledSurface final : public platform::Surface {
 
   // Black logical pixels for a width x height window at `scale`; false when they could not be made.
   bool resize(int width, int height, int scale);
-  bool uses_shm() const { return m_shm_attached; }
+  bool uses_shm() const { return m_image.shared(); }
 
  private:
   ScaledSurface(Display* display, Window window, Visual* visual, XRenderPictFormat* window_format,
                 XRenderPictFormat* logical_format);
-  bool make_image(int width, int height);
   void release();
   void wait_for_upload();
 
@@ -49,10 +48,8 @@ class ScaledSurface final : public platform::Surface {
   Picture m_window_picture = None;
   Pixmap m_pixmap = None;  // the logical frame, in the server
   Picture m_logical_picture = None;
-  XImage* m_image = nullptr;
-  XShmSegmentInfo m_shm{};
-  bool m_shm_ok;
-  bool m_shm_attached = false;
+  SharedImage m_image;  // the logical frame, composed in
+  bool m_shm_ok;        // MIT-SHM worked so far
   bool m_whole_next = true;
   unsigned long m_upload = 0;  // the request whose reading of the shared image we wait for; 0: none
   int m_width = 0, m_height = 0, m_scale = 1;  // the window
