@@ -82,12 +82,11 @@ case_changed_areas() {
   grep -q '^key_down ' "$work/probe.out" || fail "no key: $(tr '\n' ' ' <"$work/probe.out")"
 }
 
-case_held_buffers() {
-  # The compositor, stopped for a while, lets no buffer go: the probe keeps composing frames, each a
-  # square changed, in whatever buffer it is handed, trusting its age. Once the compositor runs again, a
-  # buffer it held for several frames comes back and is brought up to date by its age; every frame's
-  # pixels held exactly the frame their age names, and the screen ends on the exact picture.
-  spawn probe "$build/mirte_wayland_probe" held
+# The compositor, stopped for a while, lets no buffer go: the probe (in mode $1) keeps composing frames
+# in whatever buffer it is handed, trusting its age. Once the compositor runs again, a buffer it held
+# for several frames comes back and is brought up to date by its age.
+held_buffers() {
+  spawn probe "$build/mirte_wayland_probe" "$1"
   saver_pid=$spawned_pid
   wait_line 15 "$work/probe.out" 'ready 640x480' "$saver_pid"
   grep -q '^ready 640x480 display$' "$work/probe.out" || fail "frames not composed in the buffers: $(cat "$work/probe.out")"
@@ -97,11 +96,21 @@ case_held_buffers() {
   step "sway stopped after $frames_before frames"
   frames_after() { [ "$(grep -c '^frame ' "$work/probe.out")" -ge $((frames_before + $1)) ]; }
   wait_until 20 "ten frames composed while sway is stopped" frames_after 10
+  # The probe first, so that it counts ages from before the compositor lets anything go.
+  kill -USR1 "$saver_pid"
+  frames_before=$(grep -c '^frame ' "$work/probe.out")
+  wait_until 10 "a frame after SIGUSR1" frames_after 1
   kill -CONT "$MIRTE_SWAY_PID"
   step "sway running again"
   wait_line 40 "$work/probe.out" settled "$saver_pid"
   oldest=$(sed -n 's/^oldest //p' "$work/probe.out")
   [ "${oldest:-0}" -ge 3 ] || fail "no buffer held for several frames came back (oldest age ${oldest:-none}); the last frames: $(grep '^frame' "$work/probe.out" | tail -12 | tr '\n' ' ')"
+}
+
+case_held_buffers() {
+  # Squares: every frame's pixels held exactly the frame their age names (else "stale"), and the screen
+  # ends on the exact picture.
+  held_buffers held
   probe_picture() {
     shot "$1"
     [ "$(count_colour "$1" 00FF00)" -eq $((11 * 40 * 40)) ] && [ "$(count_colour "$1" 0000FF)" -eq 0 ]
@@ -112,6 +121,16 @@ case_held_buffers() {
   wait_exit "$saver_pid"
   expect_eq "$exit_code" 0 "probe exit code"
   if grep -q '^stale' "$work/probe.out"; then fail "a frame's pixels were not those of its age: $(grep '^stale' "$work/probe.out" | head -3)"; fi
+}
+
+case_held_buffers_scene() {
+  # The saver's scene: every frame composed in a buffer by its age equals the frame composed in a
+  # bitmap of its own, one frame old each time.
+  held_buffers scene
+  wtype -s 300 -k a
+  wait_exit "$saver_pid"
+  expect_eq "$exit_code" 0 "probe exit code"
+  if grep -q '^differs' "$work/probe.out"; then fail "a frame composed by its age differs: $(grep '^differs' "$work/probe.out" | head -3)"; fi
 }
 
 case_frames() {

@@ -7,18 +7,28 @@
 // presenting and checking, and prints one line per input event until a key, a button or a close request.
 //
 // With the argument "held", after "ready" it keeps changing one square a frame (green and blue in turn),
-// printing "frame N age A" for each, so the compositor can be stopped meanwhile; once it has been handed a
-// buffer at least 3 frames old (or after 400 frames) it turns the squares green again, one a frame, and
-// prints "oldest A" (the oldest age it was handed) and "settled".
+// printing "frame N age A" for each, so the compositor can be stopped meanwhile. After SIGUSR1 (the
+// compositor runs again), once it has been handed a buffer at least 3 frames old (or after 400 frames in
+// all) it turns the squares green again, one a frame, and prints "oldest A" (the oldest age it was
+// handed since SIGUSR1) and "settled".
+//
+// With the argument "scene", it does the same with the saver's own scene (a moving star sky and 15
+// chicks, seed 7) instead of squares: each frame is composed in the pixels handed out by their age, and
+// must equal the same scene's frame composed in a private bitmap, always one frame old; the first pixel
+// that does not is printed as "differs N x,y RRGGBB RRGGBB" (frame, where, got, expected).
+#include <csignal>
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "e2e/tools/probe_events.h"
 #include "gfx/canvas.h"
 #include "platform/wayland/wayland_platform.h"
+#include "saver/random.h"
+#include "saver/scene.h"
 
 namespace {
 
@@ -29,6 +39,9 @@ constexpr Pixel kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 constexpr int kSquares = 11;
 // The squares' colours in one frame; red is the background.
 using Squares = std::array<Pixel, kSquares>;
+
+volatile std::sig_atomic_t g_resumed = 0;
+void on_resumed(int) { g_resumed = 1; }
 
 Rect square_area(int i) { return {10 + 50 * i, 10, 50 + 50 * i, 50}; }
 
@@ -99,6 +112,7 @@ class Frames {
   }
   int last_age() const { return m_last_age; }
   int oldest() const { return m_oldest; }
+  void forget_oldest() { m_oldest = 0; }
 
  private:
   mirte::platform::Surface& m_surface;
@@ -109,11 +123,63 @@ class Frames {
   int m_oldest = 0;
 };
 
+// The saver's scene composed by the surface's age, against a twin composed in a bitmap of its own.
+class SceneFrames {
+ public:
+  SceneFrames(mirte::platform::Surface& surface, int width, int height)
+      : m_surface(surface),
+        m_random(mirte::saver::Random::fixed(7)),
+        m_twin_random(mirte::saver::Random::fixed(7)),
+        m_scene(mirte::saver::Background::star_sky, 15, width, height, 1, {}, m_random),
+        m_twin(mirte::saver::Background::star_sky, 15, width, height, 1, {}, m_twin_random),
+        m_expected(width, height) {}
+
+  void show() {
+    const mirte::gfx::View pixels = m_surface.pixels();
+    m_last_age = m_surface.age();
+    if (m_shown > 0) m_oldest = std::max(m_oldest, m_last_age);
+    const auto& changed = m_scene.compose(pixels, m_last_age, m_surface.wants_small_areas());
+    m_twin.compose(m_expected.view(), 1);
+    compare(pixels);
+    m_surface.present(m_shown == 0 ? std::span<const Rect>() : std::span<const Rect>(changed));
+    ++m_shown;
+  }
+  int last_age() const { return m_last_age; }
+  int oldest() const { return m_oldest; }
+  void forget_oldest() { m_oldest = 0; }
+
+ private:
+  void compare(mirte::gfx::ConstView pixels) {
+    for (int y = 0; y < pixels.height(); ++y) {
+      for (int x = 0; x < pixels.width(); ++x) {
+        if (pixels.at(x, y) != m_expected.at(x, y)) {
+          std::printf("differs %d %d,%d %06X %06X\n", m_shown, x, y, static_cast<unsigned>(pixels.at(x, y)),
+                      static_cast<unsigned>(m_expected.at(x, y)));
+          std::fflush(stdout);
+          return;
+        }
+      }
+    }
+  }
+
+  mirte::platform::Surface& m_surface;
+  mirte::saver::Random m_random, m_twin_random;
+  mirte::saver::Scene m_scene, m_twin;
+  mirte::gfx::Bitmap m_expected;
+  int m_shown = 0;
+  int m_last_age = 0;
+  int m_oldest = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace mirte;
-  const bool held_mode = argc > 1 && std::strcmp(argv[1], "held") == 0;
+  const char* mode = argc > 1 ? argv[1] : "";
+  const bool held_mode = std::strcmp(mode, "held") == 0;
+  const bool scene_mode = std::strcmp(mode, "scene") == 0;
+  std::signal(SIGUSR1, &on_resumed);
+  bool resumed = false;
   platform::PlatformError error;
   auto wayland = wayland::WaylandPlatform::open(error);
   if (!wayland) {
@@ -131,10 +197,6 @@ int main(int argc, char** argv) {
   wayland->show_window(*window, true);
   const gfx::Rect size = wayland->client_rect(*window);
   platform::Surface* surface = wayland->surface(*window, size.width(), size.height());
-  Frames frames(*surface, size.width(), size.height());
-  Squares squares;
-  squares.fill(kRed);
-  frames.show(squares);
   // A frame period between steps, so the compositor shows most of them and hands buffers back.
   auto pause = [&] {
     const std::uint32_t start = wayland->tick_count();
@@ -143,6 +205,33 @@ int main(int argc, char** argv) {
       wayland->wait_for_event(50 - (wayland->tick_count() - start));
     }
   };
+  if (scene_mode) {
+    SceneFrames frames(*surface, size.width(), size.height());
+    frames.show();
+    std::printf("ready %dx%d %s\n", size.width(), size.height(), probe::memory_name(*surface));
+    std::fflush(stdout);
+    for (int n = 0; n < 400 && !printer.done && !(g_resumed == 1 && frames.oldest() >= 3); ++n) {
+      pause();
+      if (g_resumed == 1 && !resumed) frames.forget_oldest();
+      resumed = g_resumed == 1;
+      frames.show();
+      std::printf("frame %d age %d\n", n, frames.last_age());
+      std::fflush(stdout);
+    }
+    for (int n = 0; n < 20 && !printer.done; ++n) {
+      pause();
+      frames.show();
+    }
+    std::printf("oldest %d\nsettled\n", frames.oldest());
+    std::fflush(stdout);
+    while (!printer.done) pause();
+    wayland->destroy_window(*window);
+    return 0;
+  }
+  Frames frames(*surface, size.width(), size.height());
+  Squares squares;
+  squares.fill(kRed);
+  frames.show(squares);
   for (int i = 0; i < kSquares && !printer.done; ++i) {
     pause();
     squares[static_cast<std::size_t>(i)] = kGreen;
@@ -151,8 +240,10 @@ int main(int argc, char** argv) {
   std::printf("ready %dx%d %s\n", size.width(), size.height(), probe::memory_name(*surface));
   std::fflush(stdout);
   if (held_mode) {
-    for (int n = 0; n < 400 && !printer.done && frames.oldest() < 3; ++n) {
+    for (int n = 0; n < 400 && !printer.done && !(g_resumed == 1 && frames.oldest() >= 3); ++n) {
       pause();
+      if (g_resumed == 1 && !resumed) frames.forget_oldest();
+      resumed = g_resumed == 1;
       auto& square = squares[static_cast<std::size_t>(n % kSquares)];
       square = square == kGreen ? kBlue : kGreen;
       frames.show(squares);
