@@ -39,7 +39,9 @@ std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, std::int32_t width, st
     close(fd);
     return nullptr;
   }
-  void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  // Every page at once (MAP_POPULATE): faulting them in one at a time, as stars land on them, costs more,
+  // and each is written or read by the compositor before long anyway.
+  void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (memory == MAP_FAILED) {
     close(fd);
     return nullptr;
