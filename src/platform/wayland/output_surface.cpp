@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "gfx/canvas.h"
 #include "platform/platform.h"
@@ -101,6 +102,9 @@ void OutputSurface::on_frame_done(void* data, wl_callback* callback, std::uint32
   auto* self = static_cast<OutputSurface*>(data);
   wl_callback_destroy(callback);
   self->m_frame = nullptr;
+  // A frame composed while the compositor was busy shows now, not a frame period later.
+  ShmBuffer* waiting = std::exchange(self->m_waiting, nullptr);
+  if (waiting && !self->m_damage.empty() && self->fits(*waiting)) self->commit(*waiting);
 }
 
 void OutputSurface::set_scale(std::int32_t scale) {
@@ -128,6 +132,7 @@ ShmBuffer* OutputSurface::free_buffer() {
 ShmBuffer* OutputSurface::new_buffer() {
   for (auto& buffer : m_buffers) {
     if (buffer && (buffer->busy() || fits(*buffer))) continue;
+    if (buffer.get() == m_waiting) m_waiting = nullptr;
     buffer = ShmBuffer::create(m_globals.shm, pixel_width(), pixel_height());
     if (!buffer) return nullptr;
     const gfx::Rect whole = buffer->pixels().bounds();
@@ -138,6 +143,7 @@ ShmBuffer* OutputSurface::new_buffer() {
 }
 
 void OutputSurface::commit(ShmBuffer& buffer) {
+  m_waiting = nullptr;
   wl_surface_attach(m_surface, buffer.buffer(), 0, 0);
   if (m_globals.compositor_version >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
     wl_surface_set_buffer_scale(m_surface, m_scale);
@@ -181,6 +187,7 @@ std::vector<gfx::Rect> OutputSurface::local_changes(std::span<const gfx::Rect> c
 void OutputSurface::present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left,
                             std::int32_t top) {
   if (!m_configured || m_width <= 0 || m_height <= 0) return;
+  m_waiting = nullptr;  // the picture has moved on from what it holds
   const std::vector<gfx::Rect> local = local_changes(changed, left, top);
   if (!local.empty()) {
     for (auto& buffer : m_buffers) {
@@ -228,13 +235,18 @@ void OutputSurface::present_drawn(ShmBuffer& buffer, std::span<const gfx::Rect> 
   buffer.add_stale({&whole, 1});
   const std::vector<gfx::Rect> local = local_changes(changed, 0, 0);
   if (!local.empty()) add_areas(m_damage, local, whole, platform::kMostAreasShownApart);
-  // The compositor has not shown the last commit: the buffer stays free, the next frame is composed in it
-  // again, and what changed waits.
-  if (m_damage.empty() || m_frame) return;
+  // The compositor has not shown the last commit: the buffer waits for it (on_frame_done) or, should the
+  // next frame come first, is composed in again.
+  if (m_damage.empty()) return;
+  if (m_frame) {
+    m_waiting = &buffer;
+    return;
+  }
   commit(buffer);
 }
 
 void OutputSurface::forget_frames() {
+  m_waiting = nullptr;
   for (auto& buffer : m_buffers) {
     if (!buffer) continue;
     if (buffer->frame() != ShmBuffer::kBlack) buffer->set_frame(ShmBuffer::kUnknown);

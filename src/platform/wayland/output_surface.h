@@ -109,6 +109,7 @@ class OutputSurface {
   // a fourth buffer of a full screen's memory.
   std::array<std::unique_ptr<ShmBuffer>, 3> m_buffers;
   std::int32_t m_scale = 1;
+  ShmBuffer* m_waiting = nullptr;  // composed in while m_frame was pending; not yet committed
   std::vector<gfx::Rect> m_damage;  // changed since the last commit, in buffer pixels
   bool m_whole_next = true;
 };
