@@ -7,7 +7,8 @@
 // presenting and checking, and prints one line per input event until a key, a button or a close request.
 //
 // With the argument "held", after "ready" it keeps changing one square a frame (green and blue in turn),
-// printing "frame N age A" for each, so the compositor can be stopped meanwhile. After SIGUSR1 (the
+// printing "frame N age A" for each ("frame N age A private" for one composed in the surface's private
+// bitmap, which it says by wanting small areas), so the compositor can be stopped meanwhile. After SIGUSR1 (the
 // compositor runs again), once it has been handed a buffer at least 3 frames old (or after 400 frames in
 // all) it turns the squares green again, one a frame, and prints "oldest A" (the oldest age it was
 // handed since SIGUSR1) and "settled".
@@ -215,7 +216,7 @@ int main(int argc, char** argv) {
       if (g_resumed == 1 && !resumed) frames.forget_oldest();
       resumed = g_resumed == 1;
       frames.show();
-      std::printf("frame %d age %d\n", n, frames.last_age());
+      std::printf("frame %d age %d%s\n", n, frames.last_age(), surface->wants_small_areas() ? " private" : "");
       std::fflush(stdout);
     }
     for (int n = 0; n < 20 && !printer.done; ++n) {
@@ -247,7 +248,7 @@ int main(int argc, char** argv) {
       auto& square = squares[static_cast<std::size_t>(n % kSquares)];
       square = square == kGreen ? kBlue : kGreen;
       frames.show(squares);
-      std::printf("frame %d age %d\n", n, frames.last_age());
+      std::printf("frame %d age %d%s\n", n, frames.last_age(), surface->wants_small_areas() ? " private" : "");
       std::fflush(stdout);
     }
     for (int i = 0; i < kSquares && !printer.done; ++i) {
