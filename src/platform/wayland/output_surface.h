@@ -102,11 +102,12 @@ class OutputSurface {
   bool m_configured = false;
   std::int32_t m_width, m_height;                    // the size the compositor gave, else the output's
   std::int32_t m_next_width = 0, m_next_height = 0;  // from the toplevel's configure, until acked
-  // At most three. The compositor holds the buffer it shows, and lets it go once it has taken the next
-  // commit, so two alternate; a third is drawn in while the release of the one just replaced is still on its
-  // way (a commit waits for the compositor's frame callback, so no more are ever committed and unreleased).
-  // A compositor that holds on to all three gets the frame composed elsewhere (FrameSurface) rather than
-  // a fourth buffer of a full screen's memory.
+  // At most three. The compositor holds the buffer it shows and lets it go once it has taken the next
+  // commit, so two alternate; a third is made only for frames composed before the compositor has taken
+  // the last commit (a busy or stopped compositor), when it still holds both. A commit waits for the
+  // frame callback of the one before, so no more are held by a compositor that lets buffers go so; one
+  // that holds all three gets the frame composed in FrameSurface's bitmap rather than a fourth buffer of
+  // a full screen's memory.
   std::array<std::unique_ptr<ShmBuffer>, 3> m_buffers;
   std::int32_t m_scale = 1;
   ShmBuffer* m_waiting = nullptr;  // composed in while m_frame was pending; not yet committed
