@@ -57,7 +57,7 @@ pointer() {
 case_changed_areas() {
   # Frames composed in the compositor's buffers, each naming only its changed square: every square
   # shows whichever buffer is on screen, and the pixels handed out for each frame always hold the frame
-  # before. A key ends the probe.
+  # their age names. A key ends the probe.
   "$build/mirte_wayland_probe" >"$work/probe.out" 2>&1 &
   saver_pid=$!
   pids+=("$saver_pid")
@@ -80,6 +80,57 @@ case_changed_areas() {
   if grep -q '^stale' "$work/probe.out"; then fail "a frame's pixels lagged: $(grep '^stale' "$work/probe.out" | head -3)"; fi
   # wtype sends keys through a keymap of its own, so the code itself says nothing here.
   grep -q '^key_down ' "$work/probe.out" || fail "no key: $(tr '\n' ' ' <"$work/probe.out")"
+}
+
+# The compositor, stopped for a while, lets no buffer go: the probe (in mode $1) keeps composing frames
+# in whatever buffer it is handed, trusting its age. Once the compositor runs again, a buffer it held
+# for several frames comes back and is brought up to date by its age.
+held_buffers() {
+  spawn probe "$build/mirte_wayland_probe" "$1"
+  saver_pid=$spawned_pid
+  wait_line 15 "$work/probe.out" 'ready 640x480' "$saver_pid"
+  grep -q '^ready 640x480 display$' "$work/probe.out" || fail "frames not composed in the buffers: $(cat "$work/probe.out")"
+  kill -STOP "$MIRTE_SWAY_PID"
+  e2e_cleanup+=("kill -CONT $MIRTE_SWAY_PID")
+  frames_before=$(grep -c '^frame ' "$work/probe.out")
+  step "sway stopped after $frames_before frames"
+  frames_after() { [ "$(grep -c '^frame ' "$work/probe.out")" -ge $((frames_before + $1)) ]; }
+  wait_until 20 "ten frames composed while sway is stopped" frames_after 10
+  # The probe first, so that it counts ages from before the compositor lets anything go.
+  kill -USR1 "$saver_pid"
+  frames_before=$(grep -c '^frame ' "$work/probe.out")
+  wait_until 10 "a frame after SIGUSR1" frames_after 1
+  kill -CONT "$MIRTE_SWAY_PID"
+  step "sway running again"
+  wait_line 40 "$work/probe.out" settled "$saver_pid"
+  oldest=$(sed -n 's/^oldest //p' "$work/probe.out")
+  [ "${oldest:-0}" -ge 3 ] || fail "no buffer held for several frames came back (oldest age ${oldest:-none}); the last frames: $(grep '^frame' "$work/probe.out" | tail -12 | tr '\n' ' ')"
+}
+
+case_held_buffers() {
+  # Squares: every frame's pixels held exactly the frame their age names (else "stale"), and the screen
+  # ends on the exact picture.
+  held_buffers held
+  probe_picture() {
+    shot "$1"
+    [ "$(count_colour "$1" 00FF00)" -eq $((11 * 40 * 40)) ] && [ "$(count_colour "$1" 0000FF)" -eq 0 ]
+  }
+  wait_until 10 "eleven green squares" probe_picture "$work/p.ppm"
+  expect_eq "$(count_colour "$work/p.ppm" FF0000)" $((640 * 480 - 11 * 40 * 40)) "red pixels"
+  wtype -s 300 -k a
+  wait_exit "$saver_pid"
+  expect_eq "$exit_code" 0 "probe exit code"
+  if grep -q '^stale' "$work/probe.out"; then fail "a frame's pixels were not those of its age: $(grep '^stale' "$work/probe.out" | head -3)"; fi
+}
+
+case_held_buffers_scene() {
+  # The saver's scene: every frame composed in a buffer by its age equals the frame composed in a
+  # bitmap of its own, one frame old each time.
+  held_buffers scene
+  wtype -s 300 -k a
+  wait_exit "$saver_pid"
+  expect_eq "$exit_code" 0 "probe exit code"
+  if grep -q '^differs' "$work/probe.out"; then fail "a frame composed by its age differs: $(grep '^differs' "$work/probe.out" | head -3)"; fi
 }
 
 case_frames() {

@@ -21,49 +21,59 @@ OutputSurface* FrameSurface::direct_output() const {
   return fits ? only.surface : nullptr;
 }
 
-// Moves the newest frame to where the next one is composed: `direct`'s buffers, or a private bitmap.
-void FrameSurface::compose_in(OutputSurface* direct) {
-  gfx::Bitmap newest = m_direct ? gfx::Bitmap::copy_of(m_direct->newest()) : std::move(m_private);
-  if (m_direct) m_direct->start_black();
-  m_direct = direct;
-  m_private = gfx::Bitmap();
-  if (m_direct) {
-    m_direct->start_black();
-    gfx::copy_rect(newest, m_direct->draw_buffer(), newest.bounds());
-  } else {
-    m_private = gfx::Bitmap(m_width, m_height);
-    gfx::copy_rect(newest, m_private, newest.bounds());
+// Outputs come, go and change size between frames, and the compositor lets buffers go between them.
+void FrameSurface::choose() {
+  m_picked = true;
+  m_direct = direct_output();
+  m_chosen = m_direct ? m_direct->draw_buffer(m_composed) : nullptr;
+  if (m_chosen) {
+    m_age = age_of(m_chosen->frame(), m_composed);
+    m_private = gfx::Bitmap();
+    m_private_frame = ShmBuffer::kBlack;
+    return;
   }
+  if (m_private.width() != m_width || m_private.height() != m_height) {
+    m_private = gfx::Bitmap(m_width, m_height);
+    m_private_frame = ShmBuffer::kBlack;
+  } else if (m_private_frame == ShmBuffer::kUnknown) {
+    gfx::fill_black(m_private, m_private.bounds());
+    m_private_frame = ShmBuffer::kBlack;
+  }
+  m_age = age_of(m_private_frame, m_composed);
 }
 
 void FrameSurface::resize(std::int32_t width, std::int32_t height) {
   m_width = std::max(width, 0);
   m_height = std::max(height, 0);
-  if (m_direct) {
-    m_direct->start_black();
-  } else {
-    m_private = gfx::Bitmap(m_width, m_height);
-  }
+  m_picked = false;
+  if (m_private_frame != ShmBuffer::kBlack) m_private_frame = ShmBuffer::kUnknown;
+  for (const PlacedOutput& output : m_outputs()) output.surface->forget_frames();
 }
 
 gfx::View FrameSurface::pixels() {
-  // Outputs come, go and change size between frames.
-  if (OutputSurface* direct = direct_output(); direct != m_direct) compose_in(direct);
-  return m_direct ? m_direct->draw_buffer() : m_private.view();
+  if (!m_picked) choose();
+  return m_chosen ? m_chosen->pixels() : m_private.view();
 }
 
 void FrameSurface::present(std::span<const gfx::Rect> changed) {
-  if (m_direct) {
-    m_direct->present_drawn(changed);
+  if (!m_picked) choose();
+  m_picked = false;
+  ++m_composed;
+  if (m_chosen) {
+    m_direct->present_drawn(*m_chosen, changed, m_composed);
   } else {
+    m_private_frame = m_composed;
     for (const PlacedOutput& output : m_outputs()) output.surface->present(m_private, changed, output.left, output.top);
   }
   wl_display_flush(m_display);
 }
 
 void FrameSurface::output_going(const OutputSurface* output) {
-  if (output == nullptr || output != m_direct) return;
-  compose_in(nullptr);
+  if (output != nullptr && output == m_direct) {
+    m_picked = false;
+    m_direct = nullptr;
+    m_chosen = nullptr;
+  }
 }
 
 }  // namespace mirte::wayland

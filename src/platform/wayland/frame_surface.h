@@ -1,8 +1,9 @@
 #pragma once
 
 // The saver window's surface: the picture over every output. With one output showing all of it, frames
-// are composed straight in that output's wl_shm buffers and presenting copies nothing; otherwise they are
-// composed in a private bitmap whose changed areas each output copies its part of.
+// are composed straight in that output's wl_shm buffers, each in whichever the compositor has let go, and
+// presenting copies nothing; otherwise they are composed in a private bitmap whose changed areas each
+// output copies its part of.
 
 #include <wayland-client.h>
 
@@ -28,26 +29,37 @@ class FrameSurface final : public platform::Surface {
   // `outputs` lists the surfaces that show the picture now.
   FrameSurface(wl_display* display, std::function<std::vector<PlacedOutput>()> outputs);
 
-  Memory memory() const override { return m_direct ? Memory::display : Memory::private_buffer; }
+  Memory memory() const override { return direct_output() ? Memory::display : Memory::private_buffer; }
+  // Picks where the next frame is composed, once per frame: asked again before present, the same.
   gfx::View pixels() override;
+  std::int32_t age() const override { return m_age; }
   void present(std::span<const gfx::Rect> changed) override;
-  // Each buffer, ours or an output's, is brought up to date by the areas alone.
-  bool wants_small_areas() const override { return true; }
+  // The outputs' buffers are brought up to date by the areas only from the private bitmap; a buffer
+  // composed in directly is brought up to date by the scene itself.
+  bool wants_small_areas() const override { return m_chosen == nullptr; }
 
   // Black pixels of width x height.
   void resize(std::int32_t width, std::int32_t height);
-  // Said before an output's surface goes: a frame composed in its buffers moves to a private bitmap.
+  // Said before an output's surface goes.
   void output_going(const OutputSurface* output);
 
  private:
   OutputSurface* direct_output() const;
-  void compose_in(OutputSurface* direct);
+  void choose();
 
   wl_display* m_display;
   std::function<std::vector<PlacedOutput>()> m_outputs;
   std::int32_t m_width = 0, m_height = 0;
-  OutputSurface* m_direct = nullptr;  // the output whose buffers frames are composed in
-  gfx::Bitmap m_private;              // the frame, while m_direct is null
+  std::uint64_t m_composed = 0;  // frames presented so far
+  // The next frame's place, once pixels() has picked it: a buffer of m_direct, or m_private when null.
+  bool m_picked = false;
+  OutputSurface* m_direct = nullptr;
+  ShmBuffer* m_chosen = nullptr;
+  std::int32_t m_age = 0;
+  // The frame while no single output shows it all, or while the compositor holds every buffer of the one
+  // that does; dropped while frames go to the buffers.
+  gfx::Bitmap m_private;
+  std::uint64_t m_private_frame = ShmBuffer::kBlack;
 };
 
 }  // namespace mirte::wayland

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "gfx/canvas.h"
 #include "platform/platform.h"
@@ -26,18 +27,6 @@ void copy_from_frame(gfx::ConstView frame, gfx::View into, const gfx::Rect& area
     std::memcpy(out + inside_left, frame.row(frame_y) + inside_left + left,
                 static_cast<std::size_t>(inside_right - inside_left) * sizeof(gfx::Pixel));
     std::fill(out + inside_right, out + area.right, gfx::Pixel{0});
-  }
-}
-
-// Copies the areas, each inside both pictures, from one to the other. The star sky's areas are thousands
-// of runs a few pixels long: a plain loop copies them faster than a library call each.
-void copy_areas(gfx::ConstView from, gfx::View to, std::span<const gfx::Rect> areas) {
-  for (const gfx::Rect& area : areas) {
-    for (std::int32_t y = area.top; y < area.bottom; ++y) {
-      const gfx::Pixel* in = from.row(y);
-      gfx::Pixel* out = to.row(y);
-      for (std::int32_t x = area.left; x < area.right; ++x) out[x] = in[x];
-    }
   }
 }
 
@@ -77,7 +66,6 @@ OutputSurface::OutputSurface(const WaylandGlobals& globals, wl_output* output, s
 
 OutputSurface::~OutputSurface() {
   if (m_frame) wl_callback_destroy(m_frame);
-  m_current = nullptr;
   m_buffers = {};
   xdg_toplevel_destroy(m_toplevel);
   xdg_surface_destroy(m_xdg_surface);
@@ -114,6 +102,9 @@ void OutputSurface::on_frame_done(void* data, wl_callback* callback, std::uint32
   auto* self = static_cast<OutputSurface*>(data);
   wl_callback_destroy(callback);
   self->m_frame = nullptr;
+  // A frame composed while the compositor was busy shows now, not a frame period later.
+  ShmBuffer* waiting = std::exchange(self->m_waiting, nullptr);
+  if (waiting && !self->m_damage.empty() && self->fits(*waiting)) self->commit(*waiting);
 }
 
 void OutputSurface::set_scale(std::int32_t scale) {
@@ -121,7 +112,6 @@ void OutputSurface::set_scale(std::int32_t scale) {
   scale = std::max(scale, 1);
   if (scale == m_scale) return;
   m_scale = scale;
-  m_current = nullptr;
   m_whole_next = true;
   m_damage.clear();
 }
@@ -130,15 +120,19 @@ bool OutputSurface::fits(const ShmBuffer& buffer) const {
   return buffer.pixels().width() == pixel_width() && buffer.pixels().height() == pixel_height();
 }
 
-// A buffer the compositor does not hold, of the surface's size in pixels; made when missing or of another
-// size.
+// A buffer the compositor does not hold, of the surface's size in pixels: the first found, else a new one
+// where a slot is empty or holds one of another size that the compositor does not hold.
 ShmBuffer* OutputSurface::free_buffer() {
   for (auto& buffer : m_buffers) {
     if (buffer && !buffer->busy() && fits(*buffer)) return buffer.get();
   }
+  return new_buffer();
+}
+
+ShmBuffer* OutputSurface::new_buffer() {
   for (auto& buffer : m_buffers) {
-    if (buffer && buffer->busy() && fits(*buffer)) continue;
-    if (buffer.get() == m_current) m_current = nullptr;
+    if (buffer && (buffer->busy() || fits(*buffer))) continue;
+    if (buffer.get() == m_waiting) m_waiting = nullptr;
     buffer = ShmBuffer::create(m_globals.shm, pixel_width(), pixel_height());
     if (!buffer) return nullptr;
     const gfx::Rect whole = buffer->pixels().bounds();
@@ -149,6 +143,7 @@ ShmBuffer* OutputSurface::free_buffer() {
 }
 
 void OutputSurface::commit(ShmBuffer& buffer) {
+  m_waiting = nullptr;
   wl_surface_attach(m_surface, buffer.buffer(), 0, 0);
   if (m_globals.compositor_version >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
     wl_surface_set_buffer_scale(m_surface, m_scale);
@@ -169,10 +164,8 @@ void OutputSurface::commit(ShmBuffer& buffer) {
   buffer.set_busy();
 }
 
-// Takes in what changed, in the picture's coordinates with this surface's corner at (left, top): damage
-// for the next commit, and stale areas of every buffer but `current`, which holds them already.
-void OutputSurface::note_changes(std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top,
-                                 const ShmBuffer* current) {
+std::vector<gfx::Rect> OutputSurface::local_changes(std::span<const gfx::Rect> changed, std::int32_t left,
+                                                   std::int32_t top) {
   const gfx::Rect whole{0, 0, pixel_width(), pixel_height()};
   std::vector<gfx::Rect> local;
   if (changed.empty() || m_whole_next) {
@@ -186,63 +179,80 @@ void OutputSurface::note_changes(std::span<const gfx::Rect> changed, std::int32_
     }
   }
   m_whole_next = false;
-  if (local.empty()) return;
-  for (auto& buffer : m_buffers) {
-    if (buffer && buffer.get() != current) buffer->add_stale(local);
-  }
-  add_areas(m_damage, local, whole, platform::kMostAreasShownApart);
+  return local;
 }
 
+// Frames of the whole picture: each buffer keeps a list of the areas where it lags the picture, and is
+// brought up to date by copying them just before it is shown.
 void OutputSurface::present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left,
                             std::int32_t top) {
   if (!m_configured || m_width <= 0 || m_height <= 0) return;
-  m_current = nullptr;  // the buffers now follow `frame`, not a frame composed in one of them
-  note_changes(changed, left, top, nullptr);
+  m_waiting = nullptr;  // the picture has moved on from what it holds
+  const std::vector<gfx::Rect> local = local_changes(changed, left, top);
+  if (!local.empty()) {
+    for (auto& buffer : m_buffers) {
+      if (buffer) buffer->add_stale(local);
+    }
+    add_areas(m_damage, local, {0, 0, pixel_width(), pixel_height()}, platform::kMostAreasShownApart);
+  }
   // Nothing new here, or the compositor has not shown the last commit: what changed waits.
   if (m_damage.empty() || m_frame) return;
   ShmBuffer* buffer = free_buffer();
   if (!buffer) return;
   for (const gfx::Rect& area : buffer->stale()) copy_from_frame(frame, buffer->pixels(), area, left, top);
   buffer->clear_stale();
+  buffer->set_frame(ShmBuffer::kUnknown);  // a part of the picture, which frames composed here are not
   commit(*buffer);
 }
 
-gfx::View OutputSurface::draw_buffer() {
-  if (!m_configured || m_width <= 0 || m_height <= 0) return {};
-  if (m_current && !fits(*m_current)) m_current = nullptr;
-  if (m_current && !m_current->busy()) return m_current->pixels();
-  ShmBuffer* next = free_buffer();
-  // Every buffer held: draw in the newest rather than drop the frame (the compositor may show a frame
-  // half drawn, once).
-  if (!next) return m_current ? m_current->pixels() : gfx::View();
-  const gfx::Rect whole{0, 0, pixel_width(), pixel_height()};
-  if (m_current) {
-    copy_areas(m_current->pixels(), next->pixels(), next->stale());
-  } else {
-    gfx::fill_black(next->pixels(), whole);
-    for (auto& buffer : m_buffers) {
-      if (buffer && buffer.get() != next) buffer->add_stale({&whole, 1});
-    }
+ShmBuffer* OutputSurface::draw_buffer(std::uint64_t composed) {
+  if (!m_configured || m_width <= 0 || m_height <= 0) return nullptr;
+  // The newest frame, else black, else pixels to blacken; a new buffer only when none is free.
+  const auto rank = [composed](const ShmBuffer& buffer) -> std::uint64_t {
+    if (buffer.frame() == ShmBuffer::kUnknown) return ~std::uint64_t{0};
+    if (buffer.frame() == ShmBuffer::kBlack) return ~std::uint64_t{0} - 1;
+    return composed + 1 - buffer.frame();
+  };
+  ShmBuffer* best = nullptr;
+  for (auto& buffer : m_buffers) {
+    if (!buffer || buffer->busy() || !fits(*buffer)) continue;
+    if (!best || rank(*buffer) < rank(*best)) best = buffer.get();
   }
-  next->clear_stale();
-  m_current = next;
-  return next->pixels();
+  if (!best) best = new_buffer();
+  if (best && best->frame() == ShmBuffer::kUnknown) {
+    gfx::fill_black(best->pixels(), best->pixels().bounds());
+    best->set_frame(ShmBuffer::kBlack);
+  }
+  return best;
 }
 
-void OutputSurface::present_drawn(std::span<const gfx::Rect> changed) {
-  if (!m_configured || !m_current || !fits(*m_current)) return;
-  note_changes(changed, 0, 0, m_current);
-  if (m_damage.empty() || m_frame) return;
-  commit(*m_current);
+void OutputSurface::present_drawn(ShmBuffer& buffer, std::span<const gfx::Rect> changed, std::uint64_t frame) {
+  if (!m_configured || !fits(buffer)) return;
+  buffer.set_frame(frame);
+  // Its pixels no longer follow a picture presented whole (present): should one come, all of it is copied.
+  const gfx::Rect whole{0, 0, pixel_width(), pixel_height()};
+  buffer.clear_stale();
+  buffer.add_stale({&whole, 1});
+  const std::vector<gfx::Rect> local = local_changes(changed, 0, 0);
+  if (!local.empty()) add_areas(m_damage, local, whole, platform::kMostAreasShownApart);
+  // The compositor has not shown the last commit: the buffer waits for it (on_frame_done) or, should the
+  // next frame come first, is composed in again.
+  if (m_damage.empty()) return;
+  if (m_frame) {
+    m_waiting = &buffer;
+    return;
+  }
+  commit(buffer);
 }
 
-gfx::ConstView OutputSurface::newest() const {
-  if (!m_current || !fits(*m_current)) return {};
-  return m_current->pixels();
-}
-
-void OutputSurface::start_black() {
-  m_current = nullptr;
+void OutputSurface::forget_frames() {
+  m_waiting = nullptr;
+  for (auto& buffer : m_buffers) {
+    if (!buffer) continue;
+    if (buffer->frame() != ShmBuffer::kBlack) buffer->set_frame(ShmBuffer::kUnknown);
+    const gfx::Rect whole = buffer->pixels().bounds();
+    buffer->add_stale({&whole, 1});
+  }
   m_whole_next = true;
 }
 

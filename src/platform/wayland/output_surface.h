@@ -3,7 +3,8 @@
 // The saver's surface on one output: a full-screen xdg toplevel that shows its part of each frame
 // through wl_shm buffers, so one can be filled while the compositor reads another. Frames are either
 // composed straight into a buffer (draw_buffer, present_drawn) or copied in from a frame of the whole
-// picture (present).
+// picture (present). Each buffer remembers which frame it holds, so a frame composed in it draws only
+// what changed since; none is written while the compositor holds it.
 
 #include <wayland-client.h>
 
@@ -63,16 +64,15 @@ class OutputSurface {
   // compositor has not yet shown the last commit, the change is kept for the next one.
   void present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top);
 
-  // A buffer to compose the next frame in, of the surface's size in pixels, holding the newest frame (black after
-  // start_black): the one drawn last when the compositor has let it go, else another brought up to date
-  // by copying only what changed since it was last drawn. Empty when no buffer can be had.
-  gfx::View draw_buffer();
-  // Shows the buffer draw_buffer gave; `changed` as for present, in the buffer's own coordinates.
-  void present_drawn(std::span<const gfx::Rect> changed);
-  // The frame drawn last by draw_buffer; empty when there is none.
-  gfx::ConstView newest() const;
-  // The next draw_buffer gives a black buffer, and the next present shows all of it.
-  void start_black();
+  // A buffer to compose frame `composed` + 1 in, of the surface's size in pixels, that the compositor does
+  // not hold: of those, the one whose frame() is newest, else a black one (a new buffer, or one whose pixels
+  // followed no frame of ours, blackened). Null when the compositor holds every buffer there may be.
+  ShmBuffer* draw_buffer(std::uint64_t composed);
+  // Shows `buffer`, from draw_buffer, now holding frame `frame`; `changed` as for present, in the buffer's
+  // own coordinates.
+  void present_drawn(ShmBuffer& buffer, std::span<const gfx::Rect> changed, std::uint64_t frame);
+  // The buffers' pixels follow no frame composed from now on, and the next present shows all of it.
+  void forget_frames();
 
  private:
   static void on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial);
@@ -85,10 +85,12 @@ class OutputSurface {
   static const wl_callback_listener kFrameListener;
 
   ShmBuffer* free_buffer();
+  ShmBuffer* new_buffer();
   bool fits(const ShmBuffer& buffer) const;
   void commit(ShmBuffer& buffer);
-  void note_changes(std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top,
-                    const ShmBuffer* current);
+  // `changed` (in the picture, with this surface's corner at left, top) in this surface's pixels; all of
+  // them when the next present shows all.
+  std::vector<gfx::Rect> local_changes(std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top);
 
   WaylandGlobals m_globals;
   wl_output* m_output;
@@ -100,11 +102,15 @@ class OutputSurface {
   bool m_configured = false;
   std::int32_t m_width, m_height;                    // the size the compositor gave, else the output's
   std::int32_t m_next_width = 0, m_next_height = 0;  // from the toplevel's configure, until acked
-  // Two are enough while the compositor lets a buffer go once it has shown the next; a third for one
-  // that holds on to both.
+  // At most three. The compositor holds the buffer it shows and lets it go once it has taken the next
+  // commit, so two alternate; a third is made only for frames composed before the compositor has taken
+  // the last commit (a busy or stopped compositor), when it still holds both. A commit waits for the
+  // frame callback of the one before, so no more are held by a compositor that lets buffers go so; one
+  // that holds all three gets the frame composed in FrameSurface's bitmap rather than a fourth buffer of
+  // a full screen's memory.
   std::array<std::unique_ptr<ShmBuffer>, 3> m_buffers;
-  ShmBuffer* m_current = nullptr;  // holds the newest frame, while frames are composed in the buffers
   std::int32_t m_scale = 1;
+  ShmBuffer* m_waiting = nullptr;  // composed in while m_frame was pending; not yet committed
   std::vector<gfx::Rect> m_damage;  // changed since the last commit, in buffer pixels
   bool m_whole_next = true;
 };

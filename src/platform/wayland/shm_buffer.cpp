@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 namespace mirte::wayland {
 namespace {
 
@@ -10,6 +12,12 @@ namespace {
 constexpr std::size_t kMostStaleAreas = std::size_t{1} << 16;
 
 }  // namespace
+
+std::int32_t age_of(std::uint64_t frame, std::uint64_t composed) {
+  if (frame == ShmBuffer::kBlack) return 0;
+  const std::uint64_t age = composed + 1 - frame;
+  return age > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(age);
+}
 
 void add_areas(std::vector<gfx::Rect>& list, std::span<const gfx::Rect> areas, const gfx::Rect& bounds,
                std::size_t most) {
@@ -31,7 +39,9 @@ std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, std::int32_t width, st
     close(fd);
     return nullptr;
   }
-  void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  // Every page at once (MAP_POPULATE): faulting them in one at a time, as stars land on them, costs more,
+  // and each is written or read by the compositor before long anyway.
+  void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (memory == MAP_FAILED) {
     close(fd);
     return nullptr;

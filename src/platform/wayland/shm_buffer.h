@@ -4,6 +4,7 @@
 
 #include <wayland-client.h>
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -26,6 +27,13 @@ class ShmBuffer {
   bool busy() const { return m_busy; }
   void set_busy() { m_busy = true; }
 
+  // Which frame the pixels hold, by the count of frames composed on the surface: kBlack for a new buffer,
+  // kUnknown for pixels that are no frame composed here (a part of a larger picture, a frame of another size).
+  static constexpr std::uint64_t kBlack = 0;
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+  std::uint64_t frame() const { return m_frame; }
+  void set_frame(std::uint64_t frame) { m_frame = frame; }
+
   // Areas where this buffer lags the newest frame, to copy before it is shown again.
   void add_stale(std::span<const gfx::Rect> areas);
   const std::vector<gfx::Rect>& stale() const { return m_stale; }
@@ -41,8 +49,13 @@ class ShmBuffer {
   std::size_t m_size;
   gfx::View m_pixels;  // the mapped memory
   bool m_busy = false;
+  std::uint64_t m_frame = kBlack;
   std::vector<gfx::Rect> m_stale;
 };
+
+// How many frames ago a buffer holding `frame` was composed, when `composed` frames were composed so far
+// (1: the last one); 0 for black. Never asked for kUnknown.
+std::int32_t age_of(std::uint64_t frame, std::uint64_t composed);
 
 // Adds `areas` to `list`; past `most` rectangles the list becomes the whole of `bounds`, since copying or
 // marking one large area then costs less than walking many.
