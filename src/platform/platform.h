@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "gfx/bitmap.h"
+#include "gfx/sparse_picture.h"
 
 namespace mirte::platform {
 
@@ -110,6 +111,12 @@ class Surface {
   // True when a long list of small areas (a moving sky's stars) saves this surface work: its buffers are
   // brought up to date by them. False: a frame changed all over may as well be presented whole.
   virtual bool wants_small_areas() const { return false; }
+  // True while the display shows black and nothing was presented yet, where present_first() can show a
+  // first frame by what is not black alone: the window's own black background stands for the rest.
+  virtual bool takes_first_picture() const { return false; }
+  // Shows `picture` over the black, only after takes_first_picture() said so. The pixels() are left as
+  // they were (black), and the next present() shows all of them.
+  virtual void present_first(const gfx::SparsePicture& picture) { (void)picture; }
 };
 
 // Past this many changed areas a frame is shown whole: one large copy costs the display less than many

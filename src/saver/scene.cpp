@@ -53,7 +53,15 @@ void Scene::set_size(std::int32_t width, std::int32_t height, std::int32_t scale
 }
 
 void Scene::scatter_sky(Random& random) {
-  if (m_background == Background::star_sky) m_stars = index_star_sky(m_width, m_height, random);
+  if (m_background != Background::star_sky) return;
+  m_field = scatter_star_sky(m_width, m_height, random);
+  m_stars = StarIndex();
+}
+
+void Scene::index_sky() {
+  if (m_field.empty()) return;
+  m_stars = index_stars(m_field, m_width, m_height);
+  m_field = std::vector<Star>();
 }
 
 void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, gfx::Bitmap desktop,
@@ -76,6 +84,7 @@ void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, 
 
 const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_runs) {
   m_changed.clear();
+  index_sky();
   const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
   // After the first frame `frame` holds the last one: only what moved needs drawing again. Before it, the
   // frame is a new bitmap, so black.
@@ -138,6 +147,68 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
 
   m_drawn = true;
   return m_changed;
+}
+
+bool Scene::first_picture(gfx::SparsePicture& out) {
+  if (m_drawn || m_background == Background::desktop) return false;
+  // The sky's view starts at the field's own columns only before the first scroll.
+  if (m_background == Background::star_sky && (m_field.empty() || m_scroll != 0)) return false;
+  out = gfx::SparsePicture();
+  out.width = m_frame_width;
+  out.height = m_frame_height;
+  out.scale = m_scale;
+
+  // The step compose() takes, on a black frame.
+  for (std::int32_t i = 1; i <= m_count; ++i) move_chick(m_flock[i], m_width, m_height);
+  if (m_background == Background::star_sky) {
+    m_view_left = m_scroll;
+    out.lit = lit_field(m_field, m_width, m_height);
+    ++m_scroll;
+    if (m_scroll > m_width) m_scroll = 0;
+  }
+
+  // Each chick's area whole: what lit pixels it covers, then every sprite over it, higher places on top.
+  const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
+  for (std::int32_t i = 1; i <= m_count; ++i) {
+    const gfx::Rect area = gfx::intersect(frame_area(sprite_rect(m_flock[i])), screen);
+    if (!area.empty()) out.patches.push_back({area, gfx::Bitmap(area.width(), area.height())});
+  }
+  if (!out.patches.empty() && !out.lit.empty()) {
+    // Lit pixels are found for the patches through cells of a sprite's size: few lie in a chick's cell.
+    const std::int32_t columns = m_width / kSpriteSize + 1, rows = m_height / kSpriteSize + 1;
+    std::vector<std::uint8_t> covered(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    for (std::int32_t i = 1; i <= m_count; ++i) {
+      const std::int32_t left = std::clamp(m_flock[i].x, 0, m_width - 1) / kSpriteSize;
+      const std::int32_t top = std::clamp(m_flock[i].y, 0, m_height - 1) / kSpriteSize;
+      for (std::int32_t r = top; r <= std::min(top + 1, rows - 1); ++r)
+        for (std::int32_t c = left; c <= std::min(left + 1, columns - 1); ++c)
+          covered[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)] = 1;
+    }
+    for (const gfx::SparsePicture::Lit& p : out.lit) {
+      const auto cell = static_cast<std::size_t>(p.y / kSpriteSize) * static_cast<std::size_t>(columns) +
+                        static_cast<std::size_t>(p.x / kSpriteSize);
+      if (!covered[cell]) continue;
+      const gfx::Rect block = out.block(p);
+      for (gfx::SparsePicture::Patch& patch : out.patches) {
+        const gfx::Rect inside = gfx::intersect(block, patch.area);
+        if (inside.empty()) continue;
+        gfx::fill(patch.pixels, {inside.left - patch.area.left, inside.top - patch.area.top,
+                                 inside.right - patch.area.left, inside.bottom - patch.area.top}, p.colour);
+      }
+    }
+  }
+  for (gfx::SparsePicture::Patch& patch : out.patches) {
+    for (std::int32_t i = 1; i <= m_count; ++i) {
+      const Chick& chick = m_flock[i];
+      if (m_scale == 1) {
+        m_sprites.draw(patch.pixels, chick.frame, chick.x - patch.area.left, chick.y - patch.area.top);
+      } else {
+        m_enlarged_sprites.draw(patch.pixels, chick.frame, chick.x * m_scale - patch.area.left,
+                                chick.y * m_scale - patch.area.top);
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace mirte::saver

@@ -33,6 +33,13 @@ class WindowSurface final : public platform::Surface {
   void invalidate() { m_whole_next = true; }
   bool uses_shm() const { return m_shm_attached; }
 
+  // The first frame as drawing requests over the window's black background (surface_first_picture.cpp):
+  // no image's memory is touched and only the lit pixels and the chicks' areas are sent.
+  bool takes_first_picture() const override;
+  void present_first(const gfx::SparsePicture& picture) override;
+  // The window shows its black background until drawn in: ours does, a host's may not.
+  void set_starts_black(bool black) { m_starts_black = black; }
+
  private:
   bool ensure_image(int width, int height);
   void release_image();
@@ -53,6 +60,8 @@ class WindowSurface final : public platform::Surface {
   XShmSegmentInfo m_shm{};
   bool m_shm_attached = false;
   gfx::Bitmap m_converted;  // composed in when the image's pixels are not ours
+  bool m_starts_black = false;
+  bool m_shown = false;  // something was presented
 };
 
 }  // namespace mirte::x11

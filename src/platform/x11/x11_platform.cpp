@@ -104,7 +104,10 @@ platform::Surface* X11Platform::surface(platform::WindowHandle window, std::int3
   auto found = m_windows.find(static_cast<Window>(window));
   if (found == m_windows.end()) return nullptr;
   WindowState& state = found->second;
-  if (!state.surface) state.surface = std::make_unique<WindowSurface>(m_display, found->first);
+  if (!state.surface) {
+    state.surface = std::make_unique<WindowSurface>(m_display, found->first);
+    state.surface->set_starts_black(state.own);  // our windows' background is black
+  }
   state.surface->resize(width, height);
   return state.surface.get();
 }
