@@ -113,9 +113,9 @@ void BM_Compose(benchmark::State& state) {
                   static_cast<std::int32_t>(state.range(2)), static_cast<std::int32_t>(state.range(3)));
   s.form.create(s.store);
   gfx::Bitmap frame(s.form.width(), s.form.height());
-  s.form.scene().compose(frame);  // the first frame is always whole
+  s.form.scene().compose(frame, 1);  // the first frame is always whole
   for (auto _ : state) {
-    s.form.scene().compose(frame);
+    s.form.scene().compose(frame, 1);
     benchmark::DoNotOptimize(frame.row(0));
     benchmark::ClobberMemory();
   }
@@ -127,13 +127,13 @@ void BM_ComposeCold(benchmark::State& state) {
                   static_cast<std::int32_t>(state.range(2)), static_cast<std::int32_t>(state.range(3)));
   s.form.create(s.store);
   gfx::Bitmap frame(s.form.width(), s.form.height());
-  s.form.scene().compose(frame);
+  s.form.scene().compose(frame, 1);
   CacheEvictor evictor;
   for (auto _ : state) {
     state.PauseTiming();
     evictor.evict();
     state.ResumeTiming();
-    s.form.scene().compose(frame);
+    s.form.scene().compose(frame, 1);
     benchmark::DoNotOptimize(frame.row(0));
     benchmark::ClobberMemory();
   }
@@ -150,7 +150,7 @@ void BM_StartUp(benchmark::State& state) {
     state.ResumeTiming();
     s->form.create(s->store);
     gfx::Bitmap frame(s->form.width(), s->form.height());
-    s->form.scene().compose(frame);
+    s->form.scene().compose(frame, 1);
     benchmark::DoNotOptimize(frame.row(0));
     benchmark::ClobberMemory();
     state.PauseTiming();

@@ -46,9 +46,9 @@ int run_one(std::int32_t w, std::int32_t h, std::int32_t s, std::int32_t backgro
   form.set_window(*window);
   form.create(store);
   gfx::Bitmap frame(w, h);
-  form.scene().compose(frame);
+  form.scene().compose(frame, 1);
   const double start = cpu_seconds();
-  for (int i = 0; i < kTicks; ++i) form.scene().compose(frame);
+  for (int i = 0; i < kTicks; ++i) form.scene().compose(frame, 1);
   std::printf("%.6f\n", cpu_seconds() - start);
   return 0;
 }

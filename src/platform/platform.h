@@ -111,6 +111,10 @@ class Surface {
   // True when a long list of small areas (a moving sky's stars) saves this surface work: its buffers are
   // brought up to date by them. False: a frame changed all over may as well be presented whole.
   virtual bool wants_small_areas() const { return false; }
+  // How many frames ago the pixels pixels() hands out were last composed in: 1, the previous frame (a
+  // surface with one buffer); more, for a buffer the display held while others were drawn; 0, black (a new
+  // buffer). Ask after pixels(), which may pick another buffer.
+  virtual std::int32_t age() const { return 1; }
   // True while the display shows black and nothing was presented yet, where present_first() can show a
   // first frame by what is not black alone: the window's own black background stands for the rest.
   virtual bool takes_first_picture() const { return false; }

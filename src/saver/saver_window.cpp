@@ -106,9 +106,10 @@ void SaverWindow::show_frame() {
   if (m_pending_size) apply_resize();
   if (!m_surface) return;
   if (show_first_picture()) return;
-  // The surface may hand out other memory for each frame, always holding the last one. One that brings its
-  // buffers up to date by the changed areas is told each star a moving sky moved.
-  const std::vector<gfx::Rect>& changed = m_scene->compose(m_surface->pixels(), m_surface->wants_small_areas());
+  // The surface may hand out other memory for each frame, holding an earlier one: its age says which. One
+  // that brings its buffers up to date by the changed areas is told each star a moving sky moved.
+  const gfx::View pixels = m_surface->pixels();
+  const std::vector<gfx::Rect>& changed = m_scene->compose(pixels, m_surface->age(), m_surface->wants_small_areas());
   m_surface->present(m_present_whole ? std::span<const gfx::Rect>() : std::span<const gfx::Rect>(changed));
   m_present_whole = false;
 }

@@ -79,33 +79,47 @@ void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, 
     m_flock[i].x = std::clamp(m_flock[i].x, 0, max_x);
     m_flock[i].y = std::clamp(m_flock[i].y, 0, max_y);
   }
-  m_drawn = false;
+  m_composed.clear();
 }
 
-const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_runs) {
+const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age, bool list_star_runs) {
   m_changed.clear();
   index_sky();
   const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
-  // After the first frame `frame` holds the last one: only what moved needs drawing again. Before it, the
-  // frame is a new bitmap, so black.
-  const bool incremental = m_drawn;
+  // What the display shows now, and what `frame` holds, if the scene still knows it. Before the first frame
+  // there is neither, and the frame is new, so black.
+  const Composed* shown = m_composed.empty() ? nullptr : &m_composed.front();
+  const Composed* held =
+      age >= 1 && age <= static_cast<std::int32_t>(m_composed.size()) ? &m_composed[static_cast<std::size_t>(age - 1)]
+                                                                      : nullptr;
+  if (shown && !held && age != 0) gfx::fill_black(frame, frame.bounds());
+  const bool incremental = held != nullptr;
   const bool restores = incremental && m_background != Background::none;
-  // A first frame is all new, and so is a moving sky's unless its runs are asked for: such a frame is
-  // shown whole and lists nothing.
+  // A frame drawn from black is all new, and so is a moving sky's unless its runs are asked for: such a
+  // frame is shown whole and lists nothing.
   const bool whole = !incremental || (m_background == Background::star_sky && !list_star_runs);
 
-  // Move the flock; an incremental frame first takes each chick off the background it covers.
+  // An incremental frame first takes each chick off the background it covers in `frame`.
+  if (restores) {
+    for (const Chick& chick : held->chicks) {
+      const gfx::Rect covered = frame_area(sprite_rect(chick));
+      // The sky goes black here, as all of it does when its stars are taken off below.
+      if (m_background == Background::desktop) {
+        gfx::copy_rect(m_desktop, frame, covered);
+      } else {
+        gfx::fill_black(frame, covered);
+      }
+    }
+  }
+  // Without a background every frame's chicks stay: a buffer some frames old gets those it missed.
+  if (incremental && m_background == Background::none) {
+    for (std::int32_t k = age - 1; k >= 1; --k) draw_chicks(frame, m_composed[static_cast<std::size_t>(k - 1)].chicks);
+  }
+
+  // Move the flock; what changed since the frame shown is where each chick was and is.
   for (std::int32_t i = 1; i <= m_count; ++i) {
     const gfx::Rect before = frame_area(sprite_rect(m_flock[i]));
     move_chick(m_flock[i], m_width, m_height);
-    if (restores) {
-      // The sky goes black here, as all of it does when its stars are taken off below.
-      if (m_background == Background::desktop) {
-        gfx::copy_rect(m_desktop, frame, before);
-      } else {
-        gfx::fill_black(frame, before);
-      }
-    }
     if (!whole) {
       const gfx::Rect changed = gfx::intersect(gfx::unite(before, frame_area(sprite_rect(m_flock[i]))), screen);
       if (!changed.empty()) m_changed.push_back(changed);
@@ -115,12 +129,15 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
   // Lay the background.
   switch (m_background) {
     case Background::star_sky: {
-      const std::int32_t shown = m_view_left;
       m_view_left = m_scroll;
-      if (incremental) {
-        m_stars.move(frame, shown, m_view_left, whole ? nullptr : &m_changed, m_scale);
-      } else {
+      if (!incremental) {
         m_stars.draw(frame, m_view_left, m_scale);
+      } else if (whole || held == shown) {
+        m_stars.move(frame, held->view_left, m_view_left, whole ? nullptr : &m_changed, m_scale);
+      } else {
+        // The stars `frame` has are not the ones shown: list what changed on the display apart.
+        m_stars.move(frame, held->view_left, m_view_left, nullptr, m_scale);
+        m_stars.list_moved(frame.width(), frame.height(), shown->view_left, m_view_left, m_changed, m_scale);
       }
       ++m_scroll;
       if (m_scroll > m_width) m_scroll = 0;
@@ -136,21 +153,32 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, bool list_star_run
   }
 
   // The sprites, higher places on top.
-  for (std::int32_t i = 1; i <= m_count; ++i) {
-    const Chick& chick = m_flock[i];
+  remember_frame();
+  draw_chicks(frame, m_composed.front().chicks);
+  return m_changed;
+}
+
+void Scene::draw_chicks(gfx::View frame, const std::vector<Chick>& chicks) const {
+  for (const Chick& chick : chicks) {
     if (m_scale == 1) {
       m_sprites.draw(frame, chick.frame, chick.x, chick.y);
     } else {
       m_enlarged_sprites.draw(frame, chick.frame, chick.x * m_scale, chick.y * m_scale);
     }
   }
+}
 
-  m_drawn = true;
-  return m_changed;
+// Keeps the frame just composed, newest first, reusing the oldest one's memory.
+void Scene::remember_frame() {
+  if (m_composed.size() < static_cast<std::size_t>(kRememberedFrames)) m_composed.emplace_back();
+  std::rotate(m_composed.rbegin(), m_composed.rbegin() + 1, m_composed.rend());
+  Composed& now = m_composed.front();
+  now.view_left = m_view_left;
+  now.chicks.assign(m_flock.begin(), m_flock.begin() + std::max(m_count, 0));
 }
 
 bool Scene::first_picture(gfx::SparsePicture& out) {
-  if (m_drawn || m_background == Background::desktop) return false;
+  if (!m_composed.empty() || m_background == Background::desktop) return false;
   // The sky's view starts at the field's own columns only before the first scroll.
   if (m_background == Background::star_sky && (m_field.empty() || m_scroll != 0)) return false;
   out = gfx::SparsePicture();
@@ -158,7 +186,8 @@ bool Scene::first_picture(gfx::SparsePicture& out) {
   out.height = m_frame_height;
   out.scale = m_scale;
 
-  // The step compose() takes, on a black frame.
+  // The step compose() takes, on a black frame. The frame is not remembered: no buffer holds it, so the
+  // next compose() draws as a first frame does.
   for (std::int32_t i = 1; i <= m_count; ++i) move_chick(m_flock[i], m_width, m_height);
   if (m_background == Background::star_sky) {
     m_view_left = m_scroll;

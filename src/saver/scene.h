@@ -42,12 +42,20 @@ class Scene {
   // (width x height), and the next compose() draws the whole frame (into a new, black one).
   void resize(std::int32_t width, std::int32_t height, std::int32_t scale, gfx::Bitmap desktop, Random& random);
 
-  // Moves the flock one step and composes into `frame` (frame_width() x frame_height()). After the first frame `frame` must
-  // hold what the previous compose() left there, since only what moved is drawn again. Returns the areas
-  // that differ from the previous frame; empty: all of it. A moving star sky changes all over, so its
-  // frames return empty, unless `list_star_runs` asks for every run of stars it drew or took off (for a
-  // display that brings its buffers up to date by the areas, where thousands of small copies beat one large).
-  const std::vector<gfx::Rect>& compose(gfx::View frame, bool list_star_runs = false);
+  // How many past frames the scene remembers: a frame composed longer ago than this is cleared and drawn
+  // whole when it comes back.
+  static constexpr std::int32_t kRememberedFrames = 4;
+
+  // Moves the flock one step and composes into `frame` (frame_width() x frame_height()). `age` says what
+  // `frame` holds: n >= 1, the frame composed n compose() calls ago (1: the previous one; a display that
+  // keeps several buffers hands them back older); 0, black (a new buffer). Only what differs from that
+  // frame is drawn again. The first frame after creation or a resize takes `frame` as black whatever its
+  // age; a frame older than the scene remembers is cleared (with no background, the chicks' trails go).
+  // Returns the areas that differ from the previous frame, which is what the display shows now, whatever
+  // `frame` held; empty: all of it. A moving star sky changes all over, so its frames return empty, unless
+  // `list_star_runs` asks for every run of stars that changed (for a display that brings its buffers up to
+  // date by the areas, where thousands of small copies beat one large).
+  const std::vector<gfx::Rect>& compose(gfx::View frame, std::int32_t age, bool list_star_runs = false);
 
   // The first frame as what is not black, for a window that starts black: the same frame, and the same
   // step of the flock and the sky, as the first compose() would give, with only the stars' and the chicks'
@@ -102,7 +110,15 @@ class Scene {
   std::vector<Star> m_field;  // scattered and not yet indexed; empty once m_stars holds it
   std::int32_t m_scroll = 0;
   std::int32_t m_view_left = 0;
-  bool m_drawn = false;  // the frame holds this scene's previous frame
+  // The frames composed since creation or the last resize, newest first, at most kRememberedFrames: where
+  // the view and each chick were, so that a buffer holding any of them can be brought up to date.
+  struct Composed {
+    std::int32_t view_left = 0;
+    std::vector<Chick> chicks;  // places 1 .. count()
+  };
+  void remember_frame();
+  void draw_chicks(gfx::View frame, const std::vector<Chick>& chicks) const;
+  std::vector<Composed> m_composed;
   std::vector<gfx::Rect> m_changed;
 };
 

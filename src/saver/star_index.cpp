@@ -73,6 +73,27 @@ void StarIndex::move(gfx::View frame, std::int32_t old_left, std::int32_t new_le
   }
 }
 
+void StarIndex::list_moved(std::int32_t frame_width, std::int32_t frame_height, std::int32_t old_left,
+                           std::int32_t new_left, std::vector<gfx::Rect>& changed, std::int32_t s) const {
+  const std::int32_t view_width = gfx::logical_length(frame_width, s);
+  const std::int32_t rows =
+      std::min(gfx::logical_length(frame_height, s), static_cast<std::int32_t>(m_row_start.size()) - 1);
+  const gfx::Rect bounds{0, 0, frame_width, frame_height};
+  const std::int32_t* base = m_x.data();
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const std::int32_t* row_begin = base + m_row_start[static_cast<std::size_t>(y)];
+    const std::int32_t* row_end = base + m_row_start[static_cast<std::size_t>(y) + 1];
+    if (row_begin == row_end) continue;
+    const auto [old_first, old_last] = view_range(row_begin, row_end, old_left, view_width, base);
+    const auto [first, last] = view_range(row_begin, row_end, new_left, view_width, base);
+    const std::size_t listed = changed.size();
+    add_runs(changed, y, old_first, old_last, old_left, first, last, new_left);
+    if (s > 1) {
+      for (std::size_t i = listed; i < changed.size(); ++i) changed[i] = gfx::intersect(gfx::scale_rect(changed[i], s), bounds);
+    }
+  }
+}
+
 // The pixels one row's move wrote, as runs: a star a column or two away from the run before joins it, so
 // a sky moved by one column gives about one run per star.
 void StarIndex::add_runs(std::vector<gfx::Rect>& changed, std::int32_t y, std::size_t old_first,

@@ -32,6 +32,11 @@ class StarIndex {
   void move(gfx::View frame, std::int32_t old_left, std::int32_t new_left,
             std::vector<gfx::Rect>* changed = nullptr, std::int32_t s = 1) const;
 
+  // Adds to `changed` the runs that move() would list for a frame of frame_width x frame_height, without
+  // writing anything: what a display showing the old view sees change, when the frame drawn in held another.
+  void list_moved(std::int32_t frame_width, std::int32_t frame_height, std::int32_t old_left, std::int32_t new_left,
+                  std::vector<gfx::Rect>& changed, std::int32_t s = 1) const;
+
   std::size_t size() const { return m_x.size(); }
   // The pixels in row order, for comparing two indexes.
   std::vector<Lit> pixels() const;
