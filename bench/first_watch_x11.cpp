@@ -1,9 +1,12 @@
 // Watches, from outside, how long a program takes from its start to its first picture on an X11 screen:
 // the first damage to the screen after which its centre 64 x 64 pixels are not all black. A saver's star
 // sky lights about 35 of them, the floor program's image all; a black window mapped over them lights
-// none. The screen's damage is watched on the root window, which reports drawing in every window on it,
-// so nothing drawn before a window is found can be missed. Prints "first_picture_ms N" and stops the
-// program with SIGTERM. Usage: mirte-first-watch-x11 COMMAND [ARG...]
+// none. A picture sent in several requests lights the centre with one of them, so the watch goes on to
+// the last damage before the screen rests QUIET_MS (the picture whole; the next frame must come later).
+// The screen's damage is watched on the root window, which reports drawing in every window on it, so
+// nothing drawn before a window is found can be missed. Prints "first_picture_ms N" and
+// "whole_picture_ms N" and stops the program with SIGTERM.
+// Usage: mirte-first-watch-x11 QUIET_MS COMMAND [ARG...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -14,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -35,10 +39,11 @@ bool centre_lit(Display* display, Window root, int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: mirte-first-watch-x11 COMMAND [ARG...]\n");
+  if (argc < 3 || std::atof(argv[1]) <= 0) {
+    std::fprintf(stderr, "usage: mirte-first-watch-x11 QUIET_MS COMMAND [ARG...]\n");
     return 2;
   }
+  const double quiet_ms = std::atof(argv[1]);
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "first-watch-x11: no display\n");
@@ -63,21 +68,23 @@ int main(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    execvp(argv[1], argv + 1);
+    execvp(argv[2], argv + 2);
     std::perror("first-watch-x11: exec");
     _exit(127);
   }
 
-  double first_ms = -1;
+  auto ms_since_start = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - start).count(); };
+  double first_ms = -1, whole_ms = -1;
   const int fd = ConnectionNumber(display);
-  while (first_ms < 0) {
-    if (std::chrono::duration<double>(Clock::now() - start).count() > 30) {
+  for (;;) {
+    if (first_ms >= 0 && ms_since_start(Clock::now()) - whole_ms >= quiet_ms) break;
+    if (first_ms < 0 && ms_since_start(Clock::now()) > 30000) {
       std::fprintf(stderr, "first-watch-x11: no picture within 30 s\n");
       break;
     }
     if (!XPending(display)) {
       pollfd p{fd, POLLIN, 0};
-      poll(&p, 1, 50);
+      poll(&p, 1, 1);
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) {
         std::fprintf(stderr, "first-watch-x11: the command ended before its first picture\n");
@@ -88,16 +95,19 @@ int main(int argc, char** argv) {
     XEvent event;
     XNextEvent(display, &event);
     if (event.type != damage_event + XDamageNotify) continue;
-    const Clock::time_point seen = Clock::now();
+    const double seen_ms = ms_since_start(Clock::now());
     XDamageSubtract(display, damage, None, None);
-    if (centre_lit(display, root, width, height))
-      first_ms = std::chrono::duration<double, std::milli>(seen - start).count();
+    if (first_ms >= 0) {
+      whole_ms = seen_ms;
+    } else if (centre_lit(display, root, width, height)) {
+      first_ms = whole_ms = seen_ms;
+    }
   }
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
   XCloseDisplay(display);
   if (first_ms < 0) return 1;
-  std::printf("first_picture_ms %.2f\n", first_ms);
+  std::printf("first_picture_ms %.2f\nwhole_picture_ms %.2f\n", first_ms, whole_ms);
   return 0;
 }

@@ -13,9 +13,11 @@ namespace mirte::x11 {
 namespace {
 
 // A few colours are most of a star sky: each is one request for all its pixels. The others, a colour a
-// star, are OR-ed into the black a bit plane at a time: 24 requests, however many colours.
+// star, are OR-ed into the black a channel at a time, grouped by the channel's value: three writes a
+// pixel at most, in at most 3 x 255 requests however many colours there are.
 constexpr std::size_t kColoursCopied = 8;
-constexpr int kPlanes = 24;
+constexpr int kChannels = 3;
+constexpr std::size_t kChannelValues = 256;
 
 // An image of `pixels` as they are, or null where the server's layout of this visual is not our words'.
 XImage* image_of(Display* display, Visual* visual, int depth, const gfx::Bitmap& pixels) {
@@ -68,7 +70,7 @@ void WindowSurface::present_first(const gfx::SparsePicture& picture) {
   std::array<gfx::Pixel, kColoursCopied> colours{};
   std::size_t colour_count = 0;
   std::array<std::vector<XRectangle>, kColoursCopied> copied;
-  std::array<std::vector<XRectangle>, kPlanes> planes;
+  std::vector<std::vector<XRectangle>> channel_values(kChannels * kChannelValues);
   for (const gfx::SparsePicture::Lit& p : picture.lit) {
     const gfx::Rect block = picture.block(p);
     if (block.empty()) continue;
@@ -81,8 +83,9 @@ void WindowSurface::present_first(const gfx::SparsePicture& picture) {
       copied[k].push_back(r);
       continue;
     }
-    for (int bit = 0; bit < kPlanes; ++bit) {
-      if ((p.colour >> bit) & 1u) planes[static_cast<std::size_t>(bit)].push_back(r);
+    for (int channel = 0; channel < kChannels; ++channel) {
+      const std::size_t value = (p.colour >> (8 * channel)) & 0xFFu;
+      if (value != 0) channel_values[static_cast<std::size_t>(channel) * kChannelValues + value].push_back(r);
     }
   }
   const GC gc = XCreateGC(m_display, m_window, 0, nullptr);
@@ -90,11 +93,12 @@ void WindowSurface::present_first(const gfx::SparsePicture& picture) {
     XSetForeground(m_display, gc, colours[k]);
     fill_all(m_display, m_window, gc, picture.scale, copied[k]);
   }
-  // Each of these places is black and set once, so OR-ing in its bits gives its colour.
+  // Each of these places is black and set once, so OR-ing in its channels gives its colour.
   XSetFunction(m_display, gc, GXor);
-  for (int bit = 0; bit < kPlanes; ++bit) {
-    XSetForeground(m_display, gc, 1ul << bit);
-    fill_all(m_display, m_window, gc, picture.scale, planes[static_cast<std::size_t>(bit)]);
+  for (std::size_t k = 0; k < channel_values.size(); ++k) {
+    if (channel_values[k].empty()) continue;
+    XSetForeground(m_display, gc, (k % kChannelValues) << (8 * (k / kChannelValues)));
+    fill_all(m_display, m_window, gc, picture.scale, channel_values[k]);
   }
   XSetFunction(m_display, gc, GXcopy);
   for (const gfx::SparsePicture::Patch& patch : picture.patches) {
