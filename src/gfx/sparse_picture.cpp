@@ -1,5 +1,7 @@
 #include "gfx/sparse_picture.h"
 
+#include <algorithm>
+
 namespace mirte::gfx {
 
 void draw_sparse(View frame, const SparsePicture& picture) {
@@ -9,6 +11,48 @@ void draw_sparse(View frame, const SparsePicture& picture) {
     for (const SparsePicture::Lit& p : picture.lit) fill(frame, picture.block(p), p.colour);
   }
   for (const SparsePicture::Patch& patch : picture.patches) draw(frame, patch.pixels, patch.area.left, patch.area.top);
+}
+
+void draw_sparse_bands(const SparsePicture& picture, std::int32_t rows,
+                       const std::function<void(std::int32_t top, ConstView band)>& band) {
+  if (picture.width <= 0 || picture.height <= 0 || rows <= 0) return;
+  const std::int32_t s = std::max(picture.scale, 1);
+  // The lit pixels by logical row, so that a band finds its own at once.
+  const std::int32_t logical_rows = (picture.height + s - 1) / s;
+  std::vector<std::uint32_t> row_start(static_cast<std::size_t>(logical_rows) + 1, 0);
+  for (const SparsePicture::Lit& p : picture.lit) {
+    if (p.y >= 0 && p.y < logical_rows) ++row_start[static_cast<std::size_t>(p.y) + 1];
+  }
+  for (std::size_t y = 0; y < static_cast<std::size_t>(logical_rows); ++y) row_start[y + 1] += row_start[y];
+  std::vector<const SparsePicture::Lit*> by_row(row_start.back());
+  {
+    std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
+    for (const SparsePicture::Lit& p : picture.lit) {
+      if (p.y >= 0 && p.y < logical_rows) by_row[next[static_cast<std::size_t>(p.y)]++] = &p;
+    }
+  }
+
+  Bitmap pixels(picture.width, std::min(rows, picture.height));
+  for (std::int32_t top = 0; top < picture.height; top += rows) {
+    const std::int32_t bottom = std::min(top + rows, picture.height);
+    const Rect area{0, top, picture.width, bottom};
+    const View view{pixels.row(0), picture.width, bottom - top, picture.width};
+    fill_black(view, view.bounds());
+    for (std::int32_t y = top / s; y <= (bottom - 1) / s; ++y) {
+      for (std::uint32_t i = row_start[static_cast<std::size_t>(y)]; i < row_start[static_cast<std::size_t>(y) + 1]; ++i) {
+        const Rect block = intersect(picture.block(*by_row[i]), area);
+        fill(view, {block.left, block.top - top, block.right, block.bottom - top}, by_row[i]->colour);
+      }
+    }
+    for (const SparsePicture::Patch& patch : picture.patches) {
+      const Rect part = intersect(patch.area, area);
+      if (part.empty()) continue;
+      for (std::int32_t y = part.top; y < part.bottom; ++y)
+        std::copy_n(patch.pixels.row(y - patch.area.top) + (part.left - patch.area.left), part.width(),
+                    view.row(y - top) + part.left);
+    }
+    band(top, view);
+  }
 }
 
 }  // namespace mirte::gfx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "gfx/bitmap.h"
@@ -35,5 +36,10 @@ struct SparsePicture {
 
 // Lays `picture` over `frame`, which is black and of the picture's size.
 void draw_sparse(View frame, const SparsePicture& picture);
+// The whole frame `picture` gives on black, a band of `rows` frame rows at a time (the last one may be
+// shorter), top to bottom: for writing it out without a frame's memory. `band` gets each band's top row
+// and its pixels, good until it returns.
+void draw_sparse_bands(const SparsePicture& picture, std::int32_t rows,
+                       const std::function<void(std::int32_t top, ConstView band)>& band);
 
 }  // namespace mirte::gfx

@@ -178,7 +178,9 @@ void Scene::remember_frame() {
 }
 
 bool Scene::first_picture(gfx::SparsePicture& out) {
-  if (!m_composed.empty() || m_background == Background::desktop) return false;
+  // Without a background each frame keeps the chicks of those before, which a buffer never composed in
+  // would lack: the first frame is composed there instead.
+  if (!m_composed.empty() || m_background == Background::desktop || m_background == Background::none) return false;
   // The sky's view starts at the field's own columns only before the first scroll.
   if (m_background == Background::star_sky && (m_field.empty() || m_scroll != 0)) return false;
   out = gfx::SparsePicture();

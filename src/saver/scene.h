@@ -60,7 +60,8 @@ class Scene {
   // The first frame as what is not black, for a window that starts black: the same frame, and the same
   // step of the flock and the sky, as the first compose() would give, with only the stars' and the chicks'
   // pixels written. The next compose() then draws its whole frame into a new, black one. False, and
-  // nothing changed, where there is no such picture: a desktop background, or a frame drawn already.
+  // nothing changed, where there is no such picture: a desktop background, no background (whose chicks
+  // leave trails in the buffer composed in), or a frame drawn already.
   bool first_picture(gfx::SparsePicture& out);
 
   Background background() const { return m_background; }

@@ -35,9 +35,8 @@ output HEADLESS-1 resolution $size position 0 0
 CONF
 # MIRTE_SWAY_DEBUG=1 makes sway's log a debug log; MIRTE_SWAY_PROTOCOL_LOG=1 adds every request and event
 # of every client, timed (libwayland's WAYLAND_DEBUG=server; bench/first_picture.sh reads it).
-${MIRTE_SWAY_PROTOCOL_LOG:+env WAYLAND_DEBUG=server} \
-  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway ${MIRTE_SWAY_DEBUG:+-d} -c "$home/sway.conf" \
-  >"$home/sway.log" 2>&1 &
+env ${MIRTE_SWAY_PROTOCOL_LOG:+WAYLAND_DEBUG=server} WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway ${MIRTE_SWAY_DEBUG:+-d} -c "$home/sway.conf" >"$home/sway.log" 2>&1 &
 sway_pid=$!
 # sway may lose a SIGTERM that comes early in its start-up: SIGKILL after a grace period.
 stop_sway() {

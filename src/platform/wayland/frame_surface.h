@@ -33,6 +33,9 @@ class FrameSurface final : public platform::Surface {
   void present(std::span<const gfx::Rect> changed) override;
   // Each buffer, ours or an output's, is brought up to date by the areas alone.
   bool wants_small_areas() const override { return true; }
+  // The first frame in a buffer of its own, with one output showing all of it (first_picture.cpp).
+  bool takes_first_picture() const override;
+  void present_first(const gfx::SparsePicture& picture) override;
 
   // Black pixels of width x height.
   void resize(std::int32_t width, std::int32_t height);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "gfx/sparse_picture.h"
+#include "platform/wayland/first_buffer.h"
 #include "platform/wayland/shm_buffer.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -74,6 +76,11 @@ class OutputSurface {
   // The next draw_buffer gives a black buffer, and the next present shows all of it.
   void start_black();
 
+  // The first frame, given as what is not black, in a buffer of its own (first_picture.cpp): only while
+  // nothing was shown and no buffer made. The buffers frames are composed in start black after it.
+  bool takes_first_picture() const;
+  void present_first(const gfx::SparsePicture& picture);
+
  private:
   static void on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial);
   static void on_toplevel_configure(void* data, xdg_toplevel* toplevel, std::int32_t width,
@@ -106,6 +113,7 @@ class OutputSurface {
   ShmBuffer* m_current = nullptr;  // holds the newest frame, while frames are composed in the buffers
   std::int32_t m_scale = 1;
   std::vector<gfx::Rect> m_damage;  // changed since the last commit, in buffer pixels
+  std::unique_ptr<FirstBuffer> m_first;  // the first frame's buffer, until the compositor lets it go
   bool m_whole_next = true;
 };
 
