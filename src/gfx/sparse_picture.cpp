@@ -32,26 +32,36 @@ void draw_sparse_bands(const SparsePicture& picture, std::int32_t rows,
     }
   }
 
+  // One band's memory, black; each band's pixels are made black again after it, which costs far less
+  // than blackening all of it.
   Bitmap pixels(picture.width, std::min(rows, picture.height));
   for (std::int32_t top = 0; top < picture.height; top += rows) {
     const std::int32_t bottom = std::min(top + rows, picture.height);
     const Rect area{0, top, picture.width, bottom};
     const View view{pixels.row(0), picture.width, bottom - top, picture.width};
-    fill_black(view, view.bounds());
-    for (std::int32_t y = top / s; y <= (bottom - 1) / s; ++y) {
-      for (std::uint32_t i = row_start[static_cast<std::size_t>(y)]; i < row_start[static_cast<std::size_t>(y) + 1]; ++i) {
-        const Rect block = intersect(picture.block(*by_row[i]), area);
-        fill(view, {block.left, block.top - top, block.right, block.bottom - top}, by_row[i]->colour);
+    auto lay = [&](bool black) {
+      for (std::int32_t y = top / s; y <= (bottom - 1) / s; ++y) {
+        for (std::uint32_t i = row_start[static_cast<std::size_t>(y)]; i < row_start[static_cast<std::size_t>(y) + 1]; ++i) {
+          const Rect block = intersect(picture.block(*by_row[i]), area);
+          fill(view, {block.left, block.top - top, block.right, block.bottom - top}, black ? 0 : by_row[i]->colour);
+        }
       }
-    }
-    for (const SparsePicture::Patch& patch : picture.patches) {
-      const Rect part = intersect(patch.area, area);
-      if (part.empty()) continue;
-      for (std::int32_t y = part.top; y < part.bottom; ++y)
-        std::copy_n(patch.pixels.row(y - patch.area.top) + (part.left - patch.area.left), part.width(),
-                    view.row(y - top) + part.left);
-    }
+      for (const SparsePicture::Patch& patch : picture.patches) {
+        const Rect part = intersect(patch.area, area);
+        if (part.empty()) continue;
+        for (std::int32_t y = part.top; y < part.bottom; ++y) {
+          Pixel* out = view.row(y - top) + part.left;
+          if (black) {
+            std::fill_n(out, part.width(), Pixel{0});
+          } else {
+            std::copy_n(patch.pixels.row(y - patch.area.top) + (part.left - patch.area.left), part.width(), out);
+          }
+        }
+      }
+    };
+    lay(false);
     band(top, view);
+    lay(true);
   }
 }
 

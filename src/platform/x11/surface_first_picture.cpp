@@ -36,17 +36,18 @@ XImage* image_of(Display* display, Visual* visual, int depth, const gfx::Bitmap&
   return image;
 }
 
-void fill_all(Display* display, Window window, GC gc, std::int32_t scale, const std::vector<XRectangle>& blocks) {
-  if (blocks.empty()) return;
-  if (scale > 1) {
-    XFillRectangles(display, window, gc, const_cast<XRectangle*>(blocks.data()), static_cast<int>(blocks.size()));
-    return;
+// Sends the places of one drawing: single pixels as points (half the bytes of rectangles, and the server's
+// fastest way to set them), blocks as rectangles.
+void fill_places(Display* display, Window window, GC gc, const std::vector<XPoint>& points,
+                 const std::vector<XRectangle>& blocks, std::size_t first, std::size_t last) {
+  if (first == last) return;
+  if (!points.empty()) {
+    XDrawPoints(display, window, gc, const_cast<XPoint*>(points.data() + first), static_cast<int>(last - first),
+                CoordModeOrigin);
+  } else {
+    XFillRectangles(display, window, gc, const_cast<XRectangle*>(blocks.data() + first),
+                    static_cast<int>(last - first));
   }
-  // Single pixels as points: half the bytes of rectangles, and the server's fastest way to set them.
-  std::vector<XPoint> points;
-  points.reserve(blocks.size());
-  for (const XRectangle& r : blocks) points.push_back({r.x, r.y});
-  XDrawPoints(display, window, gc, points.data(), static_cast<int>(points.size()), CoordModeOrigin);
 }
 
 }  // namespace
@@ -67,38 +68,72 @@ bool WindowSurface::takes_first_picture() const {
 
 void WindowSurface::present_first(const gfx::SparsePicture& picture) {
   m_shown = true;
+  // Each place goes to one group or more: a copied colour's, or each of its channels' values. Counted
+  // first, then laid out in one array, group after group.
+  constexpr std::size_t kGroups = kColoursCopied + kChannels * kChannelValues;
   std::array<gfx::Pixel, kColoursCopied> colours{};
-  std::size_t colour_count = 0;
-  std::array<std::vector<XRectangle>, kColoursCopied> copied;
-  std::vector<std::vector<XRectangle>> channel_values(kChannels * kChannelValues);
-  for (const gfx::SparsePicture::Lit& p : picture.lit) {
-    const gfx::Rect block = picture.block(p);
-    if (block.empty()) continue;
-    const XRectangle r{static_cast<short>(block.left), static_cast<short>(block.top),
-                       static_cast<unsigned short>(block.width()), static_cast<unsigned short>(block.height())};
-    std::size_t k = 0;
-    while (k < colour_count && colours[k] != p.colour) ++k;
-    if (k == colour_count && colour_count < kColoursCopied) colours[colour_count++] = p.colour;
+  std::size_t colour_count = 0, last_match = 0;
+  std::vector<std::uint8_t> copied_as(picture.lit.size(), kColoursCopied);  // kColoursCopied: by channels
+  std::vector<std::uint32_t> group_start(kGroups + 1, 0);
+  for (std::size_t i = 0; i < picture.lit.size(); ++i) {
+    const gfx::Pixel colour = picture.lit[i].colour;
+    std::size_t k = last_match;  // the same colour as the last place, most often
+    if (k >= colour_count || colours[k] != colour) {
+      k = 0;
+      while (k < colour_count && colours[k] != colour) ++k;
+      if (k == colour_count && colour_count < kColoursCopied) colours[colour_count++] = colour;
+    }
     if (k < colour_count) {
-      copied[k].push_back(r);
+      last_match = k;
+      copied_as[i] = static_cast<std::uint8_t>(k);
+      ++group_start[k + 1];
+      continue;
+    }
+    for (int channel = 0; channel < kChannels; ++channel) {
+      const std::size_t value = (colour >> (8 * channel)) & 0xFFu;
+      if (value != 0) ++group_start[kColoursCopied + static_cast<std::size_t>(channel) * kChannelValues + value + 1];
+    }
+  }
+  for (std::size_t g = 0; g < kGroups; ++g) group_start[g + 1] += group_start[g];
+  const bool single_pixels = picture.scale == 1;
+  std::vector<XPoint> points(single_pixels ? group_start.back() : 0);
+  std::vector<XRectangle> blocks(single_pixels ? 0 : group_start.back());
+  std::vector<std::uint32_t> next(group_start.begin(), group_start.end() - 1);
+  auto place = [&](std::size_t group, const gfx::Rect& block) {
+    const std::uint32_t at = next[group]++;
+    if (single_pixels) {
+      points[at] = {static_cast<short>(block.left), static_cast<short>(block.top)};
+    } else {
+      blocks[at] = {static_cast<short>(block.left), static_cast<short>(block.top),
+                    static_cast<unsigned short>(block.width()), static_cast<unsigned short>(block.height())};
+    }
+  };
+  for (std::size_t i = 0; i < picture.lit.size(); ++i) {
+    const gfx::SparsePicture::Lit& p = picture.lit[i];
+    const gfx::Rect block = single_pixels ? gfx::Rect{p.x, p.y, p.x + 1, p.y + 1} : picture.block(p);
+    if (copied_as[i] < kColoursCopied) {
+      place(copied_as[i], block);
       continue;
     }
     for (int channel = 0; channel < kChannels; ++channel) {
       const std::size_t value = (p.colour >> (8 * channel)) & 0xFFu;
-      if (value != 0) channel_values[static_cast<std::size_t>(channel) * kChannelValues + value].push_back(r);
+      if (value != 0) place(kColoursCopied + static_cast<std::size_t>(channel) * kChannelValues + value, block);
     }
   }
+  // (A lit place lies on the logical screen, so its block keeps a pixel or more in the frame.)
+
   const GC gc = XCreateGC(m_display, m_window, 0, nullptr);
   for (std::size_t k = 0; k < colour_count; ++k) {
     XSetForeground(m_display, gc, colours[k]);
-    fill_all(m_display, m_window, gc, picture.scale, copied[k]);
+    fill_places(m_display, m_window, gc, points, blocks, group_start[k], group_start[k + 1]);
   }
   // Each of these places is black and set once, so OR-ing in its channels gives its colour.
   XSetFunction(m_display, gc, GXor);
-  for (std::size_t k = 0; k < channel_values.size(); ++k) {
-    if (channel_values[k].empty()) continue;
+  for (std::size_t g = kColoursCopied; g < kGroups; ++g) {
+    if (group_start[g] == group_start[g + 1]) continue;
+    const std::size_t k = g - kColoursCopied;
     XSetForeground(m_display, gc, (k % kChannelValues) << (8 * (k / kChannelValues)));
-    fill_all(m_display, m_window, gc, picture.scale, channel_values[k]);
+    fill_places(m_display, m_window, gc, points, blocks, group_start[g], group_start[g + 1]);
   }
   XSetFunction(m_display, gc, GXcopy);
   for (const gfx::SparsePicture::Patch& patch : picture.patches) {
