@@ -32,6 +32,8 @@ class WindowSurface final : public platform::Surface {
   // The next present sends the whole frame: the window lost its contents (exposed, resized).
   void invalidate() { m_whole_next = true; }
   bool uses_shm() const { return m_shm_attached; }
+  // Something was presented, first picture or frame.
+  bool shown() const { return m_shown; }
 
   // The first frame as drawing requests over the window's black background (surface_first_picture.cpp):
   // no image's memory is touched and only the lit pixels and the chicks' areas are sent.

@@ -172,13 +172,26 @@ void X11Platform::show_window(platform::WindowHandle handle, bool show) {
   WindowState& state = found->second;
   if (!state.own) return;
   if (!show) {
+    state.grab_due = false;  // no grab of a window not shown
     XUnmapWindow(m_display, window);
     XFlush(m_display);
     return;
   }
   XMapRaised(m_display, window);
-  if (state.covers_screen) grab_input(window, state);
+  // The grab's answer waits for the server to have mapped the window and painted it black; the first
+  // frame is made meanwhile, and the grab follows it.
+  if (state.covers_screen) state.grab_due = true;
   XFlush(m_display);
+}
+
+// The grabs of mapped windows, once their first frame is presented, or `now` (the program waits for
+// something, so no frame is being made).
+void X11Platform::grab_when_shown(bool now) {
+  for (auto& [window, state] : m_windows) {
+    if (!state.grab_due || !(now || (state.surface && state.surface->shown()))) continue;
+    state.grab_due = false;
+    grab_input(window, state);
+  }
 }
 
 // Takes the keyboard and pointer the way a screen locker does: another client may hold them for a

@@ -53,6 +53,7 @@ class X11Platform final : public platform::Platform {
     Window watched_parent = 0;   // the host of a child window, watched for its destruction
     int width = 0, height = 0;
     bool grabbed = false;
+    bool grab_due = false;       // mapped; the grab waits for its first frame (grab_when_shown)
     long selected = 0;           // what we selected on a host's window (the root too, when lent)
     platform::EventSink* sink = nullptr;
     std::unique_ptr<WindowSurface> surface;
@@ -64,6 +65,7 @@ class X11Platform final : public platform::Platform {
   std::optional<platform::WindowHandle> create_own_window(const platform::WindowSpec& window_spec,
                                                           platform::PlatformError& error);
   void grab_input(Window window, WindowState& state);
+  void grab_when_shown(bool now);
   void select_root_input();
   void resources_changed();
   void apply_cursor();
