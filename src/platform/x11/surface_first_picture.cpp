@@ -13,11 +13,13 @@ namespace mirte::x11 {
 namespace {
 
 // A few colours are most of a star sky: each is one request for all its pixels. The others, a colour a
-// star, are OR-ed into the black a channel at a time, grouped by the channel's value: three writes a
-// pixel at most, in at most 3 x 255 requests however many colours there are.
+// star, are OR-ed into the black four bits of the colour at a time, grouped by their value: six writes a
+// pixel at most, in at most 6 x 15 requests however many colours there are. (Measured: a request for
+// each of the 24 bits sends too many points, one for each value of each byte too many requests.)
 constexpr std::size_t kColoursCopied = 8;
-constexpr int kChannels = 3;
-constexpr std::size_t kChannelValues = 256;
+constexpr int kPartBits = 4;
+constexpr int kParts = 24 / kPartBits;
+constexpr std::size_t kPartValues = std::size_t{1} << kPartBits;
 
 // An image of `pixels` as they are, or null where the server's layout of this visual is not our words'.
 XImage* image_of(Display* display, Visual* visual, int depth, const gfx::Bitmap& pixels) {
@@ -68,12 +70,12 @@ bool WindowSurface::takes_first_picture() const {
 
 void WindowSurface::present_first(const gfx::SparsePicture& picture) {
   m_shown = true;
-  // Each place goes to one group or more: a copied colour's, or each of its channels' values. Counted
+  // Each place goes to one group or more: a copied colour's, or each of its parts' values. Counted
   // first, then laid out in one array, group after group.
-  constexpr std::size_t kGroups = kColoursCopied + kChannels * kChannelValues;
+  constexpr std::size_t kGroups = kColoursCopied + kParts * kPartValues;
   std::array<gfx::Pixel, kColoursCopied> colours{};
   std::size_t colour_count = 0, last_match = 0;
-  std::vector<std::uint8_t> copied_as(picture.lit.size(), kColoursCopied);  // kColoursCopied: by channels
+  std::vector<std::uint8_t> copied_as(picture.lit.size(), kColoursCopied);  // kColoursCopied: by parts
   std::vector<std::uint32_t> group_start(kGroups + 1, 0);
   for (std::size_t i = 0; i < picture.lit.size(); ++i) {
     const gfx::Pixel colour = picture.lit[i].colour;
@@ -89,9 +91,9 @@ void WindowSurface::present_first(const gfx::SparsePicture& picture) {
       ++group_start[k + 1];
       continue;
     }
-    for (int channel = 0; channel < kChannels; ++channel) {
-      const std::size_t value = (colour >> (8 * channel)) & 0xFFu;
-      if (value != 0) ++group_start[kColoursCopied + static_cast<std::size_t>(channel) * kChannelValues + value + 1];
+    for (int part = 0; part < kParts; ++part) {
+      const std::size_t value = (colour >> (kPartBits * part)) & (kPartValues - 1);
+      if (value != 0) ++group_start[kColoursCopied + static_cast<std::size_t>(part) * kPartValues + value + 1];
     }
   }
   for (std::size_t g = 0; g < kGroups; ++g) group_start[g + 1] += group_start[g];
@@ -115,9 +117,9 @@ void WindowSurface::present_first(const gfx::SparsePicture& picture) {
       place(copied_as[i], block);
       continue;
     }
-    for (int channel = 0; channel < kChannels; ++channel) {
-      const std::size_t value = (p.colour >> (8 * channel)) & 0xFFu;
-      if (value != 0) place(kColoursCopied + static_cast<std::size_t>(channel) * kChannelValues + value, block);
+    for (int part = 0; part < kParts; ++part) {
+      const std::size_t value = (p.colour >> (kPartBits * part)) & (kPartValues - 1);
+      if (value != 0) place(kColoursCopied + static_cast<std::size_t>(part) * kPartValues + value, block);
     }
   }
   // (A lit place lies on the logical screen, so its block keeps a pixel or more in the frame.)
@@ -127,12 +129,12 @@ void WindowSurface::present_first(const gfx::SparsePicture& picture) {
     XSetForeground(m_display, gc, colours[k]);
     fill_places(m_display, m_window, gc, points, blocks, group_start[k], group_start[k + 1]);
   }
-  // Each of these places is black and set once, so OR-ing in its channels gives its colour.
+  // Each of these places is black and set once, so OR-ing in its parts gives its colour.
   XSetFunction(m_display, gc, GXor);
   for (std::size_t g = kColoursCopied; g < kGroups; ++g) {
     if (group_start[g] == group_start[g + 1]) continue;
     const std::size_t k = g - kColoursCopied;
-    XSetForeground(m_display, gc, (k % kChannelValues) << (8 * (k / kChannelValues)));
+    XSetForeground(m_display, gc, (k % kPartValues) << (kPartBits * (k / kPartValues)));
     fill_places(m_display, m_window, gc, points, blocks, group_start[g], group_start[g + 1]);
   }
   XSetFunction(m_display, gc, GXcopy);
