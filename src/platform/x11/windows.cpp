@@ -27,14 +27,13 @@ void set_class_and_name(Display* display, Window window, const platform::WindowS
   XStoreName(display, window, window_spec.caption.c_str());
 }
 
-// Asks a window manager for no frame, the way most toolkits do.
-void ask_for_no_frame(Display* display, Window window) {
+// Asks a window manager for no frame, the way most toolkits do (`motif`: _MOTIF_WM_HINTS).
+void ask_for_no_frame(Display* display, Window window, Atom motif) {
   struct {
     unsigned long flags, functions, decorations;
     long input_mode;
     unsigned long status;
   } hints{2, 0, 0, 0, 0};  // flags: decorations given; decorations: none
-  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&hints), 5);
 }
@@ -138,11 +137,10 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   }
   set_class_and_name(m_display, window, window_spec);
   if (parent == root) {
-    ask_for_no_frame(m_display, window);
+    ask_for_no_frame(m_display, window, m_motif_hints);
     XSetWMProtocols(m_display, window, &m_wm_delete, 1);
-    const Atom above = XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
-    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
+    XChangeProperty(m_display, window, m_net_wm_state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&m_net_wm_state_above), 1);
   } else {
     // Our window dies with the host's; watching the host tells us even before that.
     XSelectInput(m_display, parent, StructureNotifyMask);

@@ -82,7 +82,8 @@ class X11Platform final : public platform::Platform {
   linux_only::TerminationSignals m_signals;
   std::optional<std::uint32_t> m_signal_tick;  // when SIGTERM or SIGINT arrived
   std::unique_ptr<ScreenSaverGuard> m_guard;
-  Atom m_wm_protocols, m_wm_delete, m_resource_manager;
+  // Interned together, in one round trip.
+  Atom m_wm_protocols, m_wm_delete, m_resource_manager, m_motif_hints, m_net_wm_state, m_net_wm_state_above;
   std::optional<std::int32_t> m_resource_scale;  // the scale window_scale last read
 };
 
