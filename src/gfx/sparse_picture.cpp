@@ -41,7 +41,13 @@ void draw_sparse_bands(const SparsePicture& picture, std::int32_t rows,
     const View view{pixels.row(0), picture.width, bottom - top, picture.width};
     auto lay = [&](bool black) {
       for (std::int32_t y = top / s; y <= (bottom - 1) / s; ++y) {
-        for (std::uint32_t i = row_start[static_cast<std::size_t>(y)]; i < row_start[static_cast<std::size_t>(y) + 1]; ++i) {
+        const std::uint32_t first = row_start[static_cast<std::size_t>(y)], last = row_start[static_cast<std::size_t>(y) + 1];
+        if (s == 1) {
+          Pixel* row = view.row(y - top);
+          for (std::uint32_t i = first; i < last; ++i) row[by_row[i]->x] = black ? 0 : by_row[i]->colour;
+          continue;
+        }
+        for (std::uint32_t i = first; i < last; ++i) {
           const Rect block = intersect(picture.block(*by_row[i]), area);
           fill(view, {block.left, block.top - top, block.right, block.bottom - top}, black ? 0 : by_row[i]->colour);
         }
