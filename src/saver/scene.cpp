@@ -1,7 +1,11 @@
 #include "saver/scene.h"
 
 #include <algorithm>
+#include <cstdlib>  // says whether the C library is glibc
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "gfx/canvas.h"
 #include "saver/flock.h"
@@ -62,6 +66,12 @@ void Scene::index_sky() {
   if (m_field.empty()) return;
   m_stars = index_stars(m_field, m_width, m_height);
   m_field = std::vector<Star>();
+#ifdef __GLIBC__
+  // The index is worked out in megabytes freed at once. After a first picture's buffers, glibc takes
+  // buffers of that size from its heap, which keeps them when freed: give them back now, before the
+  // first whole frame's memory is touched, or they add to the peak for good.
+  malloc_trim(0);
+#endif
 }
 
 void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, gfx::Bitmap desktop,
