@@ -5,6 +5,8 @@
 # Prints each run's CPU (time on a core, from the scheduler's nanosecond count of every thread, as a
 # percentage of one core; the clock-tick counts of /proc/PID/stat are too coarse for so small a load) and peak resident memory (VmHWM,
 # which counts the shared frame image as far as the saver touched it), and the ratios scaled / logical.
+# The scaled saver composes a sky or black at the logical size and the server enlarges it (XRender); with
+# MIRTE_XVFB_ARGS="-extension RENDER" both servers lack XRender and it composes the full-size frame instead.
 # Usage: bench/x11_scale.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -168,6 +168,15 @@ class Platform {
   // black again, at the size it asks. It belongs to the window and ends with it. Null for a handle that is
   // not one of our windows.
   virtual Surface* surface(WindowHandle window, std::int32_t width, std::int32_t height) = 0;
+  // A surface the display enlarges: its pixels are the logical frame, logical_length(width, scale) x
+  // logical_length(height, scale), black, and each of them shows as a scale x scale block of the width x
+  // height window (the last ones cut). Made or made black again as surface() is; it and surface() each let
+  // the window's other surface go. Null where the display cannot enlarge: compose the full frame instead.
+  virtual Surface* enlarging_surface(WindowHandle window, std::int32_t width, std::int32_t height,
+                                     std::int32_t scale) {
+    (void)window, (void)width, (void)height, (void)scale;
+    return nullptr;
+  }
   // What the screen shows where `window` will be, before it is shown, into `into` from (0, 0), as
   // many pixels as it holds: for an adopted window the host's own screenshot when it left one.
   virtual bool capture_screen(WindowHandle window, gfx::Bitmap& into) = 0;

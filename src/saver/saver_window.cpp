@@ -31,9 +31,19 @@ void SaverWindow::create(settings::SettingsStore& store) {
   m_frames_shown = 0;
 
   // Black from the start: a surface is handed out black.
-  m_surface = m_platform.surface(m_window, m_width, m_height);
-  m_scene.emplace(m_background, flock_size(read.count), m_width, m_height, m_scale, std::move(desktop),
-                  m_random);
+  take_surface();
+  m_scene.emplace(m_background, flock_size(read.count), scene_width(), scene_height(), scene_scale(),
+                  std::move(desktop), m_random);
+}
+
+// A scaled sky or black is composed at its logical size where the display enlarges it (the same pixels
+// shown, a fraction of the work); the desktop's own picture keeps the full resolution.
+void SaverWindow::take_surface() {
+  const bool logical =
+      m_scale > 1 && (m_background == Background::star_sky || m_background == Background::black);
+  m_surface = logical ? m_platform.enlarging_surface(m_window, m_width, m_height, m_scale) : nullptr;
+  m_enlarged = m_surface != nullptr;
+  if (!m_enlarged) m_surface = m_platform.surface(m_window, m_width, m_height);
 }
 
 std::int32_t SaverWindow::wanted_scale() const {
@@ -97,8 +107,8 @@ void SaverWindow::apply_resize() {
   m_height = size.height();
   m_scale = scale;
   gfx::Bitmap desktop = desktop_picture();
-  m_scene->resize(m_width, m_height, m_scale, std::move(desktop), m_random);
-  m_surface = m_platform.surface(m_window, m_width, m_height);
+  take_surface();
+  m_scene->resize(scene_width(), scene_height(), scene_scale(), std::move(desktop), m_random);
   m_present_whole = true;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "gfx/bitmap.h"
+#include "gfx/enlarge.h"
 #include "platform/platform.h"
 #include "platform/window_logic.h"
 #include "saver/random.h"
@@ -64,7 +65,8 @@ class SaverWindow : public platform::WindowLogic {
   std::int32_t height() const { return m_height; }
   // Each pixel of the scene's logical screen is a scale x scale block of the window's pixels.
   std::int32_t scale() const { return m_scale; }
-  // The frame last composed, in the window's surface: the window shows it once presented.
+  // The frame last composed, in the window's surface: the window shows it once presented (enlarged, where
+  // the display enlarges it).
   gfx::ConstView frame() const { return m_surface ? gfx::ConstView(m_surface->pixels()) : gfx::ConstView(); }
   // Only after create().
   const Scene& scene() const { return *m_scene; }
@@ -80,10 +82,17 @@ class SaverWindow : public platform::WindowLogic {
   bool show_first_picture();
   void count_frame();
   gfx::Bitmap desktop_picture();
+  // The window's surface for the current size and scale; one the display enlarges where it may.
+  void take_surface();
+  // What the scene composes: the logical frame at scale 1 in a surface the display enlarges.
+  std::int32_t scene_width() const { return m_enlarged ? gfx::logical_length(m_width, m_scale) : m_width; }
+  std::int32_t scene_height() const { return m_enlarged ? gfx::logical_length(m_height, m_scale) : m_height; }
+  std::int32_t scene_scale() const { return m_enlarged ? 1 : m_scale; }
 
   platform::Platform& m_platform;
   platform::WindowHandle m_window = 0;
   platform::Surface* m_surface = nullptr;  // the window's; none when the window is not ours
+  bool m_enlarged = false;                 // the surface holds the logical frame, which the display enlarges
   Random& m_random;
   std::optional<Scene> m_scene;
   std::int32_t m_width = 0;

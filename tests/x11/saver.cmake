@@ -17,3 +17,4 @@ set(x11_lsan "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_suppressi
 mirte_e2e_cases(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/saver_cases.sh PREFIX x11_ LABEL x11
                 RUNNER ${MIRTE_WITH_XVFB} -s 640x480 ARGS ${CMAKE_BINARY_DIR} ENVIRONMENT "${x11_lsan}")
 set_tests_properties(x11_without_shm PROPERTIES ENVIRONMENT "${x11_lsan};MIRTE_XVFB_ARGS=-extension MIT-SHM")
+set_tests_properties(x11_present_enlarged_without_render PROPERTIES ENVIRONMENT "${x11_lsan};MIRTE_XVFB_ARGS=-extension RENDER")

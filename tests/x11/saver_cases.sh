@@ -174,6 +174,30 @@ case_present_changed_areas() {
   xset q | grep -q 'prefer blanking:  yes' || fail "server blanking not restored: $(xset q | grep blank)"
 }
 
+# A logical frame at scale 3 on the 640 x 480 screen (the last column of blocks cut): every logical pixel
+# an exact 3 x 3 block, and only the changed areas sent (the white around them must not show). $1: 1 when
+# the server must do the enlarging, 0 when the client must.
+check_enlarged_frame() {
+  start_probe --scale 3 --expect "$work/expected.ppm"
+  grep -q "ready 640x480 scale=3 enlarged=$1" "$work/probe.out" || fail "enlarged by whom: $(cat "$work/probe.out")"
+  convert "$work/expected.ppm" -sample 300% -crop 640x480+0+0 +repage "$work/expected.png"
+  shot "$work/e.png"
+  expect_eq "$(count_colour "$work/e.png" FFFFFF)" 0 "pixels sent outside the changed areas"
+  expect_eq "$(differing "$work/e.png" "$work/expected.png")" 0 "pixels unlike the enlarged logical frame"
+  xdotool key a
+  wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+}
+
+case_present_enlarged() {
+  check_enlarged_frame 1
+  grep -q 'shm=1' "$work/probe.out" || fail "MIT-SHM not used for the logical frame on a local Xvfb"
+}
+
+case_present_enlarged_without_render() {
+  # (Registered with MIRTE_XVFB_ARGS="-extension RENDER".) The full-size frame, enlarged by the client.
+  check_enlarged_frame 0
+}
+
 case_grab_button() {
   # Input is grabbed: a click anywhere reaches the window, and the grab is gone afterwards.
   start_probe

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/canvas.h"
+#include "gfx/enlarge.h"
 
 namespace mirte::platform::headless {
 
@@ -145,23 +146,46 @@ Surface* HeadlessPlatform::surface(WindowHandle handle, std::int32_t width, std:
   return w->surface.get();
 }
 
-void HeadlessSurface::present(std::span<const gfx::Rect> changed) {
-  m_platform.present(m_window, m_pixels, changed);
+Surface* HeadlessPlatform::enlarging_surface(WindowHandle handle, std::int32_t width, std::int32_t height,
+                                             std::int32_t scale) {
+  if (!m_enlarges) return nullptr;
+  Surface* made = surface(handle, width, height);
+  if (made) window(handle)->surface->resize(width, height, scale);
+  return made;
 }
 
-void HeadlessPlatform::present(WindowHandle handle, gfx::ConstView frame, std::span<const gfx::Rect> changed) {
+void HeadlessSurface::resize(std::int32_t width, std::int32_t height, std::int32_t scale) {
+  m_width = width;
+  m_height = height;
+  m_scale = scale;
+  m_pixels = gfx::Bitmap(gfx::logical_length(width, scale), gfx::logical_length(height, scale));
+}
+
+void HeadlessSurface::present(std::span<const gfx::Rect> changed) {
+  m_platform.present(m_window, m_pixels, changed, m_scale, m_width, m_height);
+}
+
+void HeadlessPlatform::present(WindowHandle handle, gfx::ConstView frame, std::span<const gfx::Rect> changed,
+                               std::int32_t scale, std::int32_t width, std::int32_t height) {
   m_elapsed += m_present_cost;
   HeadlessWindow* w = window(handle);
   if (w == nullptr || w->destroyed) return;
   ++w->presents;
   w->last_changed.assign(changed.begin(), changed.end());
-  const bool same_size = w->frame.width() == frame.width() && w->frame.height() == frame.height();
+  const bool same_size = w->frame.width() == width && w->frame.height() == height;
+  const gfx::Rect whole = frame.bounds();
   if (changed.empty() || !same_size) {
     ++w->whole_presents;
-    w->frame = gfx::Bitmap::copy_of(frame);
-    return;
+    w->frame = gfx::Bitmap(width, height);
+    changed = std::span<const gfx::Rect>(&whole, 1);
   }
-  for (const gfx::Rect& r : changed) gfx::copy_rect(frame, w->frame, r);
+  for (const gfx::Rect& r : changed) {
+    if (scale == 1) {
+      gfx::copy_rect(frame, w->frame, r);
+    } else {
+      gfx::enlarge(frame, r, w->frame, scale);
+    }
+  }
 }
 
 // An adopted window's host may have left a screenshot; otherwise the desktop as it is.

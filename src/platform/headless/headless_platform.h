@@ -29,12 +29,14 @@ class HeadlessSurface final : public Surface {
   void present(std::span<const gfx::Rect> changed) override;
   // So that the frames shown prove every list right.
   bool wants_small_areas() const override { return true; }
-  void resize(std::int32_t width, std::int32_t height) { m_pixels = gfx::Bitmap(width, height); }
+  // Black pixels for a width x height window; at a scale above 1, the logical frame that present enlarges.
+  void resize(std::int32_t width, std::int32_t height, std::int32_t scale = 1);
 
  private:
   HeadlessPlatform& m_platform;
   WindowHandle m_window;
   gfx::Bitmap m_pixels;
+  std::int32_t m_width = 0, m_height = 0, m_scale = 1;
 };
 
 struct HeadlessWindow {
@@ -83,6 +85,9 @@ class HeadlessPlatform : public Platform {
   gfx::Bitmap& desktop() { return m_desktop; }
   // The scale every window reports from now on (a change sends no event: post a resize for that).
   void set_scale(std::int32_t scale) { m_scale = scale; }
+  // From now on enlarging_surface hands out surfaces that enlarge the logical frame as they present it
+  // (only the changed areas), as a display that scales does; without this call it refuses, as most do.
+  void enlarge_surfaces() { m_enlarges = true; }
   // A top-level window of another process.
   void add_foreign_window(const std::string& class_name) { m_foreign_classes.push_back(class_name); }
   // A window of another process at a handle of the test's choosing, `bounds` on the screen: one a saver
@@ -134,6 +139,8 @@ class HeadlessPlatform : public Platform {
   void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(WindowHandle window) override;
   Surface* surface(WindowHandle window, std::int32_t width, std::int32_t height) override;
+  Surface* enlarging_surface(WindowHandle window, std::int32_t width, std::int32_t height,
+                             std::int32_t scale) override;
   bool capture_screen(WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void dispatch_events() override;
@@ -141,7 +148,9 @@ class HeadlessPlatform : public Platform {
 
  private:
   friend class HeadlessSurface;
-  void present(WindowHandle window, gfx::ConstView frame, std::span<const gfx::Rect> changed);
+  // Shows the changed areas of `frame`, each logical pixel a scale x scale block of a width x height window.
+  void present(WindowHandle window, gfx::ConstView frame, std::span<const gfx::Rect> changed,
+               std::int32_t scale, std::int32_t width, std::int32_t height);
 
   struct Scheduled {
     std::uint64_t at;
@@ -154,6 +163,7 @@ class HeadlessPlatform : public Platform {
 
   std::int32_t m_width, m_height;
   std::int32_t m_scale = 1;
+  bool m_enlarges = false;
   std::uint32_t m_clock_start;
   std::uint64_t m_elapsed = 0;
   std::uint64_t m_present_cost = 0;

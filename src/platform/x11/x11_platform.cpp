@@ -111,6 +111,7 @@ platform::Surface* X11Platform::surface(platform::WindowHandle window, std::int3
   auto found = m_windows.find(static_cast<Window>(window));
   if (found == m_windows.end()) return nullptr;
   WindowState& state = found->second;
+  state.scaled_surface.reset();
   if (!state.surface) {
     state.surface = std::make_unique<WindowSurface>(m_display, found->first);
     state.surface->set_starts_black(state.own);  // our windows' background is black
@@ -119,9 +120,26 @@ platform::Surface* X11Platform::surface(platform::WindowHandle window, std::int3
   return state.surface.get();
 }
 
+platform::Surface* X11Platform::enlarging_surface(platform::WindowHandle window, std::int32_t width,
+                                                  std::int32_t height, std::int32_t scale) {
+  auto found = m_windows.find(static_cast<Window>(window));
+  if (found == m_windows.end() || found->second.cannot_enlarge) return nullptr;
+  WindowState& state = found->second;
+  if (!state.scaled_surface) state.scaled_surface = ScaledSurface::create(m_display, found->first);
+  if (!state.scaled_surface || !state.scaled_surface->resize(width, height, scale)) {
+    state.scaled_surface.reset();
+    state.cannot_enlarge = true;
+    return nullptr;
+  }
+  state.surface.reset();  // the full-size frame is what this surface saves
+  return state.scaled_surface.get();
+}
+
 bool X11Platform::uses_shm(platform::WindowHandle window) const {
   auto found = m_windows.find(static_cast<Window>(window));
-  return found != m_windows.end() && found->second.surface && found->second.surface->uses_shm();
+  if (found == m_windows.end()) return false;
+  const WindowState& state = found->second;
+  return state.scaled_surface ? state.scaled_surface->uses_shm() : state.surface && state.surface->uses_shm();
 }
 
 // For a host's window, the screenshot the host left when it left one; otherwise what the root shows now.

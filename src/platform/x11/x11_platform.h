@@ -11,8 +11,9 @@
 
 #include "platform/linux/termination_signals.h"
 #include "platform/platform.h"
-#include "platform/x11/surface.h"
+#include "platform/x11/scaled_surface.h"
 #include "platform/x11/screen_saver_guard.h"
+#include "platform/x11/surface.h"
 
 namespace mirte::x11 {
 
@@ -38,6 +39,9 @@ class X11Platform final : public platform::Platform {
   void set_window_bounds(platform::WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(platform::WindowHandle window) override;
   platform::Surface* surface(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
+  // XRender enlarges the logical frame, where the server and the window's visual allow it.
+  platform::Surface* enlarging_surface(platform::WindowHandle window, std::int32_t width, std::int32_t height,
+                                       std::int32_t scale) override;
   bool capture_screen(platform::WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void dispatch_events() override;
@@ -57,6 +61,8 @@ class X11Platform final : public platform::Platform {
     long selected = 0;           // what we selected on a host's window (the root too, when lent)
     platform::EventSink* sink = nullptr;
     std::unique_ptr<WindowSurface> surface;
+    std::unique_ptr<ScaledSurface> scaled_surface;  // instead of `surface` while the server enlarges
+    bool cannot_enlarge = false;                    // asked once and refused
   };
 
   explicit X11Platform(Display* display);

@@ -2,19 +2,106 @@
 // (or the host window named the saver's way), shows a red frame, then a frame that is white
 // everywhere except a green square while naming only that square as changed, and prints one line per
 // event until a key, a button, a close request or the host's end.
-// Usage: mirte_x11_probe [--root | --window-id ID]
+// With --scale S --expect FILE it shows a logical frame at scale S instead, enlarged by the server where
+// it can (else enlarged here into a full-size frame, as the saver does), writes the logical picture the
+// screen must show to FILE (a PPM) and says which way it went (enlarged=1 or 0).
+// Usage: mirte_x11_probe [--root | --window-id ID] [--scale S --expect FILE]
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/host_window.h"
 #include "e2e/tools/probe_events.h"
+#include "gfx/canvas.h"
+#include "gfx/enlarge.h"
 #include "platform/x11/x11_platform.h"
 
+namespace {
+
+using namespace mirte;
+
+// A red frame, then white everywhere but a green square, only the square named as changed.
+void show_plain(x11::X11Platform& x, platform::WindowHandle window, const gfx::Rect& size) {
+  platform::Surface* surface = x.surface(window, size.width(), size.height());
+  probe::fill(surface->pixels(), size, 0xFF0000);
+  surface->present({});
+  probe::fill(surface->pixels(), size, 0xFFFFFF);
+  const gfx::Rect square{10, 10, 50, 50};
+  probe::fill(surface->pixels(), square, 0x00FF00);
+  surface->present(std::span(&square, 1));
+  std::printf("ready %dx%d shm=%d memory=%s\n", size.width(), size.height(), x.uses_shm(window) ? 1 : 0,
+              probe::memory_name(*surface));
+}
+
+// Presents the changed logical areas of `logical` at `scale` (none: all of it) through a surface that
+// enlarges, or enlarged here into a full-size one. The whole picture goes into the surface, so that
+// whatever a present sends beyond its areas shows.
+void present_logical(platform::Surface& surface, bool enlarged, const gfx::Bitmap& logical,
+                     std::int32_t scale, std::span<const gfx::Rect> changed) {
+  if (enlarged) {
+    gfx::copy_rect(logical, surface.pixels(), logical.bounds());
+  } else {
+    gfx::enlarge(logical, logical.bounds(), surface.pixels(), scale);
+  }
+  std::vector<gfx::Rect> areas;
+  for (const gfx::Rect& r : changed) areas.push_back(enlarged ? r : gfx::scale_rect(r, scale));
+  surface.present(areas);
+}
+
+// A frame that tells where every logical pixel went, then one whose white shows wherever a present sends
+// more than its changed areas: a square inside, another cut by the window's right and bottom edges.
+bool show_scaled(x11::X11Platform& x, platform::WindowHandle window, const gfx::Rect& size,
+                 std::int32_t scale, const char* expect_path) {
+  platform::Surface* surface = x.enlarging_surface(window, size.width(), size.height(), scale);
+  const bool enlarged = surface != nullptr;
+  if (!surface) surface = x.surface(window, size.width(), size.height());
+  gfx::Bitmap logical(gfx::logical_length(size.width(), scale), gfx::logical_length(size.height(), scale));
+  for (std::int32_t y = 0; y < logical.height(); ++y)
+    for (std::int32_t x0 = 0; x0 < logical.width(); ++x0)
+      logical.at(x0, y) = gfx::rgb(static_cast<std::uint8_t>(x0), static_cast<std::uint8_t>(y), 0x80);
+  present_logical(*surface, enlarged, logical, scale, {});
+  gfx::Bitmap expected = gfx::Bitmap::copy_of(logical);
+  const gfx::Rect changed[] = {
+      {5, 5, 20, 17}, {logical.width() - 7, logical.height() - 5, logical.width(), logical.height()}};
+  const gfx::Pixel colours[] = {0x00FF00, 0x0000FF};
+  gfx::fill(logical, logical.bounds(), 0xFFFFFF);
+  for (int i = 0; i < 2; ++i) {
+    gfx::fill(logical, changed[i], colours[i]);
+    gfx::fill(expected, changed[i], colours[i]);
+  }
+  present_logical(*surface, enlarged, logical, scale, changed);
+  std::FILE* out = std::fopen(expect_path, "wb");
+  if (!out) return false;
+  std::fprintf(out, "P6\n%d %d\n255\n", expected.width(), expected.height());
+  for (std::int32_t y = 0; y < expected.height(); ++y)
+    for (std::int32_t x0 = 0; x0 < expected.width(); ++x0) {
+      const gfx::Pixel p = expected.at(x0, y);
+      const unsigned char rgb[] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                   static_cast<unsigned char>(p)};
+      std::fwrite(rgb, 1, 3, out);
+    }
+  if (std::fclose(out) != 0) return false;
+  std::printf("ready %dx%d scale=%d enlarged=%d shm=%d\n", size.width(), size.height(), scale,
+              enlarged ? 1 : 0, x.uses_shm(window) ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  using namespace mirte;
+  std::vector<std::string> arguments(argv, argv + argc);
+  std::int32_t scale = 1;
+  std::string expect_path;
+  if (arguments.size() >= 5 && arguments[arguments.size() - 4] == "--scale" &&
+      arguments[arguments.size() - 2] == "--expect") {
+    scale = std::atoi(arguments[arguments.size() - 3].c_str());
+    expect_path = arguments.back();
+    arguments.resize(arguments.size() - 4);
+    if (scale < 2 || scale > gfx::kMaxScale) return 2;
+  }
   std::string usage_error;
-  const auto where = app::host_window(std::vector<std::string>(argv, argv + argc), usage_error);
+  const auto where = app::host_window(arguments, usage_error);
   if (!where) return 2;
   platform::PlatformError error;
   auto x = x11::X11Platform::open(error);
@@ -32,15 +119,11 @@ int main(int argc, char** argv) {
   x->show_cursor(false);
   x->show_window(*window, true);
   const gfx::Rect size = x->client_rect(*window);
-  platform::Surface* surface = x->surface(*window, size.width(), size.height());
-  probe::fill(surface->pixels(), size, 0xFF0000);
-  surface->present({});
-  probe::fill(surface->pixels(), size, 0xFFFFFF);
-  const gfx::Rect square{10, 10, 50, 50};
-  probe::fill(surface->pixels(), square, 0x00FF00);
-  surface->present(std::span(&square, 1));
-  std::printf("ready %dx%d shm=%d memory=%s\n", size.width(), size.height(), x->uses_shm(*window) ? 1 : 0,
-              probe::memory_name(*surface));
+  if (!expect_path.empty()) {
+    if (!show_scaled(*x, *window, size, scale, expect_path.c_str())) return 1;
+  } else {
+    show_plain(*x, *window, size);
+  }
   std::fflush(stdout);
   while (!printer.done) {
     x->wait_for_event(1000);
