@@ -200,7 +200,7 @@ case_present_enlarged_without_render() {
 
 case_first_picture() {
   # The first frame sent apart, as its stars and chicks over the window's black, is the frame the scene
-  # composes: at scale 1, and at 2 where each star is a block and the last ones are cut by the edges.
+  # composes: at scale 1, and at 2 and 3 where each star is a block (at 3 the last column's cut by the edge).
   local scale
   for scale in 1 2 3; do
     start_probe --first-picture "$scale" --expect "$work/expected.ppm"
