@@ -26,6 +26,21 @@ namespace {
 
 using namespace mirte;
 
+// The picture the screen must show, as a PPM.
+bool write_ppm(const gfx::Bitmap& picture, const char* path) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (!out) return false;
+  std::fprintf(out, "P6\n%d %d\n255\n", picture.width(), picture.height());
+  for (std::int32_t y = 0; y < picture.height(); ++y)
+    for (std::int32_t x0 = 0; x0 < picture.width(); ++x0) {
+      const gfx::Pixel p = picture.at(x0, y);
+      const unsigned char rgb[] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                   static_cast<unsigned char>(p)};
+      std::fwrite(rgb, 1, 3, out);
+    }
+  return std::fclose(out) == 0;
+}
+
 // A red frame, then white everywhere but a green square, only the square named as changed.
 void show_plain(x11::X11Platform& x, platform::WindowHandle window, const gfx::Rect& size) {
   platform::Surface* surface = x.surface(window, size.width(), size.height());
@@ -76,17 +91,7 @@ bool show_scaled(x11::X11Platform& x, platform::WindowHandle window, const gfx::
     gfx::fill(expected, changed[i], colours[i]);
   }
   present_logical(*surface, enlarged, logical, scale, changed);
-  std::FILE* out = std::fopen(expect_path, "wb");
-  if (!out) return false;
-  std::fprintf(out, "P6\n%d %d\n255\n", expected.width(), expected.height());
-  for (std::int32_t y = 0; y < expected.height(); ++y)
-    for (std::int32_t x0 = 0; x0 < expected.width(); ++x0) {
-      const gfx::Pixel p = expected.at(x0, y);
-      const unsigned char rgb[] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                   static_cast<unsigned char>(p)};
-      std::fwrite(rgb, 1, 3, out);
-    }
-  if (std::fclose(out) != 0) return false;
+  if (!write_ppm(expected, expect_path)) return false;
   std::printf("ready %dx%d scale=%d enlarged=%d shm=%d\n", size.width(), size.height(), scale,
               enlarged ? 1 : 0, x.uses_shm(window) ? 1 : 0);
   return true;
@@ -113,17 +118,7 @@ bool show_first_picture(x11::X11Platform& x, platform::WindowHandle window, cons
     scene.compose(surface->pixels(), surface->age());
     surface->present({});
   }
-  std::FILE* out = std::fopen(expect_path, "wb");
-  if (!out) return false;
-  std::fprintf(out, "P6\n%d %d\n255\n", expected.width(), expected.height());
-  for (std::int32_t y = 0; y < expected.height(); ++y)
-    for (std::int32_t x0 = 0; x0 < expected.width(); ++x0) {
-      const gfx::Pixel p = expected.at(x0, y);
-      const unsigned char rgb[] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                   static_cast<unsigned char>(p)};
-      std::fwrite(rgb, 1, 3, out);
-    }
-  if (std::fclose(out) != 0) return false;
+  if (!write_ppm(expected, expect_path)) return false;
   std::printf("ready %dx%d first_picture scale=%d taken=%d\n", size.width(), size.height(), scale, taken ? 1 : 0);
   return true;
 }
