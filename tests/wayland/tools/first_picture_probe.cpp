@@ -4,10 +4,9 @@
 // Usage: mirte_wayland_first_probe FILE
 #include <cstdio>
 
+#include "e2e/tools/first_picture.h"
 #include "e2e/tools/probe_events.h"
 #include "platform/wayland/wayland_platform.h"
-#include "saver/random.h"
-#include "saver/scene.h"
 
 int main(int argc, char** argv) {
   using namespace mirte;
@@ -30,31 +29,9 @@ int main(int argc, char** argv) {
   const gfx::Rect size = wayland->client_rect(*window);
   platform::Surface* surface = wayland->surface(*window, size.width(), size.height());
 
-  saver::Random random = saver::Random::fixed(5), composing_random = saver::Random::fixed(5);
-  saver::Scene scene(saver::Background::star_sky, 15, size.width(), size.height(), 1, {}, random);
-  saver::Scene composing(saver::Background::star_sky, 15, size.width(), size.height(), 1, {}, composing_random);
-  gfx::Bitmap expected(size.width(), size.height());
-  composing.compose(expected, 0);
-  const bool taken = surface->takes_first_picture();
-  gfx::SparsePicture picture;
-  if (taken && scene.first_picture(picture)) {
-    surface->present_first(picture);
-  } else {
-    scene.compose(surface->pixels(), surface->age());
-    surface->present({});
-  }
-
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (!out) return 1;
-  std::fprintf(out, "P6\n%d %d\n255\n", expected.width(), expected.height());
-  for (std::int32_t y = 0; y < expected.height(); ++y)
-    for (std::int32_t x = 0; x < expected.width(); ++x) {
-      const gfx::Pixel p = expected.at(x, y);
-      const unsigned char rgb[] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                   static_cast<unsigned char>(p)};
-      std::fwrite(rgb, 1, 3, out);
-    }
-  if (std::fclose(out) != 0) return 1;
+  bool taken = false;
+  const gfx::Bitmap expected = probe::show_first_picture(*surface, size, 1, taken);
+  if (!probe::write_ppm(expected, argv[1])) return 1;
   std::printf("ready %dx%d taken=%d\n", size.width(), size.height(), taken ? 1 : 0);
   std::fflush(stdout);
   while (!printer.done) {

@@ -15,31 +15,15 @@
 #include <vector>
 
 #include "app/host_window.h"
+#include "e2e/tools/first_picture.h"
 #include "e2e/tools/probe_events.h"
 #include "gfx/canvas.h"
 #include "gfx/enlarge.h"
 #include "platform/x11/x11_platform.h"
-#include "saver/random.h"
-#include "saver/scene.h"
 
 namespace {
 
 using namespace mirte;
-
-// The picture the screen must show, as a PPM.
-bool write_ppm(const gfx::Bitmap& picture, const char* path) {
-  std::FILE* out = std::fopen(path, "wb");
-  if (!out) return false;
-  std::fprintf(out, "P6\n%d %d\n255\n", picture.width(), picture.height());
-  for (std::int32_t y = 0; y < picture.height(); ++y)
-    for (std::int32_t x0 = 0; x0 < picture.width(); ++x0) {
-      const gfx::Pixel p = picture.at(x0, y);
-      const unsigned char rgb[] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                   static_cast<unsigned char>(p)};
-      std::fwrite(rgb, 1, 3, out);
-    }
-  return std::fclose(out) == 0;
-}
 
 // A red frame, then white everywhere but a green square, only the square named as changed.
 void show_plain(x11::X11Platform& x, platform::WindowHandle window, const gfx::Rect& size) {
@@ -91,7 +75,7 @@ bool show_scaled(x11::X11Platform& x, platform::WindowHandle window, const gfx::
     gfx::fill(expected, changed[i], colours[i]);
   }
   present_logical(*surface, enlarged, logical, scale, changed);
-  if (!write_ppm(expected, expect_path)) return false;
+  if (!probe::write_ppm(expected, expect_path)) return false;
   std::printf("ready %dx%d scale=%d enlarged=%d shm=%d\n", size.width(), size.height(), scale,
               enlarged ? 1 : 0, x.uses_shm(window) ? 1 : 0);
   return true;
@@ -101,24 +85,13 @@ bool show_scaled(x11::X11Platform& x, platform::WindowHandle window, const gfx::
 // `expect_path` (a PPM).
 bool show_first_picture(x11::X11Platform& x, platform::WindowHandle window, const gfx::Rect& size,
                         std::int32_t scale, const char* expect_path) {
-  platform::Surface* surface = x.surface(window, size.width(), size.height());
-  saver::Random random = saver::Random::fixed(5), composing_random = saver::Random::fixed(5);
-  saver::Scene scene(saver::Background::star_sky, 15, size.width(), size.height(), scale, {}, random);
-  saver::Scene composing(saver::Background::star_sky, 15, size.width(), size.height(), scale, {}, composing_random);
-  gfx::Bitmap expected(size.width(), size.height());
-  composing.compose(expected, 0);
-  const bool taken = surface->takes_first_picture();
-  gfx::SparsePicture picture;
-  if (taken && scene.first_picture(picture)) {
-    surface->present_first(picture);
-    // The grab that follows a first frame waits for the server's answer, so every request of the picture
-    // has been carried out when "ready" is printed.
-    x.dispatch_events();
-  } else {
-    scene.compose(surface->pixels(), surface->age());
-    surface->present({});
-  }
-  if (!write_ppm(expected, expect_path)) return false;
+  bool taken = false;
+  const gfx::Bitmap expected =
+      probe::show_first_picture(*x.surface(window, size.width(), size.height()), size, scale, taken);
+  // The grab that follows a first frame waits for the server's answer, so every request of the picture
+  // has been carried out when "ready" is printed.
+  x.dispatch_events();
+  if (!probe::write_ppm(expected, expect_path)) return false;
   std::printf("ready %dx%d first_picture scale=%d taken=%d\n", size.width(), size.height(), scale, taken ? 1 : 0);
   return true;
 }
