@@ -154,10 +154,17 @@ std::optional<std::uint32_t> SaverWindow::tick(std::uint32_t now) {
     count_frame();
     return now;
   }
-  m_shown_at = now;
+  // The frame was due a period after the last one began. A step that comes late by less than half a period
+  // (a wake-up past the millisecond, a wait for the display) keeps that time as the frame's start, so the
+  // lateness is not carried into every later frame; a step later than that starts again from now: no frame
+  // is made up, and none shows for less than half a period.
+  const std::uint32_t due = m_shown_at + period;
+  const bool on_time = m_shown_before && 2 * std::uint64_t{now - due} < period;
+  m_shown_at = on_time ? due : now;
+  m_shown_before = true;
   show_frame();
   m_showing = true;
-  return now + period;
+  return m_shown_at + period;
 }
 
 }  // namespace mirte::saver

@@ -43,9 +43,10 @@ class SaverWindow : public platform::WindowLogic {
   // Shows the cursor again (once, and only if creation hid it) and releases the desktop picture.
   void destroy();
 
-  // Two steps a frame: when one is due, compose and present a frame, due again a frame period later; then
-  // count the frame shown, the next frame due at once. (A period of 0 or less ends as the frame shows, so
-  // that step counts it too.) Events between the two see the count before it rises.
+  // Two steps a frame: when one is due, compose and present a frame, due again a frame period after it was
+  // due (after this step when the step is half a period or more late); then count the frame shown, the next
+  // frame due at once. (A period of 0 or less ends as the frame shows, so that step counts it too.) Events
+  // between the two see the count before it rises.
   std::optional<std::uint32_t> tick(std::uint32_t now) override;
   bool finished() const override { return m_closed; }
 
@@ -106,7 +107,8 @@ class SaverWindow : public platform::WindowLogic {
   bool m_cursor_hidden = false;
   bool m_closed = false;
   bool m_showing = false;        // a frame is shown and its period has not been counted
-  std::uint32_t m_shown_at = 0;  // when the step that showed it began
+  std::uint32_t m_shown_at = 0;  // when its period began: when it was due, or the step that showed it
+  bool m_shown_before = false;   // a frame was shown, so the next one has a time it is due
   bool m_present_whole = true;   // the window does not show the frame's last contents
   std::optional<gfx::Rect> m_pending_size;
 };

@@ -450,7 +450,8 @@ TEST(SaverWait, CloseEndsTheWait) {
 }
 
 // Whoever drives the clock may call early or late: early does nothing and names the same time, late takes
-// one step only (no frames are made up), and the period runs from the step that showed the frame.
+// one step only (no frames are made up). The period runs from when the frame was due, so a late wake-up is
+// not carried into the frames after it; from a step half a period late or more, it runs from that step.
 TEST(SaverClock, EarlyAndLateTicks) {
   Saver s(100, 100, 100, 2, 1, 0);
   const auto presents = [&] { return s.platform.window(s.window)->presents; };
@@ -467,6 +468,12 @@ TEST(SaverClock, EarlyAndLateTicks) {
       {900, 900, 2, 2},   // late by far: counted once
       {900, 1000, 3, 2},  // and one frame, due a period after this step
       {950, 1000, 3, 2},
+      {1003, 1003, 3, 3},  // counted a little late
+      {1003, 1100, 4, 3},  // the next frame keeps its time: due a period after 1000
+      {1100, 1100, 4, 4},
+      {1149, 1200, 5, 4},  // less than half a period late: still on time
+      {1200, 1200, 5, 5},
+      {1250, 1350, 6, 5},  // half a period late: the period runs from this step
   };
   for (const Call& c : calls) {
     EXPECT_EQ(s.form->tick(c.now), std::optional<std::uint32_t>(c.due)) << "at " << c.now;

@@ -101,6 +101,8 @@ void X11Platform::translate(const XEvent& event) {
   auto found = m_windows.find(window);
   if (found == m_windows.end()) return;
   WindowState& state = found->second;
+  // The server has read a frame's shared image (its drawable stands where other events name the window).
+  if (state.surface && state.surface->take_completion(event)) return;
   switch (event.type) {
     case KeyPress:
       emit(EventType::key_down, window, 0, 0, event.xkey.keycode);

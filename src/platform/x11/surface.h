@@ -4,6 +4,11 @@
 // offers MIT-SHM on this machine (presenting then copies nothing of ours), otherwise sent over the
 // connection. A visual whose pixels are not our 0x00RRGGBB words gets a private bitmap, converted on
 // present.
+// A shared image is read by the server after present() returns: present() never waits for it. The server
+// says with a completion event when it has read the image, and the image is not written again before that:
+// pixels() waits for the word when it has not come yet. One image, not two that frames alternate between:
+// a second would cost a whole frame more of memory (31.6 MiB at 3840x2160), and the rare wait costs no
+// frame, since the frame clock keeps a frame's time when it starts a little late.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,6 +18,7 @@
 
 #include "gfx/bitmap.h"
 #include "platform/platform.h"
+#include "platform/x11/shared_image.h"
 
 namespace mirte::x11 {
 
@@ -31,7 +37,9 @@ class WindowSurface final : public platform::Surface {
   void resize(int width, int height);
   // The next present sends the whole frame: the window lost its contents (exposed, resized).
   void invalidate() { m_whole_next = true; }
-  bool uses_shm() const { return m_shm_attached; }
+  bool uses_shm() const { return m_image.shared(); }
+  // Takes the server's word that it has read the shared image: true when `event` is such a word.
+  bool take_completion(const XEvent& event);
   // Something was presented, first picture or frame.
   bool shown() const { return m_shown; }
 
@@ -43,10 +51,10 @@ class WindowSurface final : public platform::Surface {
   void set_starts_black(bool black) { m_starts_black = black; }
 
  private:
-  bool ensure_image(int width, int height);
-  void release_image();
   void convert_area(const gfx::Rect& area);
-  void put_area(const gfx::Rect& area);
+  // Returns once the server no longer reads the image, so that it may be written.
+  void finish_reading();
+  bool completes_read(const XEvent& event) const;
 
   Display* m_display;
   Window m_window;
@@ -56,12 +64,11 @@ class WindowSurface final : public platform::Surface {
   bool m_shm_ok;                 // MIT-SHM worked so far
   bool m_direct_pixels = false;  // the image's pixels are our 0x00RRGGBB words
   bool m_whole_next = true;
-  bool m_image_reused = false;  // the last ensure_image kept the image it had
   int m_width = 0, m_height = 0;
-  XImage* m_image = nullptr;
-  XShmSegmentInfo m_shm{};
-  bool m_shm_attached = false;
-  gfx::Bitmap m_converted;  // composed in when the image's pixels are not ours
+  SharedImage m_image;
+  int m_completion_type = -1;   // the event type of the server's word that it read a shared image
+  unsigned long m_read_by = 0;  // the put whose reading of the image has not been confirmed; 0: none
+  gfx::Bitmap m_converted;      // composed in when the image's pixels are not ours
   bool m_starts_black = false;
   bool m_shown = false;  // something was presented
 };

@@ -1,7 +1,11 @@
 // Drives the X11 platform directly, for end-to-end tests of the backend itself. It covers the screen
 // (or the host window named the saver's way), shows a red frame, then a frame that is white
 // everywhere except a green square while naming only that square as changed, and prints one line per
-// event until a key, a button, a close request or the host's end.
+// event until a key, a button, a close request or the host's end. With shared memory the red frame is
+// presented while a second connection of its own holds the server, which then runs no request of the
+// first: a present that waited for the server would never return ("presented while the server was held"
+// says it did). (Without shared memory the frame itself goes through the connection, which the server
+// does not read while it is held.)
 // With --scale S --expect FILE it shows a logical frame at scale S instead, enlarged by the server where
 // it can (else enlarged here into a full-size frame, as the saver does), writes the logical picture the
 // screen must show to FILE (a PPM) and says which way it went (enlarged=1 or 0).
@@ -9,6 +13,8 @@
 // over the window's black where the surface takes it (taken=1 or 0), and writes the first frame the
 // scene composes, the picture the screen must show, to FILE.
 // Usage: mirte_x11_probe [--root | --window-id ID] [--scale S | --first-picture S] [--expect FILE]
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +35,18 @@ using namespace mirte;
 void show_plain(x11::X11Platform& x, platform::WindowHandle window, const gfx::Rect& size) {
   platform::Surface* surface = x.surface(window, size.width(), size.height());
   probe::fill(surface->pixels(), size, 0xFF0000);
+  Display* holder = x.uses_shm(window) ? XOpenDisplay(nullptr) : nullptr;
+  if (holder) {
+    XGrabServer(holder);
+    XSync(holder, False);
+  }
   surface->present({});
+  if (holder) {
+    std::printf("presented while the server was held\n");
+    std::fflush(stdout);
+    XUngrabServer(holder);
+    XCloseDisplay(holder);
+  }
   probe::fill(surface->pixels(), size, 0xFFFFFF);
   const gfx::Rect square{10, 10, 50, 50};
   probe::fill(surface->pixels(), square, 0x00FF00);
