@@ -293,8 +293,12 @@ void X11Platform::select_root_input() {
 // Applies the cursor display count to our own windows: hidden below 0, as on the other platform.
 void X11Platform::apply_cursor() {
   if (m_cursor_count < 0 && m_invisible == None) {
-    const char empty[1] = {0};
-    const Pixmap blank = XCreateBitmapFromData(m_display, DefaultRootWindow(m_display), empty, 1, 1);
+    // A bitmap the server clears, not one put from ours: Xlib hands bitmaps put from the client to the
+    // cursor theme library, which then reads the icon themes on disk for a cursor to put in its place.
+    const Pixmap blank = XCreatePixmap(m_display, DefaultRootWindow(m_display), 1, 1, 1);
+    const GC clear = XCreateGC(m_display, blank, 0, nullptr);  // foreground 0
+    XFillRectangle(m_display, blank, clear, 0, 0, 1, 1);
+    XFreeGC(m_display, clear);
     XColor black{};
     m_invisible = XCreatePixmapCursor(m_display, blank, blank, &black, &black, 0, 0);
     XFreePixmap(m_display, blank);
