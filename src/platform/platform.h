@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "gfx/bitmap.h"
+#include "gfx/sparse_picture.h"
 
 namespace mirte::platform {
 
@@ -114,6 +115,12 @@ class Surface {
   // surface with one buffer); more, for a buffer the display held while others were drawn; 0, black (a new
   // buffer). Ask after pixels(), which may pick another buffer.
   virtual std::int32_t age() const { return 1; }
+  // True while the display shows black and nothing was presented yet, where present_first() can show a
+  // first frame by what is not black alone: the window's own black background stands for the rest.
+  virtual bool takes_first_picture() const { return false; }
+  // Shows `picture` over the black, only after takes_first_picture() said so. The pixels() are left as
+  // they were (black), and the next present() shows all of them.
+  virtual void present_first(const gfx::SparsePicture& picture) { (void)picture; }
 };
 
 // Past this many changed areas a frame is shown whole: one large copy costs the display less than many

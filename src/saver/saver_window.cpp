@@ -115,12 +115,24 @@ void SaverWindow::apply_resize() {
 void SaverWindow::show_frame() {
   if (m_pending_size) apply_resize();
   if (!m_surface) return;
+  if (show_first_picture()) return;
   // The surface may hand out other memory for each frame, holding an earlier one: its age says which. One
   // that brings its buffers up to date by the changed areas is told each star a moving sky moved.
   const gfx::View pixels = m_surface->pixels();
   const std::vector<gfx::Rect>& changed = m_scene->compose(pixels, m_surface->age(), m_surface->wants_small_areas());
   m_surface->present(m_present_whole ? std::span<const gfx::Rect>() : std::span<const gfx::Rect>(changed));
   m_present_whole = false;
+}
+
+// The first frame, where the surface can show it by its stars and chicks alone: at start-up the whole
+// frame's memory would be touched for the first time, which costs more than composing it.
+bool SaverWindow::show_first_picture() {
+  if (!m_surface->takes_first_picture()) return false;
+  gfx::SparsePicture picture;
+  if (!m_scene->first_picture(picture)) return false;
+  m_surface->present_first(picture);
+  m_present_whole = true;  // the next frame is composed in black memory, and shown whole
+  return true;
 }
 
 void SaverWindow::count_frame() {

@@ -80,6 +80,7 @@ class SaverWindow : public platform::WindowLogic {
   // The scale the option or, without one, the window asks, within what can be drawn.
   std::int32_t wanted_scale() const;
   void show_frame();
+  bool show_first_picture();
   void count_frame();
   gfx::Bitmap desktop_picture();
   // The window's surface for the current size and scale; one the display enlarges where it may.

@@ -1,7 +1,11 @@
 #include "saver/scene.h"
 
 #include <algorithm>
+#include <cstdlib>  // says whether the C library is glibc
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "gfx/canvas.h"
 #include "saver/flock.h"
@@ -53,7 +57,21 @@ void Scene::set_size(std::int32_t width, std::int32_t height, std::int32_t scale
 }
 
 void Scene::scatter_sky(Random& random) {
-  if (m_background == Background::star_sky) m_stars = index_star_sky(m_width, m_height, random);
+  if (m_background != Background::star_sky) return;
+  m_field = scatter_star_sky(m_width, m_height, random);
+  m_stars = StarIndex();
+}
+
+void Scene::index_sky() {
+  if (m_field.empty()) return;
+  m_stars = index_stars(m_field, m_width, m_height);
+  m_field = std::vector<Star>();
+#ifdef __GLIBC__
+  // The index is worked out in megabytes freed at once. After a first picture's buffers, glibc takes
+  // buffers of that size from its heap, which keeps them when freed: give them back now, before the
+  // first whole frame's memory is touched, or they add to the peak for good.
+  malloc_trim(0);
+#endif
 }
 
 void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, gfx::Bitmap desktop,
@@ -76,6 +94,7 @@ void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, 
 
 const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age, bool list_star_runs) {
   m_changed.clear();
+  index_sky();
   const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
   // What the display shows now, and what `frame` holds, if the scene still knows it. Before the first frame
   // there is neither, and the frame is new, so black.
@@ -166,6 +185,71 @@ void Scene::remember_frame() {
   Composed& now = m_composed.front();
   now.view_left = m_view_left;
   now.chicks.assign(m_flock.begin(), m_flock.begin() + std::max(m_count, 0));
+}
+
+bool Scene::first_picture(gfx::SparsePicture& out) {
+  // Without a background each frame keeps the chicks of those before, which a buffer never composed in
+  // would lack: the first frame is composed there instead.
+  if (!m_composed.empty() || m_background == Background::desktop || m_background == Background::none) return false;
+  // The sky's view starts at the field's own columns only before the first scroll.
+  if (m_background == Background::star_sky && (m_field.empty() || m_scroll != 0)) return false;
+  out = gfx::SparsePicture();
+  out.width = m_frame_width;
+  out.height = m_frame_height;
+  out.scale = m_scale;
+
+  // The step compose() takes, on a black frame. The frame is not remembered: no buffer holds it, so the
+  // next compose() draws as a first frame does.
+  for (std::int32_t i = 1; i <= m_count; ++i) move_chick(m_flock[i], m_width, m_height);
+  if (m_background == Background::star_sky) {
+    m_view_left = m_scroll;
+    out.lit = lit_field(m_field, m_width, m_height);
+    ++m_scroll;
+    if (m_scroll > m_width) m_scroll = 0;
+  }
+
+  // Each chick's area whole: what lit pixels it covers, then every sprite over it, higher places on top.
+  const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
+  for (std::int32_t i = 1; i <= m_count; ++i) {
+    const gfx::Rect area = gfx::intersect(frame_area(sprite_rect(m_flock[i])), screen);
+    if (!area.empty()) out.patches.push_back({area, gfx::Bitmap(area.width(), area.height())});
+  }
+  if (!out.patches.empty() && !out.lit.empty()) {
+    // Lit pixels are found for the patches through cells of a sprite's size: few lie in a chick's cell.
+    const std::int32_t columns = m_width / kSpriteSize + 1, rows = m_height / kSpriteSize + 1;
+    std::vector<std::uint8_t> covered(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    for (std::int32_t i = 1; i <= m_count; ++i) {
+      const std::int32_t left = std::clamp(m_flock[i].x, 0, m_width - 1) / kSpriteSize;
+      const std::int32_t top = std::clamp(m_flock[i].y, 0, m_height - 1) / kSpriteSize;
+      for (std::int32_t r = top; r <= std::min(top + 1, rows - 1); ++r)
+        for (std::int32_t c = left; c <= std::min(left + 1, columns - 1); ++c)
+          covered[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)] = 1;
+    }
+    for (const gfx::SparsePicture::Lit& p : out.lit) {
+      const auto cell = static_cast<std::size_t>(p.y / kSpriteSize) * static_cast<std::size_t>(columns) +
+                        static_cast<std::size_t>(p.x / kSpriteSize);
+      if (!covered[cell]) continue;
+      const gfx::Rect block = out.block(p);
+      for (gfx::SparsePicture::Patch& patch : out.patches) {
+        const gfx::Rect inside = gfx::intersect(block, patch.area);
+        if (inside.empty()) continue;
+        gfx::fill(patch.pixels, {inside.left - patch.area.left, inside.top - patch.area.top,
+                                 inside.right - patch.area.left, inside.bottom - patch.area.top}, p.colour);
+      }
+    }
+  }
+  for (gfx::SparsePicture::Patch& patch : out.patches) {
+    for (std::int32_t i = 1; i <= m_count; ++i) {
+      const Chick& chick = m_flock[i];
+      if (m_scale == 1) {
+        m_sprites.draw(patch.pixels, chick.frame, chick.x - patch.area.left, chick.y - patch.area.top);
+      } else {
+        m_enlarged_sprites.draw(patch.pixels, chick.frame, chick.x * m_scale - patch.area.left,
+                                chick.y * m_scale - patch.area.top);
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace mirte::saver

@@ -6,9 +6,11 @@
 #include "gfx/bitmap.h"
 #include "gfx/enlarge.h"
 #include "gfx/image_list.h"
+#include "gfx/sparse_picture.h"
 #include "saver/chick.h"
 #include "saver/random.h"
 #include "saver/star_index.h"
+#include "saver/star_sky.h"
 
 namespace mirte::saver {
 
@@ -55,6 +57,13 @@ class Scene {
   // date by the areas, where thousands of small copies beat one large).
   const std::vector<gfx::Rect>& compose(gfx::View frame, std::int32_t age, bool list_star_runs = false);
 
+  // The first frame as what is not black, for a window that starts black: the same frame, and the same
+  // step of the flock and the sky, as the first compose() would give, with only the stars' and the chicks'
+  // pixels written. The next compose() then draws its whole frame into a new, black one. False, and
+  // nothing changed, where there is no such picture: a desktop background, no background (whose chicks
+  // leave trails in the buffer composed in), or a frame drawn already.
+  bool first_picture(gfx::SparsePicture& out);
+
   Background background() const { return m_background; }
   // Chicks in the flock: places 1 .. count() fly.
   std::int32_t count() const { return m_count; }
@@ -80,6 +89,9 @@ class Scene {
  private:
   void set_size(std::int32_t width, std::int32_t height, std::int32_t scale);
   void scatter_sky(Random& random);
+  // The star index of the field scattered last, built when a frame first needs it: a first picture needs
+  // only the field, and at 3840 x 2160 the index costs several milliseconds.
+  void index_sky();
   // A logical rectangle's pixels in the frame.
   gfx::Rect frame_area(const gfx::Rect& logical) const { return gfx::scale_rect(logical, m_scale); }
 
@@ -96,6 +108,7 @@ class Scene {
   Flock m_flock;
   // The star sky is kept as its lit pixels: a 2W x H panorama would be 63 MiB at 3840 x 2160.
   StarIndex m_stars;
+  std::vector<Star> m_field;  // scattered and not yet indexed; empty once m_stars holds it
   std::int32_t m_scroll = 0;
   std::int32_t m_view_left = 0;
   // The frames composed since creation or the last resize, newest first, at most kRememberedFrames: where

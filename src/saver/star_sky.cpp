@@ -77,9 +77,41 @@ void star_pixels(const Star& star, Put&& put) {
 
 }  // namespace
 
-StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random) {
+std::vector<Star> scatter_star_sky(std::int32_t width, std::int32_t height, Random& random) {
   random.randomize();
-  return index_stars(scatter_stars(width, height, random), width, height);
+  return scatter_stars(width, height, random);
+}
+
+StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random) {
+  return index_stars(scatter_star_sky(width, height, random), width, height);
+}
+
+std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, std::int32_t width,
+                                               std::int32_t height) {
+  const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
+  std::vector<gfx::SparsePicture::Lit> lit;
+  lit.reserve(stars.size() * 2);
+  // Backwards through the painting: the first write met at a place is the one that stays there. A bit a
+  // place is an eighth of a megabyte at 1920 x 1080, where a frame is eight.
+  std::vector<std::uint64_t> taken((static_cast<std::size_t>(w) * static_cast<std::size_t>(h) + 63) / 64, 0);
+  auto put = [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
+    if (x < 0 || x >= w || y < 0 || y >= h) return;
+    const std::size_t place = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+    std::uint64_t& word = taken[place / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (place % 64);
+    if (word & bit) return;
+    word |= bit;
+    if (colour != 0) lit.push_back({x, y, colour});
+  };
+  std::vector<gfx::SparsePicture::Lit> pixels;  // one item's, in painting order
+  for (auto star = stars.rbegin(); star != stars.rend(); ++star) {
+    pixels.clear();
+    star_pixels(*star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
+      pixels.push_back({x, y, colour});
+    });
+    for (auto p = pixels.rbegin(); p != pixels.rend(); ++p) put(p->x, p->y, p->colour);
+  }
+  return lit;
 }
 
 StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height) {

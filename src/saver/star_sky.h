@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "gfx/sparse_picture.h"
 #include "saver/random.h"
 #include "saver/star_index.h"
 
@@ -30,6 +31,13 @@ struct Star {
 // 20c grey, 5c dark-grey and 10c random-colour pixels, c white and c random-colour 2 x 2 blocks, and 10
 // sparkles. A random colour is any colour but pure white.
 std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random& random);
+
+// The star sky's field: re-seeds `random` and scatters the stars of a W x H screen.
+std::vector<Star> scatter_star_sky(std::int32_t width, std::int32_t height, Random& random);
+// The lit pixels `stars`, painted in order, leave on a black W x H screen: each place once, in the colour
+// painted there last. This is the panorama's first view, worked out without sorting anything.
+std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, std::int32_t width,
+                                               std::int32_t height);
 
 // The lit pixels of the star panorama, 2W x H: re-seeds `random`, scatters the star field, and works out
 // what painting it into columns 0 .. W - 1 and squeezing that into columns W + 1 .. 2W - 1 would light

@@ -515,4 +515,25 @@ FAKE
   done <"$work/grim.pids"
 }
 
+case_first_picture() {
+  # A first frame sent apart, in a buffer of its own written through its file, is the frame the scene
+  # composes. A key ends the probe.
+  "$build/mirte_wayland_first_probe" "$work/expected.ppm" >"$work/probe.out" 2>&1 &
+  saver_pid=$!
+  pids+=("$saver_pid")
+  wait_until 15 "the probe's first picture" grep -q '^ready 640x480' "$work/probe.out"
+  grep -q '^ready 640x480 taken=1$' "$work/probe.out" || fail "first picture not sent apart: $(cat "$work/probe.out")"
+  shows_first_frame() {
+    shot "$1"
+    local unlike
+    unlike=$(differing "$1" "$work/expected.ppm")
+    step "pixels unlike the first frame: $unlike"
+    [ "$unlike" = 0 ]
+  }
+  wait_until 10 "the first frame on the output" shows_first_frame "$work/first.ppm"
+  wtype -s 300 -k a
+  wait_exit "$saver_pid"
+  expect_eq "$exit_code" 0 "probe exit code"
+}
+
 e2e_main "$1"

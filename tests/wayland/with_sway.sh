@@ -17,7 +17,8 @@ if [ "$(id -u)" -eq 0 ]; then
   home=$(mktemp -d)
   chown "$user" "$home"
   setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
-    env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 ${MIRTE_SWAY_DEBUG:+MIRTE_SWAY_DEBUG=1} bash "$0" -s "$size" "$@"
+    env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 ${MIRTE_SWAY_DEBUG:+MIRTE_SWAY_DEBUG=1} \
+    ${MIRTE_SWAY_PROTOCOL_LOG:+MIRTE_SWAY_PROTOCOL_LOG=1} bash "$0" -s "$size" "$@"
   code=$?
   rm -rf "$home"
   exit "$code"
@@ -32,9 +33,10 @@ xwayland disable
 output * bg #12AB34 solid_color
 output HEADLESS-1 resolution $size position 0 0
 CONF
-# MIRTE_SWAY_DEBUG=1 makes sway's log a debug log.
-WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway ${MIRTE_SWAY_DEBUG:+-d} -c "$home/sway.conf" \
-  >"$home/sway.log" 2>&1 &
+# MIRTE_SWAY_DEBUG=1 makes sway's log a debug log; MIRTE_SWAY_PROTOCOL_LOG=1 adds every request and event
+# of every client, timed (libwayland's WAYLAND_DEBUG=server; bench/first_picture.sh reads it).
+env ${MIRTE_SWAY_PROTOCOL_LOG:+WAYLAND_DEBUG=server} WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway ${MIRTE_SWAY_DEBUG:+-d} -c "$home/sway.conf" >"$home/sway.log" 2>&1 &
 sway_pid=$!
 # sway may lose a SIGTERM that comes early in its start-up: SIGKILL after a grace period.
 stop_sway() {

@@ -201,6 +201,22 @@ case_present_enlarged_without_render() {
   check_enlarged_frame 0
 }
 
+case_first_picture() {
+  # The first frame sent apart, as its stars and chicks over the window's black, is the frame the scene
+  # composes: at scale 1, and at 2 and 3 where each star is a block (at 3 the last column's cut by the edge).
+  local scale
+  for scale in 1 2 3; do
+    start_probe --first-picture "$scale" --expect "$work/expected.ppm"
+    grep -q "ready 640x480 first_picture scale=$scale taken=1" "$work/probe.out" ||
+      fail "first picture not sent apart: $(cat "$work/probe.out")"
+    convert "$work/expected.ppm" "$work/expected.png"
+    shot "$work/first.png"
+    expect_eq "$(differing "$work/first.png" "$work/expected.png")" 0 "pixels unlike the first frame at scale $scale"
+    xdotool key a
+    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+  done
+}
+
 case_grab_button() {
   # Input is grabbed: a click anywhere reaches the window, and the grab is gone afterwards.
   start_probe

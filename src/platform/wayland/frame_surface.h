@@ -37,6 +37,9 @@ class FrameSurface final : public platform::Surface {
   // The outputs' buffers are brought up to date by the areas only from the private bitmap; a buffer
   // composed in directly is brought up to date by the scene itself.
   bool wants_small_areas() const override { return m_chosen == nullptr; }
+  // The first frame in a buffer of its own, with one output showing all of it (first_picture.cpp).
+  bool takes_first_picture() const override;
+  void present_first(const gfx::SparsePicture& picture) override;
 
   // Black pixels of width x height.
   void resize(std::int32_t width, std::int32_t height);

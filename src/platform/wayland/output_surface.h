@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "gfx/sparse_picture.h"
+#include "platform/wayland/first_buffer.h"
 #include "platform/wayland/shm_buffer.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -74,6 +76,11 @@ class OutputSurface {
   // The buffers' pixels follow no frame composed from now on, and the next present shows all of it.
   void forget_frames();
 
+  // The first frame, given as what is not black, in a buffer of its own (first_picture.cpp): only while
+  // nothing was shown and no buffer made. The buffers frames are composed in start black after it.
+  bool takes_first_picture() const;
+  void present_first(const gfx::SparsePicture& picture);
+
  private:
   static void on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial);
   static void on_toplevel_configure(void* data, xdg_toplevel* toplevel, std::int32_t width,
@@ -112,6 +119,7 @@ class OutputSurface {
   std::int32_t m_scale = 1;
   ShmBuffer* m_waiting = nullptr;  // composed in while m_frame was pending; not yet committed
   std::vector<gfx::Rect> m_damage;  // changed since the last commit, in buffer pixels
+  std::unique_ptr<FirstBuffer> m_first;  // the first frame's buffer, until the compositor lets it go
   bool m_whole_next = true;
 };
 

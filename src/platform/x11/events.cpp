@@ -44,6 +44,7 @@ void X11Platform::end_now() {
 }
 
 void X11Platform::dispatch_events() {
+  grab_when_shown(false);
   read_signals();
   while (XPending(m_display) > 0) {
     XEvent event;
@@ -54,6 +55,7 @@ void X11Platform::dispatch_events() {
 
 // A waiting signal makes its descriptor readable, so the poll wakes for it as for X events.
 void X11Platform::wait_for_event(std::uint32_t timeout_ms) {
+  grab_when_shown(true);
   if (m_signal_tick && tick_count() - *m_signal_tick >= kSignalGraceMs) end_now();
   if (XPending(m_display) > 0) return;
   if (m_signal_tick) timeout_ms = std::min(timeout_ms, kSignalGraceMs);

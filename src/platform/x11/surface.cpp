@@ -123,6 +123,7 @@ void WindowSurface::convert_area(const gfx::Rect& area) {
 
 void WindowSurface::present(std::span<const gfx::Rect> changed) {
   if (!m_image.image() || m_width <= 0 || m_height <= 0) return;
+  m_shown = true;
   const gfx::Rect whole{0, 0, m_width, m_height};
   const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;
   m_whole_next = false;

@@ -40,6 +40,15 @@ class WindowSurface final : public platform::Surface {
   bool uses_shm() const { return m_image.shared(); }
   // Takes the server's word that it has read the shared image: true when `event` is such a word.
   bool take_completion(const XEvent& event);
+  // Something was presented, first picture or frame.
+  bool shown() const { return m_shown; }
+
+  // The first frame as drawing requests over the window's black background (surface_first_picture.cpp):
+  // no image's memory is touched and only the lit pixels and the chicks' areas are sent.
+  bool takes_first_picture() const override;
+  void present_first(const gfx::SparsePicture& picture) override;
+  // The window shows its black background until drawn in: ours does, a host's may not.
+  void set_starts_black(bool black) { m_starts_black = black; }
 
  private:
   void convert_area(const gfx::Rect& area);
@@ -60,6 +69,8 @@ class WindowSurface final : public platform::Surface {
   int m_completion_type = -1;   // the event type of the server's word that it read a shared image
   unsigned long m_read_by = 0;  // the put whose reading of the image has not been confirmed; 0: none
   gfx::Bitmap m_converted;      // composed in when the image's pixels are not ours
+  bool m_starts_black = false;
+  bool m_shown = false;  // something was presented
 };
 
 }  // namespace mirte::x11

@@ -27,14 +27,13 @@ void set_class_and_name(Display* display, Window window, const platform::WindowS
   XStoreName(display, window, window_spec.caption.c_str());
 }
 
-// Asks a window manager for no frame, the way most toolkits do.
-void ask_for_no_frame(Display* display, Window window) {
+// Asks a window manager for no frame, the way most toolkits do (`motif`: _MOTIF_WM_HINTS).
+void ask_for_no_frame(Display* display, Window window, Atom motif) {
   struct {
     unsigned long flags, functions, decorations;
     long input_mode;
     unsigned long status;
   } hints{2, 0, 0, 0, 0};  // flags: decorations given; decorations: none
-  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&hints), 5);
 }
@@ -138,11 +137,10 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   }
   set_class_and_name(m_display, window, window_spec);
   if (parent == root) {
-    ask_for_no_frame(m_display, window);
+    ask_for_no_frame(m_display, window, m_motif_hints);
     XSetWMProtocols(m_display, window, &m_wm_delete, 1);
-    const Atom above = XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
-    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
+    XChangeProperty(m_display, window, m_net_wm_state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&m_net_wm_state_above), 1);
   } else {
     // Our window dies with the host's; watching the host tells us even before that.
     XSelectInput(m_display, parent, StructureNotifyMask);
@@ -172,13 +170,26 @@ void X11Platform::show_window(platform::WindowHandle handle, bool show) {
   WindowState& state = found->second;
   if (!state.own) return;
   if (!show) {
+    state.grab_due = false;  // no grab of a window not shown
     XUnmapWindow(m_display, window);
     XFlush(m_display);
     return;
   }
   XMapRaised(m_display, window);
-  if (state.covers_screen) grab_input(window, state);
+  // The grab's answer waits for the server to have mapped the window and painted it black; the first
+  // frame is made meanwhile, and the grab follows it.
+  if (state.covers_screen) state.grab_due = true;
   XFlush(m_display);
+}
+
+// The grabs of mapped windows, once their first frame is presented, or `now` (the program waits for
+// something, so no frame is being made).
+void X11Platform::grab_when_shown(bool now) {
+  for (auto& [window, state] : m_windows) {
+    if (!state.grab_due || !(now || (state.surface && state.surface->shown()))) continue;
+    state.grab_due = false;
+    grab_input(window, state);
+  }
 }
 
 // Takes the keyboard and pointer the way a screen locker does: another client may hold them for a
@@ -282,8 +293,12 @@ void X11Platform::select_root_input() {
 // Applies the cursor display count to our own windows: hidden below 0, as on the other platform.
 void X11Platform::apply_cursor() {
   if (m_cursor_count < 0 && m_invisible == None) {
-    const char empty[1] = {0};
-    const Pixmap blank = XCreateBitmapFromData(m_display, DefaultRootWindow(m_display), empty, 1, 1);
+    // A bitmap the server clears, not one put from ours: Xlib hands bitmaps put from the client to the
+    // cursor theme library, which then reads the icon themes on disk for a cursor to put in its place.
+    const Pixmap blank = XCreatePixmap(m_display, DefaultRootWindow(m_display), 1, 1, 1);
+    const GC clear = XCreateGC(m_display, blank, 0, nullptr);  // foreground 0
+    XFillRectangle(m_display, blank, clear, 0, 0, 1, 1);
+    XFreeGC(m_display, clear);
     XColor black{};
     m_invisible = XCreatePixmapCursor(m_display, blank, blank, &black, &black, 0, 0);
     XFreePixmap(m_display, blank);

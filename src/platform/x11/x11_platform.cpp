@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -22,12 +23,18 @@ std::unique_ptr<X11Platform> X11Platform::open(platform::PlatformError& error) {
   return std::unique_ptr<X11Platform>(new X11Platform(display));
 }
 
-X11Platform::X11Platform(Display* display)
-    : m_display(display),
-      m_start(std::chrono::steady_clock::now()),
-      m_wm_protocols(XInternAtom(display, "WM_PROTOCOLS", False)),
-      m_wm_delete(XInternAtom(display, "WM_DELETE_WINDOW", False)),
-      m_resource_manager(XInternAtom(display, "RESOURCE_MANAGER", False)) {
+X11Platform::X11Platform(Display* display) : m_display(display), m_start(std::chrono::steady_clock::now()) {
+  char* names[] = {const_cast<char*>("WM_PROTOCOLS"),  const_cast<char*>("WM_DELETE_WINDOW"),
+                   const_cast<char*>("RESOURCE_MANAGER"), const_cast<char*>("_MOTIF_WM_HINTS"),
+                   const_cast<char*>("_NET_WM_STATE"), const_cast<char*>("_NET_WM_STATE_ABOVE")};
+  Atom atoms[std::size(names)] = {};
+  XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
+  m_wm_protocols = atoms[0];
+  m_wm_delete = atoms[1];
+  m_resource_manager = atoms[2];
+  m_motif_hints = atoms[3];
+  m_net_wm_state = atoms[4];
+  m_net_wm_state_above = atoms[5];
   install_error_handler();
 }
 
@@ -105,7 +112,10 @@ platform::Surface* X11Platform::surface(platform::WindowHandle window, std::int3
   if (found == m_windows.end()) return nullptr;
   WindowState& state = found->second;
   state.scaled_surface.reset();
-  if (!state.surface) state.surface = std::make_unique<WindowSurface>(m_display, found->first);
+  if (!state.surface) {
+    state.surface = std::make_unique<WindowSurface>(m_display, found->first);
+    state.surface->set_starts_black(state.own);  // our windows' background is black
+  }
   state.surface->resize(width, height);
   return state.surface.get();
 }

@@ -57,6 +57,7 @@ class X11Platform final : public platform::Platform {
     Window watched_parent = 0;   // the host of a child window, watched for its destruction
     int width = 0, height = 0;
     bool grabbed = false;
+    bool grab_due = false;       // mapped; the grab waits for its first frame (grab_when_shown)
     long selected = 0;           // what we selected on a host's window (the root too, when lent)
     platform::EventSink* sink = nullptr;
     std::unique_ptr<WindowSurface> surface;
@@ -70,6 +71,7 @@ class X11Platform final : public platform::Platform {
   std::optional<platform::WindowHandle> create_own_window(const platform::WindowSpec& window_spec,
                                                           platform::PlatformError& error);
   void grab_input(Window window, WindowState& state);
+  void grab_when_shown(bool now);
   void select_root_input();
   void resources_changed();
   void apply_cursor();
@@ -86,7 +88,8 @@ class X11Platform final : public platform::Platform {
   linux_only::TerminationSignals m_signals;
   std::optional<std::uint32_t> m_signal_tick;  // when SIGTERM or SIGINT arrived
   std::unique_ptr<ScreenSaverGuard> m_guard;
-  Atom m_wm_protocols, m_wm_delete, m_resource_manager;
+  // Interned together, in one round trip.
+  Atom m_wm_protocols, m_wm_delete, m_resource_manager, m_motif_hints, m_net_wm_state, m_net_wm_state_above;
   std::optional<std::int32_t> m_resource_scale;  // the scale window_scale last read
 };
 

@@ -9,7 +9,10 @@
 // With --scale S --expect FILE it shows a logical frame at scale S instead, enlarged by the server where
 // it can (else enlarged here into a full-size frame, as the saver does), writes the logical picture the
 // screen must show to FILE (a PPM) and says which way it went (enlarged=1 or 0).
-// Usage: mirte_x11_probe [--root | --window-id ID] [--scale S --expect FILE]
+// With --first-picture S --expect FILE it shows a star sky scene's first picture at scale S, sent apart
+// over the window's black where the surface takes it (taken=1 or 0), and writes the first frame the
+// scene composes, the picture the screen must show, to FILE.
+// Usage: mirte_x11_probe [--root | --window-id ID] [--scale S | --first-picture S] [--expect FILE]
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "app/host_window.h"
+#include "e2e/tools/first_picture.h"
 #include "e2e/tools/probe_events.h"
 #include "gfx/canvas.h"
 #include "gfx/enlarge.h"
@@ -88,19 +92,24 @@ bool show_scaled(x11::X11Platform& x, platform::WindowHandle window, const gfx::
     gfx::fill(expected, changed[i], colours[i]);
   }
   present_logical(*surface, enlarged, logical, scale, changed);
-  std::FILE* out = std::fopen(expect_path, "wb");
-  if (!out) return false;
-  std::fprintf(out, "P6\n%d %d\n255\n", expected.width(), expected.height());
-  for (std::int32_t y = 0; y < expected.height(); ++y)
-    for (std::int32_t x0 = 0; x0 < expected.width(); ++x0) {
-      const gfx::Pixel p = expected.at(x0, y);
-      const unsigned char rgb[] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                   static_cast<unsigned char>(p)};
-      std::fwrite(rgb, 1, 3, out);
-    }
-  if (std::fclose(out) != 0) return false;
+  if (!probe::write_ppm(expected, expect_path)) return false;
   std::printf("ready %dx%d scale=%d enlarged=%d shm=%d\n", size.width(), size.height(), scale,
               enlarged ? 1 : 0, x.uses_shm(window) ? 1 : 0);
+  return true;
+}
+
+// A star sky's first picture, and the first frame a scene of the same seed composes written to
+// `expect_path` (a PPM).
+bool show_first_picture(x11::X11Platform& x, platform::WindowHandle window, const gfx::Rect& size,
+                        std::int32_t scale, const char* expect_path) {
+  bool taken = false;
+  const gfx::Bitmap expected =
+      probe::show_first_picture(*x.surface(window, size.width(), size.height()), size, scale, taken);
+  // The grab that follows a first frame waits for the server's answer, so every request of the picture
+  // has been carried out when "ready" is printed.
+  x.dispatch_events();
+  if (!probe::write_ppm(expected, expect_path)) return false;
+  std::printf("ready %dx%d first_picture scale=%d taken=%d\n", size.width(), size.height(), scale, taken ? 1 : 0);
   return true;
 }
 
@@ -110,12 +119,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
   std::int32_t scale = 1;
   std::string expect_path;
-  if (arguments.size() >= 5 && arguments[arguments.size() - 4] == "--scale" &&
+  bool first_picture = false;
+  if (arguments.size() >= 5 &&
+      (arguments[arguments.size() - 4] == "--scale" || arguments[arguments.size() - 4] == "--first-picture") &&
       arguments[arguments.size() - 2] == "--expect") {
+    first_picture = arguments[arguments.size() - 4] == "--first-picture";
     scale = std::atoi(arguments[arguments.size() - 3].c_str());
     expect_path = arguments.back();
     arguments.resize(arguments.size() - 4);
-    if (scale < 2 || scale > gfx::kMaxScale) return 2;
+    if (scale < (first_picture ? 1 : 2) || scale > gfx::kMaxScale) return 2;
   }
   std::string usage_error;
   const auto where = app::host_window(arguments, usage_error);
@@ -136,7 +148,9 @@ int main(int argc, char** argv) {
   x->show_cursor(false);
   x->show_window(*window, true);
   const gfx::Rect size = x->client_rect(*window);
-  if (!expect_path.empty()) {
+  if (first_picture) {
+    if (!show_first_picture(*x, *window, size, scale, expect_path.c_str())) return 1;
+  } else if (!expect_path.empty()) {
     if (!show_scaled(*x, *window, size, scale, expect_path.c_str())) return 1;
   } else {
     show_plain(*x, *window, size);
