@@ -518,7 +518,7 @@ FAKE
 case_first_picture() {
   # A first frame sent apart, in a buffer of its own written through its file, is the frame the scene
   # composes. A key ends the probe.
-  "$build/mirte_wayland_first_probe" "$work/expected.ppm" >"$work/probe.out" 2>&1 &
+  "$build/mirte_wayland_probe" first "$work/expected.ppm" >"$work/probe.out" 2>&1 &
   saver_pid=$!
   pids+=("$saver_pid")
   wait_until 15 "the probe's first picture" grep -q '^ready 640x480' "$work/probe.out"

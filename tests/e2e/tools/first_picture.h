@@ -1,4 +1,4 @@
-// What the probes' first-picture cases share (mirte_x11_probe --first-picture, mirte_wayland_first_probe):
+// What the probes' first-picture cases share (mirte_x11_probe --first-picture, mirte_wayland_probe first):
 // a star sky scene's first picture shown through a backend's surface, and the frame it must equal.
 #pragma once
 

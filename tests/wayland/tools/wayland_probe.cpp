@@ -17,6 +17,10 @@
 // chicks, seed 7) instead of squares: each frame is composed in the pixels handed out by their age, and
 // must equal the same scene's frame composed in a private bitmap, always one frame old; the first pixel
 // that does not is printed as "differs N x,y RRGGBB RRGGBB" (frame, where, got, expected).
+//
+// With the arguments "first FILE", it shows a scene's first picture sent apart (in a buffer of its own),
+// writes the frame it must show to FILE (PPM), prints "ready WxH taken=1" (0: the surface would not take
+// it apart) and waits for a key, a button or a close request.
 #include <csignal>
 #include <algorithm>
 #include <array>
@@ -25,6 +29,7 @@
 #include <span>
 #include <vector>
 
+#include "e2e/tools/first_picture.h"
 #include "e2e/tools/probe_events.h"
 #include "gfx/canvas.h"
 #include "platform/wayland/wayland_platform.h"
@@ -179,6 +184,8 @@ int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "";
   const bool held_mode = std::strcmp(mode, "held") == 0;
   const bool scene_mode = std::strcmp(mode, "scene") == 0;
+  const bool first_mode = std::strcmp(mode, "first") == 0;
+  if (first_mode && argc != 3) return 2;
   std::signal(SIGUSR1, &on_resumed);
   bool resumed = false;
   platform::PlatformError error;
@@ -198,6 +205,19 @@ int main(int argc, char** argv) {
   wayland->show_window(*window, true);
   const gfx::Rect size = wayland->client_rect(*window);
   platform::Surface* surface = wayland->surface(*window, size.width(), size.height());
+  if (first_mode) {
+    bool taken = false;
+    const gfx::Bitmap expected = probe::show_first_picture(*surface, size, 1, taken);
+    if (!probe::write_ppm(expected, argv[2])) return 1;
+    std::printf("ready %dx%d taken=%d\n", size.width(), size.height(), taken ? 1 : 0);
+    std::fflush(stdout);
+    while (!printer.done) {
+      wayland->dispatch_events();
+      wayland->wait_for_event(1000);
+    }
+    wayland->destroy_window(*window);
+    return 0;
+  }
   // A frame period between steps, so the compositor shows most of them and hands buffers back.
   auto pause = [&] {
     const std::uint32_t start = wayland->tick_count();
