@@ -115,7 +115,7 @@ void SaverWindow::apply_resize() {
 void SaverWindow::show_frame() {
   if (m_pending_size) apply_resize();
   if (!m_surface) return;
-  if (show_first_picture()) return;
+  if (m_scene->before_first_frame() && show_first_picture()) return;
   // The surface may hand out other memory for each frame, holding an earlier one: its age says which. One
   // that brings its buffers up to date by the changed areas is told each star a moving sky moved.
   const gfx::View pixels = m_surface->pixels();

@@ -168,12 +168,12 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age, 
   return m_changed;
 }
 
-void Scene::draw_chicks(gfx::View frame, const std::vector<Chick>& chicks) const {
+void Scene::draw_chicks(gfx::View frame, std::span<const Chick> chicks, std::int32_t left, std::int32_t top) const {
   for (const Chick& chick : chicks) {
     if (m_scale == 1) {
-      m_sprites.draw(frame, chick.frame, chick.x, chick.y);
+      m_sprites.draw(frame, chick.frame, chick.x - left, chick.y - top);
     } else {
-      m_enlarged_sprites.draw(frame, chick.frame, chick.x * m_scale, chick.y * m_scale);
+      m_enlarged_sprites.draw(frame, chick.frame, chick.x * m_scale - left, chick.y * m_scale - top);
     }
   }
 }
@@ -184,7 +184,8 @@ void Scene::remember_frame() {
   std::rotate(m_composed.rbegin(), m_composed.rbegin() + 1, m_composed.rend());
   Composed& now = m_composed.front();
   now.view_left = m_view_left;
-  now.chicks.assign(m_flock.begin(), m_flock.begin() + std::max(m_count, 0));
+  const std::span<const Chick> flying = this->flying();
+  now.chicks.assign(flying.begin(), flying.end());
 }
 
 bool Scene::first_picture(gfx::SparsePicture& out) {
@@ -238,17 +239,7 @@ bool Scene::first_picture(gfx::SparsePicture& out) {
       }
     }
   }
-  for (gfx::SparsePicture::Patch& patch : out.patches) {
-    for (std::int32_t i = 1; i <= m_count; ++i) {
-      const Chick& chick = m_flock[i];
-      if (m_scale == 1) {
-        m_sprites.draw(patch.pixels, chick.frame, chick.x - patch.area.left, chick.y - patch.area.top);
-      } else {
-        m_enlarged_sprites.draw(patch.pixels, chick.frame, chick.x * m_scale - patch.area.left,
-                                chick.y * m_scale - patch.area.top);
-      }
-    }
-  }
+  for (gfx::SparsePicture::Patch& patch : out.patches) draw_chicks(patch.pixels, flying(), patch.area.left, patch.area.top);
   return true;
 }
 

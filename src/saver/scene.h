@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "gfx/bitmap.h"
@@ -63,6 +65,8 @@ class Scene {
   // nothing changed, where there is no such picture: a desktop background, no background (whose chicks
   // leave trails in the buffer composed in), or a frame drawn already.
   bool first_picture(gfx::SparsePicture& out);
+  // No frame was composed since creation or the last resize: the next is the first.
+  bool before_first_frame() const { return m_composed.empty(); }
 
   Background background() const { return m_background; }
   // Chicks in the flock: places 1 .. count() fly.
@@ -118,7 +122,10 @@ class Scene {
     std::vector<Chick> chicks;  // places 1 .. count()
   };
   void remember_frame();
-  void draw_chicks(gfx::View frame, const std::vector<Chick>& chicks) const;
+  // Draws the sprites of `chicks`, higher places on top, in `frame`, which shows the frame from (left, top).
+  void draw_chicks(gfx::View frame, std::span<const Chick> chicks, std::int32_t left = 0, std::int32_t top = 0) const;
+  // The chicks that fly: places 1 .. count().
+  std::span<const Chick> flying() const { return {&m_flock[1], static_cast<std::size_t>(std::max(m_count, 0))}; }
   std::vector<Composed> m_composed;
   std::vector<gfx::Rect> m_changed;
 };

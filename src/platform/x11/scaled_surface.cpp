@@ -144,16 +144,8 @@ void ScaledSurface::present(std::span<const gfx::Rect> changed) {
   const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;
   m_whole_next = false;
   const std::span<const gfx::Rect> areas = all ? std::span<const gfx::Rect>(&logical, 1) : changed;
-  // Every area goes up first, then every one is enlarged: the last upload's completion is the one waited for.
-  std::size_t last = areas.size();
-  for (std::size_t i = 0; i < areas.size(); ++i)
-    if (!gfx::intersect(areas[i], logical).empty()) last = i;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const gfx::Rect area = gfx::intersect(areas[i], logical);
-    if (area.empty()) continue;
-    if (i == last && m_image.shared()) m_upload = NextRequest(m_display);
-    m_image.put(m_pixmap, m_gc, area, i == last);
-  }
+  // Every area goes up first, then every one is enlarged: the last upload is the one waited for.
+  if (const unsigned long last_put = m_image.put_areas(m_pixmap, m_gc, areas, logical)) m_upload = last_put;
   for (const gfx::Rect& r : areas) {
     const gfx::Rect shown = gfx::intersect(gfx::scale_rect(gfx::intersect(r, logical), m_scale), window);
     if (shown.empty()) continue;

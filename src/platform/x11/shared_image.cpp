@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "gfx/canvas.h"
 #include "platform/x11/connection.h"
 
 namespace mirte::x11 {
@@ -78,6 +79,22 @@ void SharedImage::put(Drawable drawable, GC gc, const gfx::Rect& area, bool noti
   } else {
     XPutImage(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width, height);
   }
+}
+
+unsigned long SharedImage::put_areas(Drawable drawable, GC gc, std::span<const gfx::Rect> areas,
+                                     const gfx::Rect& bounds) {
+  std::size_t last = areas.size();
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (!gfx::intersect(areas[i], bounds).empty()) last = i;
+  }
+  unsigned long last_put = 0;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const gfx::Rect area = gfx::intersect(areas[i], bounds);
+    if (area.empty()) continue;
+    if (i == last && m_attached) last_put = NextRequest(m_display);
+    put(drawable, gc, area, i == last);
+  }
+  return last_put;
 }
 
 }  // namespace mirte::x11

@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <span>
+
 #include "gfx/bitmap.h"
 
 namespace mirte::x11 {
@@ -31,6 +33,10 @@ class SharedImage {
   // Sends `area` of the image to the same place of `drawable`; with `notify`, the server reports when it
   // has read shared memory (a completion event).
   void put(Drawable drawable, GC gc, const gfx::Rect& area, bool notify);
+  // Sends each of `areas`, cut to `bounds`, to the same place of `drawable`. Only the last put asks for the
+  // server's word: it reads the puts in order. Returns that put's request number, for matching the word
+  // and knowing when the image may be written again; 0 when nothing shared was sent.
+  unsigned long put_areas(Drawable drawable, GC gc, std::span<const gfx::Rect> areas, const gfx::Rect& bounds);
 
  private:
   Display* m_display;

@@ -1,19 +1,11 @@
 #include "platform/x11/surface.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "gfx/canvas.h"
 #include "platform/x11/connection.h"
 
 namespace mirte::x11 {
-namespace {
-
-gfx::Rect clip(const gfx::Rect& r, int width, int height) {
-  return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
-}
-
-}  // namespace
-
 WindowSurface::WindowSurface(Display* display, Window window)
     : m_display(display), m_window(window), m_gc(XCreateGC(display, window, 0, nullptr)), m_image(display) {
   XWindowAttributes attributes{};
@@ -128,20 +120,15 @@ void WindowSurface::present(std::span<const gfx::Rect> changed) {
   const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;
   m_whole_next = false;
   const std::span<const gfx::Rect> areas = all ? std::span<const gfx::Rect>(&whole, 1) : changed;
-  // The image is written below (converted pixels) only once the server has read the last frame.
-  if (!m_direct_pixels) finish_reading();
-  std::size_t last = areas.size();
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    if (!clip(areas[i], m_width, m_height).empty()) last = i;
+  if (!m_direct_pixels) {
+    // The image is written here only once the server has read the last frame.
+    finish_reading();
+    for (const gfx::Rect& r : areas) {
+      const gfx::Rect area = gfx::intersect(r, whole);
+      if (!area.empty()) convert_area(area);
+    }
   }
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const gfx::Rect area = clip(areas[i], m_width, m_height);
-    if (area.empty()) continue;
-    if (!m_direct_pixels) convert_area(area);
-    // Only the last put asks for the server's word that it has read the image.
-    if (i == last && m_image.shared()) m_read_by = NextRequest(m_display);
-    m_image.put(m_window, m_gc, area, i == last);
-  }
+  if (const unsigned long last_put = m_image.put_areas(m_window, m_gc, areas, whole)) m_read_by = last_put;
   XFlush(m_display);
 }
 
