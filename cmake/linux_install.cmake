@@ -1,22 +1,30 @@
 # What `cmake --install` puts in place on Linux, laid out the way Debian's saver packages are: the
-# program, the same program where xscreensaver looks for its programs, a saver module for xsecurelock,
-# xscreensaver's settings descriptor, desktop entries, hicolor icons and the man page. Then the .deb.
+# program and its dialog's module, the same program where xscreensaver looks for its programs, a saver
+# module for xsecurelock, xscreensaver's settings descriptor, desktop entries, hicolor icons and the
+# man page. Then the .deb.
 include(GNUInstallDirs)
 
 set(mirte_linux ${CMAKE_CURRENT_SOURCE_DIR}/resources/linux)
 set(mirte_hack_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
 install(TARGETS mirte RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The settings dialog's module, in a private folder of the program's (the program finds it from its
+# own folder: src/platform/x11/CMakeLists.txt). It is loaded, never run: no execute bit, as Debian's
+# own packaging leaves shared objects.
+install(TARGETS mirte_dialog_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/mirte
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # A stripped install (`--strip`, and the packages) also drops the sections that only say which
-# compiler built it, as Debian's own strip step does.
+# compiler built them, as Debian's own strip step does.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/mirte\"
-                    RESULT_VARIABLE strip_result)
-    if(NOT strip_result EQUAL 0)
-      message(FATAL_ERROR \"strip of the installed program failed: \${strip_result}\")
-    endif()
+    foreach(file ${CMAKE_INSTALL_BINDIR}/mirte ${CMAKE_INSTALL_LIBDIR}/mirte/mirte-dialog.so)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\"
+                      RESULT_VARIABLE strip_result)
+      if(NOT strip_result EQUAL 0)
+        message(FATAL_ERROR \"strip of the installed \${file} failed: \${strip_result}\")
+      endif()
+    endforeach()
   endif()
 ")
 
@@ -76,8 +84,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-vlgothic | fonts-japanese-gothic")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, xsecurelock")
 
-# cpack -G RPM: the same files; rpmbuild reads the libraries' dependencies from the program. The
-# package owns its documentation folder only: the others belong to the system or to the hosts.
+# cpack -G RPM: the same files; rpmbuild reads the libraries' dependencies from the program and its
+# module. The package owns its documentation folder and its module's only: the others belong to the
+# system or to the hosts.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Amusements/Graphics")

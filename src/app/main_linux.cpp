@@ -1,5 +1,5 @@
 // The Linux program: the backend the table chooses for the request, the settings file and desktop
-// links of POSIX, the FLTK dialog.
+// links of POSIX, the FLTK dialog from its module.
 #include <string>
 #include <vector>
 
@@ -9,7 +9,7 @@
 #include "platform/posix/file_access.h"
 #include "platform/posix/link_operations.h"
 #include "platform/posix/settings_location.h"
-#include "platform/x11/dialog/settings_dialog.h"
+#include "platform/x11/dialog_loader.h"
 #include "settings/ini_file_store.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   posix::DesktopTools tools;
   tools.application_folders = posix::application_folders_from_environment();
   posix::LinkOperations links(tools);
-  x11::SettingsDialog dialog;
+  x11::ModuleSettingsDialog dialog;
 
   const std::string program_file = request.program_file.empty() ? "mirte" : request.program_file;
   app::Program program{

@@ -74,6 +74,29 @@ EOT
   host_pid=""
 }
 
+case_settings_dialog() {
+  prepare_hosts
+  # The installed program finds its dialog's module from its own folder: started as the menu entry
+  # starts it, and through xscreensaver's link (the panel's settings), the dialog shows and its
+  # process has the installed module mapped.
+  for program in "$stage/bin/mirte" "$stage/libexec/xscreensaver/mirte"; do
+    "${as_user[@]}" "$program" /c >"$work/dialog.out" 2>"$work/dialog.err" &
+    dialog_pid=$!
+    e2e_cleanup+=("kill $dialog_pid 2>/dev/null")
+    dialog_shown() {
+      kill -0 "$dialog_pid" 2>/dev/null || fail "the dialog through $program ended: $(cat "$work/dialog.err")"
+      [ -n "$(xdotool search --onlyvisible --classname '^mirte$' 2>/dev/null)" ]
+    }
+    wait_until 20 "the settings dialog through $program" dialog_shown
+    grep -qF "$stage/lib/mirte/mirte-dialog.so" "/proc/$dialog_pid/maps" ||
+      fail "the dialog through $program does not use the installed module: $(grep -F mirte-dialog "/proc/$dialog_pid/maps")"
+    kill -TERM "$dialog_pid"
+    wait_until 10 "the dialog ending" process_gone "$dialog_pid"
+    dialog_gone() { [ -z "$(xdotool search --onlyvisible --classname '^mirte$' 2>/dev/null)" ]; }
+    wait_until 10 "its window going" dialog_gone
+  done
+}
+
 case_xsecurelock() {
   prepare_hosts
   # The installed module as xsecurelock's saver: run once for the one monitor, with --root and the

@@ -157,7 +157,8 @@ case_deb() {
   echo "Depends: $depends"
   # The package names Depends lists, without versions or alternatives' bars.
   depends_on() { echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | grep -qxF "$1"; }
-  needed=$(readelf -d "$work/tree/usr/bin/mirte" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  needed=$(readelf -d "$work/tree/usr/bin/mirte" "$work/tree/usr/lib/mirte/mirte-dialog.so" |
+    sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
   [ -n "$needed" ] || fail "no shared libraries read from the program"
   for lib in $needed; do
     path=$(ldconfig -p | awk -v l="$lib" '$1 == l && /x86-64|AArch64|64bit/ {print $NF; exit}')
@@ -263,8 +264,8 @@ case_lintian() {
 
 case_rpm() {
   # The RPM of the package build: the install's files under /usr, the one link, no folder but its
-  # documentation's (the others belong to the system or the hosts), a requirement for every
-  # library the program links; it installs and erases with rpm in a scratch root.
+  # documentation's and its module's (the others belong to the system or the hosts), a requirement
+  # for every library the program and its module link; it installs and erases with rpm in a scratch root.
   command -v rpmbuild >/dev/null || { echo "SKIP: rpmbuild is not installed"; exit 77; }
   version=$("$build/mirte" --version | cut -d' ' -f2)
   (cd "$build/package-build" && cpack -G RPM -B "$work/pack" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
@@ -277,13 +278,14 @@ case_rpm() {
   sed 's|^|/usr/|; s| -> .*||' "$here/expected_files.txt" >"$work/expected_rpm.txt"
   awk '$1 !~ /^d/ {print $2}' "$work/rpm_modes.txt" | LC_ALL=C sort | diff -u "$work/expected_rpm.txt" - ||
     fail "the RPM's files differ from the install's"
-  diff -u "$work/expected_rpm.txt" <(grep -vxF /usr/share/doc/mirte "$work/rpm_list.txt" | LC_ALL=C sort) ||
+  diff -u "$work/expected_rpm.txt" <(grep -vxF -e /usr/lib/mirte -e /usr/share/doc/mirte "$work/rpm_list.txt" | LC_ALL=C sort) ||
     fail "rpm -qlp differs from the install's files"
-  expect_eq "$(awk '$1 ~ /^d/ {print $2}' "$work/rpm_modes.txt")" /usr/share/doc/mirte "the folders the RPM owns"
+  expect_eq "$(awk '$1 ~ /^d/ {print $2}' "$work/rpm_modes.txt" | LC_ALL=C sort | tr '\n' ' ')" \
+    "/usr/lib/mirte /usr/share/doc/mirte " "the folders the RPM owns"
   expect_eq "$(awk '$1 ~ /^l/ {print $2 " -> " $3}' "$work/rpm_modes.txt")" \
     "/usr/libexec/xscreensaver/mirte -> ../../bin/mirte" "the RPM's link"
   rpm -qp --requires "$rpm_file" >"$work/requires.txt"
-  for lib in $(readelf -d "$build/package-build/mirte" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  for lib in $(readelf -d "$build/package-build/mirte" "$build/package-build/mirte-dialog.so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
     grep -q "^$lib()" "$work/requires.txt" || fail "the RPM does not require $lib: $(cat "$work/requires.txt")"
   done
   root=$work/root

@@ -297,6 +297,31 @@ open_link() {
 case_link() { open_link opener; }
 case_link_fallback() { open_link fallback; }
 
+case_without_module() {
+  # A program without its dialog's module beside it or in its install folder (copied alone, or a
+  # module of another build): the dialog is refused with one line and code 1, and an error box is
+  # its line on stderr; nothing waits for a window that cannot come.
+  mkdir -p "$work/alone"
+  cp "$mirte" "$work/alone/mirte"
+  refused_dialog() {
+    "$work/alone/mirte" /c >"$work/out" 2>"$work/err"
+    expect_eq "$?" 1 "/c exit code ($1)"
+    expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of /c ($1)"
+    grep -q "^mirte: the settings dialog cannot be shown: .*$2" "$work/err" || fail "/c said ($1): $(cat "$work/err")"
+    "$work/alone/mirte" /p abc >"$work/out" 2>"$work/err"
+    expect_eq "$?" 1 "/p abc exit code ($1)"
+    expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of the error box ($1)"
+    grep -q "^アプリケーション エラー: EConvertErrorがモジュール mirte の [0-9A-F]* で発生しました。 'abc' は整数ではありません\.\$" "$work/err" ||
+      fail "the error box's line ($1): $(cat "$work/err")"
+    [ -z "$(xdotool search --classname '^mirte$' 2>/dev/null)" ] || fail "a window showed ($1)"
+  }
+  refused_dialog "no module" "no $work/alone/mirte-dialog.so"
+  # A shared object that is not the module: it loads, but offers no entry.
+  library=$(ldconfig -p | awk '$1 == "libXau.so.6" {print $NF; exit}')
+  cp "$library" "$work/alone/mirte-dialog.so"
+  refused_dialog "another shared object" "mirte-dialog.so is not of this build"
+}
+
 case_title() {
   start_dialog
   # The Japanese title reaches tools that read WM_NAME (xprop, xdotool, older window managers)

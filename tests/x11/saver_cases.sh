@@ -331,6 +331,28 @@ case_saver_frames() {
   wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
 }
 
+case_saver_libraries() {
+  # The dialog's toolkit and fonts stay out of the saver: they come with the dialog's module, which
+  # only the dialog and the error box load. Loading them made every start wait before its first picture.
+  settings 170 15 0
+  start_saver /s
+  chicks_shown() { shot "$work/f.png" && [ "$(chick_pixels "$work/f.png")" -gt 200 ]; }
+  wait_until 15 "chicks on the screen" chicks_shown
+  for library in mirte-dialog.so libfltk libXft libfontconfig libfreetype; do
+    ! grep -qF "$library" "/proc/$saver_pid/maps" || fail "the saver has $library mapped: $(grep -F "$library" "/proc/$saver_pid/maps" | head -3)"
+  done
+  xdotool key Escape
+  wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+  # An error box does load it, from beside the program in the build folder.
+  "$mirte" /p abc &
+  pid=$!
+  pids+=("$pid")
+  wait_for_class MirteError
+  grep -qF "$build/mirte-dialog.so" "/proc/$pid/maps" || fail "the error box's process lacks $build/mirte-dialog.so"
+  xdotool key Return
+  wait_exit "$pid"; expect_eq "$exit_code" 1 "exit code after the box"
+}
+
 case_saver_backgrounds() {
   # Black and the desktop snapshot send only the chicks' areas each frame; no trails may stay
   # behind (at most 15 chicks' worth of yellow after 50 frames), and the snapshot shows what was on

@@ -12,7 +12,7 @@
 #include "platform/dpi_scale.h"
 #include "platform/x11/capture.h"
 #include "platform/x11/connection.h"
-#include "platform/x11/error_box.h"
+#include "platform/x11/dialog_loader.h"
 #include "platform/x11/window_lookup.h"
 
 namespace mirte::x11 {
@@ -103,7 +103,7 @@ bool X11Platform::instance_running(platform::InstanceRole role) {
 }
 
 void X11Platform::show_error_box(std::string_view title, std::string_view text) {
-  x11::show_error_box(m_display, title, text);
+  show_module_error_box(m_display, title, text);
 }
 
 platform::Surface* X11Platform::surface(platform::WindowHandle window, std::int32_t width,

@@ -1,4 +1,4 @@
-#include "platform/x11/error_box.h"
+#include "platform/x11/dialog/error_box.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xft/Xft.h>

@@ -1,0 +1,30 @@
+#pragma once
+
+// The settings dialog and the error box, from their module (platform/x11/dialog/module.h), which is
+// loaded the first time either is needed.
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/x11/dialog/module.h"
+#include "settings/dialog_window.h"
+
+namespace mirte::x11 {
+
+// The module, loaded on the first call and kept; null when it cannot be had, with the reason in `why`.
+// It is looked for beside the program (a build folder), then where the install puts it, found from
+// the program's own folder so that any install prefix works.
+const DialogModule* dialog_module(std::string& why);
+
+// The settings dialog from the module; without it, one line on stderr and exit code 1.
+class ModuleSettingsDialog final : public settings::DialogWindow {
+ public:
+  int run(settings::SettingsStore& store, settings::LinkOperations& links) override;
+};
+
+// The error box from the module; without it the user still learns what happened: its one line on stderr.
+void show_module_error_box(Display* display, std::string_view title, std::string_view text);
+
+}  // namespace mirte::x11
