@@ -11,13 +11,13 @@ install(TARGETS mirte RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The settings dialog's module, in a private folder of the program's (the program finds it from its
 # own folder: src/platform/x11/CMakeLists.txt). It is loaded, never run: no execute bit, as Debian's
 # own packaging leaves shared objects.
-install(TARGETS mirte_dialog_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/mirte
+install(TARGETS mirte_dialog_module LIBRARY DESTINATION ${MIRTE_DIALOG_MODULE_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # A stripped install (`--strip`, and the packages) also drops the sections that only say which
 # compiler built them, as Debian's own strip step does.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(file ${CMAKE_INSTALL_BINDIR}/mirte ${CMAKE_INSTALL_LIBDIR}/mirte/mirte-dialog.so)
+    foreach(file ${CMAKE_INSTALL_BINDIR}/mirte ${MIRTE_DIALOG_MODULE_DIR}/mirte-dialog.so)
       execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                               \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\"
                       RESULT_VARIABLE strip_result)
@@ -95,6 +95,9 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/libexec /usr/libexec/xscreensaver /usr/libexec/xsecurelock /usr/share/xscreensaver
     /usr/share/xscreensaver/config /usr/share/applications /usr/share/applications/screensavers
     /usr/share/icons /usr/share/icons/hicolor /usr/share/man /usr/share/man/man6)
+# The system's library folder the module's folder is in (the multiarch one) is the system's too.
+get_filename_component(mirte_module_parent ${MIRTE_DIALOG_MODULE_DIR} DIRECTORY)
+list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/${mirte_module_parent})
 # No /usr/lib/.build-id links: there is no debuginfo package for them to lead to.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
 foreach(size 16 32 48 256)

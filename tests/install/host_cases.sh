@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The installed mirte inside the real saver hosts, run as an unprivileged user (xscreensaver refuses
-# to run its programs as root) on the private Xvfb of with_xvfb.sh: host_cases.sh CASE BUILD.
+# to run its programs as root) on the private Xvfb of with_xvfb.sh:
+#   host_cases.sh CASE BUILD DIALOG_MODULE_DIR (the module's folder under the prefix)
 . "$(dirname "$0")/../e2e/lib.sh"
 build=$(cd "$2" && pwd)
+module_dir=$3
 host_pid=""
 
 # Installs the build into the case's folder and sets up the user the hosts run as: root's tests drop
@@ -88,7 +90,7 @@ case_settings_dialog() {
       [ -n "$(xdotool search --onlyvisible --classname '^mirte$' 2>/dev/null)" ]
     }
     wait_until 20 "the settings dialog through $program" dialog_shown
-    grep -qF "$stage/lib/mirte/mirte-dialog.so" "/proc/$dialog_pid/maps" ||
+    grep -qF "$stage/$module_dir/mirte-dialog.so" "/proc/$dialog_pid/maps" ||
       fail "the dialog through $program does not use the installed module: $(grep -F mirte-dialog "/proc/$dialog_pid/maps")"
     kill -TERM "$dialog_pid"
     wait_until 10 "the dialog ending" process_gone "$dialog_pid"

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Cases for what `cmake --install` and `cpack -G DEB` deliver: the installed files, the xscreensaver
 # descriptor against the program's own option checks, the desktop entries, the man page, the .deb
-# (contents, dependencies, install and purge in a scratch root). install_cases.sh CASE BUILD SOURCE.
+# (contents, dependencies, install and purge in a scratch root).
+#   install_cases.sh CASE BUILD SOURCE DIALOG_MODULE_DIR (the module's folder under the prefix)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/lib.sh"
 build=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
+module_dir=$4
+
+# The files an install holds, one a line, sorted (expected_files.txt, with the module's folder).
+expected_files() { sed "s|@DIALOG_MODULE_DIR@|$module_dir|" "$here/expected_files.txt"; }
 
 # Installs the build into the staging folder $stage.
 install_stage() {
@@ -32,7 +37,7 @@ refused() {
 case_files() {
   install_stage
   listing "$stage" >"$work/got.txt"
-  diff -u "$here/expected_files.txt" "$work/got.txt" || fail "installed files differ from the expected list"
+  diff -u <(expected_files) "$work/got.txt" || fail "installed files differ from the expected list"
   [ -x "$stage/bin/mirte" ] || fail "bin/mirte is not executable"
   expect_eq "$(readlink -f "$stage/libexec/xscreensaver/mirte")" "$(readlink -f "$stage/bin/mirte")" "xscreensaver's program"
   "$stage/libexec/xscreensaver/mirte" --version >"$work/out" || fail "the program through xscreensaver's link"
@@ -61,7 +66,7 @@ case_files() {
   done
   # A second install over the first changes nothing in the list.
   install_stage
-  listing "$stage" | diff -u "$here/expected_files.txt" - || fail "a second install changed the files"
+  listing "$stage" | diff -u <(expected_files) - || fail "a second install changed the files"
 }
 
 case_descriptor() {
@@ -148,7 +153,7 @@ case_deb() {
   expect_eq "$(dpkg-deb -f "$deb" Architecture)" "$arch" "Architecture"
   mkdir "$work/tree"
   dpkg-deb -x "$deb" "$work/tree"
-  sed 's|^|usr/|; s| -> \.\./\.\./bin/mirte$| -> ../../bin/mirte|' "$here/expected_files.txt" >"$work/expected_deb.txt"
+  sed 's|^|usr/|; s| -> \.\./\.\./bin/mirte$| -> ../../bin/mirte|' <(expected_files) >"$work/expected_deb.txt"
   listing "$work/tree" | diff -u "$work/expected_deb.txt" - || fail "the package's files differ from the install's"
   grep -qxF "Exec=/usr/libexec/xscreensaver/mirte --root" "$work/tree/usr/share/applications/screensavers/mirte.desktop" ||
     fail "the packaged desktop entry does not name /usr"
@@ -157,7 +162,7 @@ case_deb() {
   echo "Depends: $depends"
   # The package names Depends lists, without versions or alternatives' bars.
   depends_on() { echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | grep -qxF "$1"; }
-  needed=$(readelf -d "$work/tree/usr/bin/mirte" "$work/tree/usr/lib/mirte/mirte-dialog.so" |
+  needed=$(readelf -d "$work/tree/usr/bin/mirte" "$work/tree/usr/$module_dir/mirte-dialog.so" |
     sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
   [ -n "$needed" ] || fail "no shared libraries read from the program"
   for lib in $needed; do
@@ -275,13 +280,13 @@ case_rpm() {
   rpm -qlp "$rpm_file" >"$work/rpm_list.txt" || fail "rpm -qlp"
   cat "$work/rpm_list.txt"
   rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES} %{FILELINKTOS}\n]' "$rpm_file" >"$work/rpm_modes.txt"
-  sed 's|^|/usr/|; s| -> .*||' "$here/expected_files.txt" >"$work/expected_rpm.txt"
+  sed 's|^|/usr/|; s| -> .*||' <(expected_files) >"$work/expected_rpm.txt"
   awk '$1 !~ /^d/ {print $2}' "$work/rpm_modes.txt" | LC_ALL=C sort | diff -u "$work/expected_rpm.txt" - ||
     fail "the RPM's files differ from the install's"
-  diff -u "$work/expected_rpm.txt" <(grep -vxF -e /usr/lib/mirte -e /usr/share/doc/mirte "$work/rpm_list.txt" | LC_ALL=C sort) ||
+  diff -u "$work/expected_rpm.txt" <(grep -vxF -e "/usr/$module_dir" -e /usr/share/doc/mirte "$work/rpm_list.txt" | LC_ALL=C sort) ||
     fail "rpm -qlp differs from the install's files"
   expect_eq "$(awk '$1 ~ /^d/ {print $2}' "$work/rpm_modes.txt" | LC_ALL=C sort | tr '\n' ' ')" \
-    "/usr/lib/mirte /usr/share/doc/mirte " "the folders the RPM owns"
+    "/usr/$module_dir /usr/share/doc/mirte " "the folders the RPM owns"
   expect_eq "$(awk '$1 ~ /^l/ {print $2 " -> " $3}' "$work/rpm_modes.txt")" \
     "/usr/libexec/xscreensaver/mirte -> ../../bin/mirte" "the RPM's link"
   rpm -qp --requires "$rpm_file" >"$work/requires.txt"
