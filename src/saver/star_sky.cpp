@@ -110,23 +110,30 @@ std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, s
       });
     }
   }
-  // Backwards through each row's painting: the first write met at a place is the one that stays there.
-  std::vector<Lit> lit;
-  lit.reserve(by_row.size());
+  // Backwards through each row's painting: the first write met at a place is the one that stays there, and
+  // is marked in its colour's spare top byte. Then forwards, the marked ones move up to the row's place in
+  // the result, which the list itself becomes (a second list would be as many new pages to fault in).
+  constexpr gfx::Pixel kKept = 0xFF000000;
   std::vector<std::uint64_t> taken((static_cast<std::size_t>(w) + 63) / 64, 0);
+  std::size_t kept = 0;
   for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
     const std::uint32_t first = row_start[y], last = row_start[y + 1];
     for (std::uint32_t i = last; i-- > first;) {
-      const Lit& p = by_row[i];
+      Lit& p = by_row[i];
       std::uint64_t& word = taken[static_cast<std::size_t>(p.x) / 64];
       const std::uint64_t bit = std::uint64_t{1} << (static_cast<std::size_t>(p.x) % 64);
       if (word & bit) continue;
       word |= bit;
-      if (p.colour != 0) lit.push_back(p);
+      if (p.colour != 0) p.colour |= kKept;
     }
-    for (std::uint32_t i = first; i < last; ++i) taken[static_cast<std::size_t>(by_row[i].x) / 64] = 0;
+    for (std::uint32_t i = first; i < last; ++i) {
+      const Lit& p = by_row[i];
+      taken[static_cast<std::size_t>(p.x) / 64] = 0;
+      if (p.colour & kKept) by_row[kept++] = {p.x, p.y, p.colour & ~kKept};
+    }
   }
-  return lit;
+  by_row.resize(kept);
+  return by_row;
 }
 
 StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height) {

@@ -35,6 +35,14 @@ bool quiet(Display* display, unsigned long serial) {
   });
 }
 
+// While errors may still come that a trap which has ended drops, this stands in front of the handler that
+// was there before the traps.
+thread_local XErrorHandler handler_behind_quiet = nullptr;
+int drop_quiet(Display* display, XErrorEvent* event) {
+  if (quiet(display, event->serial)) return 0;
+  return handler_behind_quiet ? handler_behind_quiet(display, event) : 0;
+}
+
 }  // namespace
 
 namespace {
@@ -52,6 +60,12 @@ int report_error(Display* display, XErrorEvent* event) {
 
 void install_error_handler() {
   XSetErrorHandler(&report_error);
+}
+
+void close_display(Display* display) {
+  // A later connection may get the same address, its serials counting from the start again.
+  std::erase_if(quiet_requests, [&](const QuietRequests& r) { return r.display == display; });
+  XCloseDisplay(display);
 }
 
 Display* open_display(platform::PlatformError& error) {
@@ -81,7 +95,12 @@ ErrorTrap::~ErrorTrap() {
     });
     quiet_requests.push_back({m_display, m_known_until, NextRequest(m_display)});
   }
-  XSetErrorHandler(m_old_handler);
+  if (!m_outer && !quiet_requests.empty()) {
+    if (m_old_handler != &drop_quiet) handler_behind_quiet = m_old_handler;
+    XSetErrorHandler(&drop_quiet);
+  } else {
+    XSetErrorHandler(m_old_handler);
+  }
   current_trap = m_outer;
 }
 

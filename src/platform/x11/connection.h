@@ -14,6 +14,9 @@ namespace mirte::x11 {
 // Opens the display named by DISPLAY; on failure returns nullptr and fills `error`.
 Display* open_display(platform::PlatformError& error);
 
+// Closes a display open_display opened, and forgets what its traps left behind.
+void close_display(Display* display);
+
 // Makes X protocol errors outside an ErrorTrap non-fatal: a window that a host destroys can still be
 // drawn on for a moment before its destruction is reported, and that must not end the process. Errors
 // of that kind pass silently; others are reported on stderr.

@@ -44,7 +44,7 @@ X11Platform::~X11Platform() {
   while (!m_windows.empty()) destroy_window(m_windows.begin()->first);
   m_guard.reset();
   if (m_invisible != None) XFreeCursor(m_display, m_invisible);
-  XCloseDisplay(m_display);
+  close_display(m_display);
 }
 
 // The root's size, which spans every monitor: read now, since the display's cached size does not follow
