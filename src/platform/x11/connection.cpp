@@ -147,8 +147,8 @@ std::optional<std::string> window_class(Display* display, Window window) {
 // and would put a themed cursor in place of ours.
 Cursor blank_cursor(Display* display) {
   Display* const dpy = display;  // the name Xlib's request macros use
-  const Pixmap blank = XAllocID(display);
   LockDisplay(display);
+  const Pixmap blank = XAllocID(display);  // under the lock, as Xlib takes ids
   xCreatePixmapReq* pixmap_request = nullptr;
   GetReq(CreatePixmap, pixmap_request);
   pixmap_request->depth = 1;
@@ -164,8 +164,8 @@ Cursor blank_cursor(Display* display) {
   XFillRectangle(display, blank, clear, 0, 0, 1, 1);
   XFreeGC(display, clear);
 
-  const Cursor cursor = XAllocID(display);
   LockDisplay(display);
+  const Cursor cursor = XAllocID(display);
   xCreateCursorReq* cursor_request = nullptr;
   GetReq(CreateCursor, cursor_request);
   cursor_request->cid = static_cast<CARD32>(cursor);
