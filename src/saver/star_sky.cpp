@@ -88,30 +88,52 @@ StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random
 
 std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, std::int32_t width,
                                                std::int32_t height) {
+  using Lit = gfx::SparsePicture::Lit;
   const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
-  std::vector<gfx::SparsePicture::Lit> lit;
-  lit.reserve(stars.size() * 2);
-  // Backwards through the painting: the first write met at a place is the one that stays there. A bit a
-  // place is an eighth of a megabyte at 1920 x 1080, where a frame is eight.
-  std::vector<std::uint64_t> taken((static_cast<std::size_t>(w) * static_cast<std::size_t>(h) + 63) / 64, 0);
-  auto put = [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
-    if (x < 0 || x >= w || y < 0 || y >= h) return;
-    const std::size_t place = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-    std::uint64_t& word = taken[place / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (place % 64);
-    if (word & bit) return;
-    word |= bit;
-    if (colour != 0) lit.push_back({x, y, colour});
-  };
-  std::vector<gfx::SparsePicture::Lit> pixels;  // one item's, in painting order
-  for (auto star = stars.rbegin(); star != stars.rend(); ++star) {
-    pixels.clear();
-    star_pixels(*star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
-      pixels.push_back({x, y, colour});
+  const auto on_field = [&](std::int32_t x, std::int32_t y) { return x >= 0 && x < w && y >= 0 && y < h; };
+  // The painted pixels by row, each row in painting order: counted, then laid out. Rows are dealt with
+  // one at a time below, so that what marks a row's places stays in the cache; a mark for every place of
+  // the field would be a megabyte at 3840 x 2160, met at random.
+  std::vector<std::uint32_t> row_start(static_cast<std::size_t>(h) + 1, 0);
+  for (const Star& star : stars) {
+    star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel) {
+      if (on_field(x, y)) ++row_start[static_cast<std::size_t>(y) + 1];
     });
-    for (auto p = pixels.rbegin(); p != pixels.rend(); ++p) put(p->x, p->y, p->colour);
   }
-  return lit;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) row_start[y + 1] += row_start[y];
+  std::vector<Lit> by_row(row_start.back());
+  {
+    std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
+    for (const Star& star : stars) {
+      star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
+        if (on_field(x, y)) by_row[next[static_cast<std::size_t>(y)]++] = {x, y, colour};
+      });
+    }
+  }
+  // Backwards through each row's painting: the first write met at a place is the one that stays there, and
+  // is marked in its colour's spare top byte. Then forwards, the marked ones move up to the row's place in
+  // the result, which the list itself becomes (a second list would be as many new pages to fault in).
+  constexpr gfx::Pixel kKept = 0xFF000000;
+  std::vector<std::uint64_t> taken((static_cast<std::size_t>(w) + 63) / 64, 0);
+  std::size_t kept = 0;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
+    const std::uint32_t first = row_start[y], last = row_start[y + 1];
+    for (std::uint32_t i = last; i-- > first;) {
+      Lit& p = by_row[i];
+      std::uint64_t& word = taken[static_cast<std::size_t>(p.x) / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (static_cast<std::size_t>(p.x) % 64);
+      if (word & bit) continue;
+      word |= bit;
+      if (p.colour != 0) p.colour |= kKept;
+    }
+    for (std::uint32_t i = first; i < last; ++i) {
+      const Lit& p = by_row[i];
+      taken[static_cast<std::size_t>(p.x) / 64] = 0;
+      if (p.colour & kKept) by_row[kept++] = {p.x, p.y, p.colour & ~kKept};
+    }
+  }
+  by_row.resize(kept);
+  return by_row;
 }
 
 StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height) {

@@ -35,7 +35,7 @@ std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random&
 // The star sky's field: re-seeds `random` and scatters the stars of a W x H screen.
 std::vector<Star> scatter_star_sky(std::int32_t width, std::int32_t height, Random& random);
 // The lit pixels `stars`, painted in order, leave on a black W x H screen: each place once, in the colour
-// painted there last. This is the panorama's first view, worked out without sorting anything.
+// painted there last, row after row. This is the panorama's first view, worked out without sorting anything.
 std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, std::int32_t width,
                                                std::int32_t height);
 

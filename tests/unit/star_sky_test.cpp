@@ -227,6 +227,40 @@ TEST(StarSky, IndexHoldsExactlyThePanoramasLitPixels) {
   }
 }
 
+// The first picture's lit pixels are the field painted on black: each lit place once, in its last colour,
+// none black; by hand where items overlap (a black one over white, a block over a sparkle) and at the
+// edges, then random skies.
+TEST(StarSky, LitFieldIsTheFieldPaintedOnBlack) {
+  const auto check = [](const std::vector<Star>& stars, std::int32_t w, std::int32_t h) {
+    gfx::Bitmap painted(std::max(w, 0), std::max(h, 0));
+    for (const Star& star : stars) paint_star(painted, star);
+    gfx::Bitmap laid(std::max(w, 0), std::max(h, 0));
+    std::set<std::pair<std::int32_t, std::int32_t>> places;
+    for (const gfx::SparsePicture::Lit& p : lit_field(stars, w, h)) {
+      ASSERT_TRUE(places.insert({p.x, p.y}).second) << "twice: " << p.x << "," << p.y;
+      ASSERT_NE(p.colour, 0u) << p.x << "," << p.y;
+      ASSERT_EQ(p.colour, painted.at(p.x, p.y)) << p.x << "," << p.y;
+      laid.at(p.x, p.y) = p.colour;
+    }
+    EXPECT_EQ(laid, painted) << w << " x " << h;
+  };
+  const std::int32_t w = 21, h = 12;
+  check({{1, StarShape::pixel, 3, 3, kStarWhite},
+         {4, StarShape::pixel, 3, 3, 0x000000},  // black puts the white out
+         {4, StarShape::pixel, 5, 5, 0x000000},  // black over nothing: not lit
+         {5, StarShape::block, 9, 5, kStarWhite},
+         {5, StarShape::block, 10, 6, 0x123456},  // over the block before it
+         {6, StarShape::block, w - 1, h - 1, 0x0000FF},  // three of its pixels fall off
+         {7, StarShape::sparkle, 8, 2, kStarGrey},
+         {7, StarShape::sparkle, w - 2, 6, kStarGrey},
+         {7, StarShape::pixel, 10, 5, 0x00FF00}},  // on the sparkle's arm
+        w, h);
+  for (const auto& [cw, ch] : {std::pair{203, 101}, std::pair{64, 1}, std::pair{1, 64}, std::pair{1920, 1080}}) {
+    Random random = Random::fixed(17);
+    check(scatter_star_sky(cw, ch, random), cw, ch);
+  }
+}
+
 // Drawing a view and moving it, as the tick does, give what a copy of that view of the panorama gives: at
 // every offset 0 .. W, across the jump from W back to 0, and for a jump anywhere. The runs a move lists
 // hold every pixel it changed, and no more than the stars of both views.

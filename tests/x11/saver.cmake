@@ -2,6 +2,8 @@
 find_package(X11 REQUIRED)
 add_executable(mirte_x11_host ${CMAKE_CURRENT_LIST_DIR}/tools/x11_host.cpp)
 target_link_libraries(mirte_x11_host PRIVATE X11::X11)
+add_executable(mirte_x11_traps ${CMAKE_CURRENT_LIST_DIR}/tools/x11_traps.cpp)
+target_link_libraries(mirte_x11_traps PRIVATE mirte_x11)
 add_executable(mirte_x11_probe ${CMAKE_CURRENT_LIST_DIR}/tools/x11_probe.cpp)
 target_link_libraries(mirte_x11_probe PRIVATE mirte_app mirte_x11)
 target_include_directories(mirte_x11_probe PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -10,7 +12,7 @@ if(NOT TARGET X11::Xdamage)
 endif()
 add_executable(mirte_x11_frames ${CMAKE_CURRENT_LIST_DIR}/tools/x11_frames.cpp)
 target_link_libraries(mirte_x11_frames PRIVATE X11::X11 X11::Xdamage)
-set_target_properties(mirte_x11_host mirte_x11_probe mirte_x11_frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set_target_properties(mirte_x11_host mirte_x11_traps mirte_x11_probe mirte_x11_frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Under the sanitizers, fontconfig's caches (the error box's fonts) are not leaks of ours.
 set(x11_lsan "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_suppressions.txt:print_suppressions=0")

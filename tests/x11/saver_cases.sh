@@ -718,6 +718,13 @@ case_preview_top_level() {
   wait_exit "$pid"; expect_eq "$exit_code" 0 "exit code after SIGTERM"
 }
 
+case_error_traps() {
+  # Which trap an X error belongs to, by when its request was made (build/mirte_x11_traps).
+  local out
+  out=$("$build/mirte_x11_traps" 2>&1)
+  expect_eq "$out" ok "error traps"
+}
+
 case_lookup() {
   # The single-instance lookups see clients inside window-manager frames, but not windows inside
   # another client. "/p abc" tells them apart: refused, it ends with 0 at once; let through, it

@@ -14,13 +14,17 @@ namespace mirte::x11 {
 // Opens the display named by DISPLAY; on failure returns nullptr and fills `error`.
 Display* open_display(platform::PlatformError& error);
 
+// Closes a display open_display opened, and forgets what its traps left behind.
+void close_display(Display* display);
+
 // Makes X protocol errors outside an ErrorTrap non-fatal: a window that a host destroys can still be
 // drawn on for a moment before its destruction is reported, and that must not end the process. Errors
 // of that kind pass silently; others are reported on stderr.
 void install_error_handler();
 
-// Catches X protocol errors raised between its construction and `check()`, instead of letting
-// Xlib's default handler end the process. Traps nest; only the innermost one records.
+// Catches X protocol errors of the requests made between its construction and `check()`, instead of
+// letting Xlib's default handler end the process; those of requests made after the last check, before its
+// end, are dropped. Traps nest; only the innermost one standing when a request was made records its error.
 class ErrorTrap {
  public:
   explicit ErrorTrap(Display* display);
@@ -28,7 +32,8 @@ class ErrorTrap {
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
 
-  // Waits for the server to answer every request so far; returns the first error code (0: none).
+  // Waits for the server to answer every request so far (unless none was made since the last check);
+  // returns the first error code (0: none).
   int check();
   // The server's own words for an error code.
   std::string describe(int code) const;
@@ -37,6 +42,8 @@ class ErrorTrap {
   static int on_error(Display* display, XErrorEvent* event);
 
   Display* m_display;
+  unsigned long m_first;        // the serial of the first request made under the trap
+  unsigned long m_known_until;  // every error of a request before this serial is in
   int m_code = 0;
   ErrorTrap* m_outer;
   int (*m_old_handler)(Display*, XErrorEvent*);
@@ -44,6 +51,9 @@ class ErrorTrap {
 
 // The WM_CLASS class part of a window, if it has one.
 std::optional<std::string> window_class(Display* display, Window window);
+
+// An invisible cursor: a 1 x 1 bitmap, cleared, as its picture and its mask.
+Cursor blank_cursor(Display* display);
 
 // True when the window exists (its attributes can be read).
 bool window_exists(Display* display, Window window);

@@ -6,8 +6,13 @@
 #include "platform/x11/connection.h"
 
 namespace mirte::x11 {
-WindowSurface::WindowSurface(Display* display, Window window)
+WindowSurface::WindowSurface(Display* display, Window window, Visual* visual, int depth)
     : m_display(display), m_window(window), m_gc(XCreateGC(display, window, 0, nullptr)), m_image(display) {
+  if (visual) {
+    m_visual = visual;
+    m_depth = depth;
+    return;
+  }
   XWindowAttributes attributes{};
   ErrorTrap trap(display);
   if (XGetWindowAttributes(display, window, &attributes) && trap.check() == 0) {
@@ -18,8 +23,6 @@ WindowSurface::WindowSurface(Display* display, Window window)
     m_visual = DefaultVisual(display, DefaultScreen(display));
     m_depth = DefaultDepth(display, DefaultScreen(display));
   }
-  m_shm_ok = XShmQueryExtension(display) != False;
-  if (m_shm_ok) m_completion_type = XShmGetEventBase(display) + ShmCompletion;
 }
 
 WindowSurface::~WindowSurface() {
@@ -39,18 +42,35 @@ void WindowSurface::resize(int width, int height) {
   if (kept && kept->width == width && kept->height == height) {
     // A new image is black already (fresh shared pages, calloc); one kept may hold a frame.
     if (m_direct_pixels) std::memset(kept->data, 0, static_cast<size_t>(kept->bytes_per_line) * height);
-  } else {
-    if (width <= 0 || height <= 0 || !m_image.make(m_visual, m_depth, width, height, m_shm_ok)) {
-      m_image.release();
-      m_width = m_height = 0;
-      return;
-    }
-    m_shm_ok = m_image.shared();
-    m_direct_pixels = m_image.holds_our_pixels();
+    m_image_due = false;
+    m_width = width;
+    m_height = height;
+    if (!m_direct_pixels) m_converted = gfx::Bitmap(width, height);
+    return;
   }
-  m_width = width;
-  m_height = height;
-  if (!m_direct_pixels) m_converted = gfx::Bitmap(width, height);
+  m_image.release();
+  m_image_due = width > 0 && height > 0;
+  m_width = m_image_due ? width : 0;
+  m_height = m_image_due ? height : 0;
+}
+
+bool WindowSurface::make_image() {
+  if (!m_image_due) return m_image.image() != nullptr;
+  m_image_due = false;
+  if (!m_shm_asked) {
+    m_shm_asked = true;
+    m_shm_ok = XShmQueryExtension(m_display) != False;
+    if (m_shm_ok) m_completion_type = XShmGetEventBase(m_display) + ShmCompletion;
+  }
+  if (!m_image.make(m_visual, m_depth, m_width, m_height, m_shm_ok)) {
+    m_image.release();
+    m_width = m_height = 0;
+    return false;
+  }
+  m_shm_ok = m_image.shared();
+  m_direct_pixels = m_image.holds_our_pixels();
+  if (!m_direct_pixels) m_converted = gfx::Bitmap(m_width, m_height);
+  return true;
 }
 
 // The word for the last put of a present to this window (the server reads the puts in order); the event's
@@ -86,6 +106,7 @@ void WindowSurface::finish_reading() {
 
 gfx::View WindowSurface::pixels() {
   finish_reading();
+  if (!make_image()) return {};
   if (!m_direct_pixels) return m_converted;
   XImage* image = m_image.image();
   if (!image) return {};
@@ -114,7 +135,7 @@ void WindowSurface::convert_area(const gfx::Rect& area) {
 }
 
 void WindowSurface::present(std::span<const gfx::Rect> changed) {
-  if (!m_image.image() || m_width <= 0 || m_height <= 0) return;
+  if (!make_image() || m_width <= 0 || m_height <= 0) return;
   m_shown = true;
   const gfx::Rect whole{0, 0, m_width, m_height};
   const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;

@@ -24,7 +24,8 @@ namespace mirte::x11 {
 
 class WindowSurface final : public platform::Surface {
  public:
-  WindowSurface(Display* display, Window window);
+  // `visual` and `depth` are the window's where the caller knows them (null: asked of the server).
+  WindowSurface(Display* display, Window window, Visual* visual = nullptr, int depth = 0);
   ~WindowSurface() override;
   WindowSurface(const WindowSurface&) = delete;
   WindowSurface& operator=(const WindowSurface&) = delete;
@@ -33,7 +34,8 @@ class WindowSurface final : public platform::Surface {
   gfx::View pixels() override;
   void present(std::span<const gfx::Rect> changed) override;
 
-  // Black pixels of width x height.
+  // Black pixels of width x height. The image itself is made when a frame is first composed or presented:
+  // a first picture sent apart needs none, and its shared memory and the MIT-SHM queries come after it.
   void resize(int width, int height);
   // The next present sends the whole frame: the window lost its contents (exposed, resized).
   void invalidate() { m_whole_next = true; }
@@ -52,6 +54,8 @@ class WindowSurface final : public platform::Surface {
 
  private:
   void convert_area(const gfx::Rect& area);
+  // Makes the image resize() asked for, if it is not made yet; false when there is none.
+  bool make_image();
   // Returns once the server no longer reads the image, so that it may be written.
   void finish_reading();
   bool completes_read(const XEvent& event) const;
@@ -61,7 +65,9 @@ class WindowSurface final : public platform::Surface {
   GC m_gc;
   Visual* m_visual;
   int m_depth;
-  bool m_shm_ok;                 // MIT-SHM worked so far
+  bool m_shm_ok = true;          // MIT-SHM worked so far (or was not asked about yet)
+  bool m_shm_asked = false;      // the server was asked whether it has MIT-SHM
+  bool m_image_due = false;      // resize() asked for an image not made yet
   bool m_direct_pixels = false;  // the image's pixels are our 0x00RRGGBB words
   bool m_whole_next = true;
   int m_width = 0, m_height = 0;

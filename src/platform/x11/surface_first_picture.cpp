@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -12,7 +13,7 @@
 namespace mirte::x11 {
 namespace {
 
-// A few colours are most of a star sky: each is one request for all its pixels. The others, a colour a
+// A few colours are most of a star sky: each is one request for all its pixels (common_colours). The others, a colour a
 // star, are OR-ed into the black four bits of the colour at a time, grouped by their value: six writes a
 // pixel at most, in at most 6 x 15 requests however many colours there are. (Measured: a request for
 // each of the 24 bits sends too many points, one for each value of each byte too many requests.)
@@ -36,6 +37,42 @@ XImage* image_of(Display* display, Visual* visual, int depth, const gfx::Bitmap&
     return nullptr;
   }
   return image;
+}
+
+// The colours to send one request each: those met most often among every step-th place, where a colour
+// met once is not taken (most of a star sky's colours are a star's alone). Which ones are taken changes no
+// pixel, only how many points are sent: one taken is sent once a place, the others in up to six parts.
+std::size_t common_colours(const std::vector<gfx::SparsePicture::Lit>& lit,
+                           std::array<gfx::Pixel, kColoursCopied>& colours) {
+  constexpr std::size_t kSampled = 1024, kSlots = 2048;  // slots: twice the places sampled, a power of 2
+  struct Slot {
+    gfx::Pixel colour = 0;
+    std::uint32_t count = 0;  // 0: free
+  };
+  std::array<Slot, kSlots> slots{};
+  const std::size_t step = std::max<std::size_t>(1, lit.size() / kSampled);
+  for (std::size_t i = 0; i < lit.size(); i += step) {
+    const gfx::Pixel colour = lit[i].colour;
+    std::size_t at = static_cast<std::uint32_t>(colour * 2654435761u) >> 21;  // the top 11 bits
+    while (slots[at].count != 0 && slots[at].colour != colour) at = (at + 1) & (kSlots - 1);
+    slots[at].colour = colour;
+    ++slots[at].count;
+  }
+  // The most met first; among as many, the lower colour (any order would do, but always the same one).
+  const auto before = [](const Slot& a, const Slot& b) {
+    return a.count != b.count ? a.count > b.count : a.colour < b.colour;
+  };
+  std::array<Slot, kColoursCopied> best{};
+  std::size_t count = 0;
+  for (const Slot& slot : slots) {
+    if (slot.count < 2) continue;
+    if (count == kColoursCopied && !before(slot, best[count - 1])) continue;
+    std::size_t k = count < kColoursCopied ? count++ : count - 1;
+    for (; k > 0 && before(slot, best[k - 1]); --k) best[k] = best[k - 1];
+    best[k] = slot;
+  }
+  for (std::size_t k = 0; k < count; ++k) colours[k] = best[k].colour;
+  return count;
 }
 
 // Sends the places of one drawing: single pixels as points (half the bytes of rectangles, and the server's
@@ -74,7 +111,8 @@ void WindowSurface::present_first(const gfx::SparsePicture& picture) {
   // first, then laid out in one array, group after group.
   constexpr std::size_t kGroups = kColoursCopied + kParts * kPartValues;
   std::array<gfx::Pixel, kColoursCopied> colours{};
-  std::size_t colour_count = 0, last_match = 0;
+  const std::size_t colour_count = common_colours(picture.lit, colours);
+  std::size_t last_match = 0;
   std::vector<std::uint8_t> copied_as(picture.lit.size(), kColoursCopied);  // kColoursCopied: by parts
   std::vector<std::uint32_t> group_start(kGroups + 1, 0);
   for (std::size_t i = 0; i < picture.lit.size(); ++i) {
@@ -83,7 +121,6 @@ void WindowSurface::present_first(const gfx::SparsePicture& picture) {
     if (k >= colour_count || colours[k] != colour) {
       k = 0;
       while (k < colour_count && colours[k] != colour) ++k;
-      if (k == colour_count && colour_count < kColoursCopied) colours[colour_count++] = colour;
     }
     if (k < colour_count) {
       last_match = k;

@@ -53,13 +53,12 @@ bool client_in_frame(Display* display, Window frame, Atom wm_state, std::string_
 
 }  // namespace
 
-bool find_top_level_window(Display* display, std::string_view class_name) {
+bool find_top_level_window(Display* display, std::string_view class_name, Atom wm_state) {
   // Windows may vanish while we walk the tree; their errors are expected and ignored.
   ErrorTrap trap(display);
-  const Atom wm_state = XInternAtom(display, "WM_STATE", False);
   for (Window top : children_of(display, DefaultRootWindow(display))) {
-    if (window_class(display, top)) {
-      if (class_is(display, top, class_name)) return true;
+    if (const auto top_class = window_class(display, top)) {  // read once: a round trip a window
+      if (*top_class == class_name) return true;
     } else if (client_in_frame(display, top, wm_state, class_name, 2)) {
       return true;
     }
@@ -70,6 +69,7 @@ bool find_top_level_window(Display* display, std::string_view class_name) {
 Window virtual_root(Display* display) {
   ErrorTrap trap(display);
   const Window root = DefaultRootWindow(display);
+  // Interned here only: a name most servers never hear of is not made on every start.
   const Atom vroot = XInternAtom(display, "__SWM_VROOT", False);
   for (Window top : children_of(display, root)) {
     Atom type = None;

@@ -95,6 +95,8 @@ std::optional<platform::WindowHandle> X11Platform::adopt_window(Window host, pla
   state.own = false;
   state.width = attributes.width;
   state.height = attributes.height;
+  state.visual = attributes.visual;
+  state.depth = attributes.depth;
   XWindowAttributes selected{};
   if (XGetWindowAttributes(m_display, host, &selected)) state.selected = selected.your_event_mask;
   return host;
@@ -106,6 +108,9 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   Window parent = root;
   int width = DisplayWidth(m_display, DefaultScreen(m_display));
   int height = DisplayHeight(m_display, DefaultScreen(m_display));
+  // The window takes its parent's visual and depth (CopyFromParent).
+  Visual* visual = DefaultVisual(m_display, DefaultScreen(m_display));
+  int depth = DefaultDepth(m_display, DefaultScreen(m_display));
   const bool covers_screen = window_spec.placement == platform::Placement::cover_screen;
   if (!covers_screen && window_spec.host != 0) {
     // A child of another process's window, sized to fill it like a maximised child.
@@ -118,6 +123,8 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
     }
     width = attributes.width;
     height = attributes.height;
+    visual = attributes.visual;
+    depth = attributes.depth;
   }
 
   XSetWindowAttributes attributes{};
@@ -151,7 +158,8 @@ std::optional<platform::WindowHandle> X11Platform::create_own_window(const platf
   state.watched_parent = parent == root ? 0 : parent;
   state.width = width;
   state.height = height;
-  if (covers_screen && !m_guard) m_guard = std::make_unique<ScreenSaverGuard>(m_display);
+  state.visual = visual;
+  state.depth = depth;
   apply_cursor();
   XFlush(m_display);
   return window;
@@ -188,6 +196,9 @@ void X11Platform::grab_when_shown(bool now) {
   for (auto& [window, state] : m_windows) {
     if (!state.grab_due || !(now || (state.surface && state.surface->shown()))) continue;
     state.grab_due = false;
+    // The server's blanking is kept off from here on, with the grab: asking for its settings is a round
+    // trip the first picture need not wait for.
+    if (state.covers_screen && !m_guard) m_guard = std::make_unique<ScreenSaverGuard>(m_display);
     grab_input(window, state);
   }
 }
@@ -293,15 +304,9 @@ void X11Platform::select_root_input() {
 // Applies the cursor display count to our own windows: hidden below 0, as on the other platform.
 void X11Platform::apply_cursor() {
   if (m_cursor_count < 0 && m_invisible == None) {
-    // A bitmap the server clears, not one put from ours: Xlib hands bitmaps put from the client to the
-    // cursor theme library, which then reads the icon themes on disk for a cursor to put in its place.
-    const Pixmap blank = XCreatePixmap(m_display, DefaultRootWindow(m_display), 1, 1, 1);
-    const GC clear = XCreateGC(m_display, blank, 0, nullptr);  // foreground 0
-    XFillRectangle(m_display, blank, clear, 0, 0, 1, 1);
-    XFreeGC(m_display, clear);
-    XColor black{};
-    m_invisible = XCreatePixmapCursor(m_display, blank, blank, &black, &black, 0, 0);
-    XFreePixmap(m_display, blank);
+    // A bitmap the server clears, not one put from ours, made without the cursor theme library (Xlib
+    // would hand the bitmap to it, which then reads the icon themes on disk for a cursor in its place).
+    m_invisible = blank_cursor(m_display);
   }
   for (auto& [window, state] : m_windows) {
     if (!state.own) continue;  // a host's window keeps its own cursor

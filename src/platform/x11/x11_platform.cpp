@@ -26,7 +26,8 @@ std::unique_ptr<X11Platform> X11Platform::open(platform::PlatformError& error) {
 X11Platform::X11Platform(Display* display) : m_display(display), m_start(std::chrono::steady_clock::now()) {
   char* names[] = {const_cast<char*>("WM_PROTOCOLS"),  const_cast<char*>("WM_DELETE_WINDOW"),
                    const_cast<char*>("RESOURCE_MANAGER"), const_cast<char*>("_MOTIF_WM_HINTS"),
-                   const_cast<char*>("_NET_WM_STATE"), const_cast<char*>("_NET_WM_STATE_ABOVE")};
+                   const_cast<char*>("_NET_WM_STATE"), const_cast<char*>("_NET_WM_STATE_ABOVE"),
+                   const_cast<char*>("WM_STATE")};
   Atom atoms[std::size(names)] = {};
   XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
   m_wm_protocols = atoms[0];
@@ -35,6 +36,7 @@ X11Platform::X11Platform(Display* display) : m_display(display), m_start(std::ch
   m_motif_hints = atoms[3];
   m_net_wm_state = atoms[4];
   m_net_wm_state_above = atoms[5];
+  m_wm_state = atoms[6];
   install_error_handler();
 }
 
@@ -42,7 +44,7 @@ X11Platform::~X11Platform() {
   while (!m_windows.empty()) destroy_window(m_windows.begin()->first);
   m_guard.reset();
   if (m_invisible != None) XFreeCursor(m_display, m_invisible);
-  XCloseDisplay(m_display);
+  close_display(m_display);
 }
 
 // The root's size, which spans every monitor: read now, since the display's cached size does not follow
@@ -99,7 +101,7 @@ std::uint32_t X11Platform::tick_count() {
 
 // Another instance is known by its window: a top-level window of the role's class on this display.
 bool X11Platform::instance_running(platform::InstanceRole role) {
-  return x11::find_top_level_window(m_display, platform::window_class(role));
+  return x11::find_top_level_window(m_display, platform::window_class(role), m_wm_state);
 }
 
 void X11Platform::show_error_box(std::string_view title, std::string_view text) {
@@ -113,7 +115,7 @@ platform::Surface* X11Platform::surface(platform::WindowHandle window, std::int3
   WindowState& state = found->second;
   state.scaled_surface.reset();
   if (!state.surface) {
-    state.surface = std::make_unique<WindowSurface>(m_display, found->first);
+    state.surface = std::make_unique<WindowSurface>(m_display, found->first, state.visual, state.depth);
     state.surface->set_starts_black(state.own);  // our windows' background is black
   }
   state.surface->resize(width, height);

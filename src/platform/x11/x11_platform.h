@@ -56,6 +56,8 @@ class X11Platform final : public platform::Platform {
     bool covers_screen = false;  // our own window over the screen: grabs, follows the screen's size
     Window watched_parent = 0;   // the host of a child window, watched for its destruction
     int width = 0, height = 0;
+    Visual* visual = nullptr;    // the window's, as read when it was made or lent (null: not known)
+    int depth = 0;
     bool grabbed = false;
     bool grab_due = false;       // mapped; the grab waits for its first frame (grab_when_shown)
     long selected = 0;           // what we selected on a host's window (the root too, when lent)
@@ -89,7 +91,8 @@ class X11Platform final : public platform::Platform {
   std::optional<std::uint32_t> m_signal_tick;  // when SIGTERM or SIGINT arrived
   std::unique_ptr<ScreenSaverGuard> m_guard;
   // Interned together, in one round trip.
-  Atom m_wm_protocols, m_wm_delete, m_resource_manager, m_motif_hints, m_net_wm_state, m_net_wm_state_above;
+  Atom m_wm_protocols, m_wm_delete, m_resource_manager, m_motif_hints, m_net_wm_state, m_net_wm_state_above,
+      m_wm_state;
   std::optional<std::int32_t> m_resource_scale;  // the scale window_scale last read
 };
 
