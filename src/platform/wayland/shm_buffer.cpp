@@ -71,12 +71,12 @@ std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, std::int32_t width, st
   return result;
 }
 
-std::unique_ptr<ShmBuffer> ShmBuffer::create_written(wl_shm* shm, const gfx::SparsePicture& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return nullptr;
+int picture_memory(const gfx::SparsePicture& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return -1;
   const std::int32_t stride = picture.width * 4;
   const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(picture.height);
   const int fd = memfd_create("mirte-first-frame", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return -1;
   bool written = ftruncate(fd, static_cast<off_t>(size)) == 0;
   const std::int32_t rows = std::max(static_cast<std::int32_t>(kBandBytes) / stride, 1);
   gfx::draw_sparse_bands(picture, rows, [&](std::int32_t top, gfx::ConstView band) {
@@ -87,8 +87,14 @@ std::unique_ptr<ShmBuffer> ShmBuffer::create_written(wl_shm* shm, const gfx::Spa
   });
   if (!written) {
     close(fd);
-    return nullptr;
+    return -1;
   }
+  return fd;
+}
+
+std::unique_ptr<ShmBuffer> ShmBuffer::create_written(wl_shm* shm, const gfx::SparsePicture& picture) {
+  const int fd = picture_memory(picture);
+  if (fd < 0) return nullptr;
   return share(shm, fd, picture.width, picture.height);
 }
 

@@ -67,6 +67,10 @@ class ShmBuffer {
   std::vector<gfx::Rect> m_stale;
 };
 
+// A memory file holding `picture` over black, XRGB8888 rows of width * 4 bytes, written in bands through
+// the file (what create_written shares); -1 when it cannot be made.
+int picture_memory(const gfx::SparsePicture& picture);
+
 // How many frames ago a buffer holding `frame` was composed, when `composed` frames were composed so far
 // (1: the last one); 0 for black. Never asked for kUnknown.
 std::int32_t age_of(std::uint64_t frame, std::uint64_t composed);
