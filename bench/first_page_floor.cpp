@@ -2,7 +2,8 @@
 // fresh buffer of the output's size with the first picture's bytes costs, the way the saver fills it
 // (written through a new memory file in bands), without a compositor, a window or the saver's start.
 // Every 4 KB page of a full screen holds stars, so each is a new page for the kernel to give. Prints
-// "page_fill_ms T" for the median of RUNS fills, each of fresh memory (the file is closed after).
+// "page_fill_ms T" for the median of RUNS fills, each of fresh memory (the file is closed after), and
+// "picture_ms T", what making the scene and working out its first picture took (once, cold) before.
 // Usage: mirte-first-page-floor WIDTH HEIGHT [RUNS]
 #include <time.h>
 #include <unistd.h>
@@ -35,10 +36,12 @@ int main(int argc, char** argv) {
   const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
   const int runs = argc > 3 ? std::max(std::atoi(argv[3]), 1) : 1;
   // The saver's picture at the benchmark's settings: the star sky and 15 chicks.
+  const double picture_start = now_ms();
   mirte::saver::Random random = mirte::saver::Random::fixed(5);
   mirte::saver::Scene scene(mirte::saver::Background::star_sky, 15, width, height, 1, {}, random);
   mirte::gfx::SparsePicture picture;
   if (!scene.first_picture(picture)) return 1;
+  const double picture_ms = now_ms() - picture_start;
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     const double start = now_ms();
@@ -48,6 +51,6 @@ int main(int argc, char** argv) {
     close(fd);
   }
   std::sort(times.begin(), times.end());
-  std::printf("page_fill_ms %.2f\n", times[times.size() / 2]);
+  std::printf("page_fill_ms %.2f\npicture_ms %.2f\n", times[times.size() / 2], picture_ms);
   return 0;
 }

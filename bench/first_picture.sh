@@ -89,6 +89,7 @@ for backend in $backends; do
       page=$(echo "$lines" | awk '$1 == "page" && $2 == "page_fill_ms" { print $3 }')
       page_median=$(echo "$page" | median)
       echo "page_fill_ms page floor: $(echo $page)"
+      echo "picture_ms (the scene made and its first picture worked out, alone): $(echo "$lines" | awk '$1 == "page" && $2 == "picture_ms" { print $3 }' | median) median"
     fi
     for figure in $figures; do
       floor=$(echo "$lines" | awk -v f="$figure" '$1 == "floor" && $2 == f { print $3 }')
