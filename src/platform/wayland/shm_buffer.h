@@ -16,7 +16,8 @@ namespace mirte::wayland {
 
 class ShmBuffer {
  public:
-  // A black buffer of width x height in memory shared with the compositor, mapped; nullptr when none can be had.
+  // A black buffer of width x height in memory shared with the compositor, mapped; nullptr when none can
+  // be had.
   static std::unique_ptr<ShmBuffer> create(wl_shm* shm, std::int32_t width, std::int32_t height);
   // A buffer holding `picture` over black, written through the memory's file and not mapped here
   // (first_picture.cpp): at start-up a page costs less filled as a file than faulted in through a mapping.
