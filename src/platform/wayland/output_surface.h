@@ -114,8 +114,8 @@ class OutputSurface {
   // At most three, the first picture's among them. A new one is made only when a frame is due while the
   // compositor holds every one there is. sway's pixman renderer reads a wl_shm buffer in place, so it
   // holds the buffer it shows until it has taken the next commit (it lets it go then, at once): two
-  // alternate there. A compositor that copies a buffer when it takes the commit lets it go at once,
-  // and its frames are all composed in one. A third is made only for frames composed before the
+  // alternate there. A compositor that copies a buffer when it takes the commit would let it go at
+  // once, and its frames would all be composed in one (not tried). A third is made only for frames composed before the
   // compositor has taken the last commit (a busy or stopped compositor), when it still holds both. A
   // commit waits for the frame callback of the one before, so no more are held by a compositor that
   // lets buffers go so; one that holds all three gets the frame composed in FrameSurface's bitmap rather

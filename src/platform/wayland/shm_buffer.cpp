@@ -25,12 +25,12 @@ bool write_all(int fd, const char* bytes, std::size_t count, off_t offset) {
   return true;
 }
 
-// A memory file of `size` bytes, every page of it there and black: written as a file, the kernel fills a
-// new page for less than it costs faulted in through a mapping (a third less on the machines measured).
+// A memory file of `size` bytes, every page of it there and black: written as a file, the kernel gives a
+// new page for less than it costs faulted in through a mapping (about a sixth less for a full screen
+// here: mirte-first-page-floor --ways).
 int black_memory(std::size_t size) {
   const int fd = memfd_create("mirte-frame", MFD_CLOEXEC);
   if (fd < 0) return -1;
-  // Zeros as the C library hands out fresh memory: pages of the kernel's one zero page, read only.
   void* zeros = std::calloc(kBandBytes, 1);
   bool written = zeros && ftruncate(fd, static_cast<off_t>(size)) == 0;
   for (std::size_t offset = 0; written && offset < size; offset += kBandBytes)
