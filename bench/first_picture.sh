@@ -9,15 +9,23 @@
 #     which the screen's centre is not black; "whole", the last damage before the screen rests 60 ms
 #     (the saver's picture is sent in several requests; at Speed 170 the second frame comes later).
 #   Wayland: read from the compositor's protocol log (mirte-first-watch-wayland): "commit", the first
-#     commit that brings a buffer; "shown", the first frame callback answered after it.
+#     commit that brings a buffer; "shown", the first frame callback answered after it. Each round also
+#     times the page floor (mirte-first-page-floor): only filling a fresh buffer of the output's size
+#     with the first picture's bytes, as the saver fills it. The floor program writes 64 rows and leaves
+#     the rest of its buffer untouched, so what the machine allows the saver is about floor + page fill,
+#     and the saver's ratio to that is printed too.
 # Usage: bench/first_picture.sh [-n RUNS] [-s SIZE[,SIZE...]] [-b x11|wayland|both] [BUILD_DIR [BEFORE_DIR]]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" = "--inner" ]; then
-  # One server's runs: BACKEND RUNS BUILD CONFIG [BEFORE]. Prints "floor|mirte|before NAME VALUE" lines.
-  backend=$2 runs=$3 build=$4 config=$5 before=${6:-}
+  # One server's runs: BACKEND RUNS BUILD CONFIG SIZE [BEFORE]. Prints "floor|mirte|before|page NAME VALUE"
+  # lines.
+  backend=$2 runs=$3 build=$4 config=$5 size=$6 before=${7:-}
   for ((i = 1; i <= runs; i++)); do
+    if [ "$backend" = wayland ]; then
+      "$build/mirte-first-page-floor" "${size%x*}" "${size#*x}" | sed "s/^/page /"
+    fi
     for who in floor mirte ${before:+before}; do
       case $who in
         floor) command=("$build/mirte-first-floor-$backend") ;;
@@ -54,7 +62,7 @@ if [ $# -ge 2 ]; then
   [ -x "$before/mirte" ] || { echo "first_picture: $before/mirte not built" >&2; exit 1; }
 fi
 [ "$backends" = both ] && backends="x11 wayland"
-for program in mirte mirte-first-floor-x11 mirte-first-watch-x11 mirte-first-floor-wayland mirte-first-watch-wayland; do
+for program in mirte mirte-first-floor-x11 mirte-first-watch-x11 mirte-first-floor-wayland mirte-first-watch-wayland mirte-first-page-floor; do
   [ -x "$build/$program" ] || { echo "first_picture: $build/$program not built" >&2; exit 1; }
 done
 
@@ -72,12 +80,16 @@ for backend in $backends; do
     echo "== $backend $size: $runs runs each, floor and saver alternating"
     if [ "$backend" = x11 ]; then
       lines=$(MIRTE_XVFB_ARGS=-br "$here/../tests/x11/with_xvfb.sh" -s "$size" \
-        bash "$here/first_picture.sh" --inner x11 "$runs" "$build" "$config" "$before")
+        bash "$here/first_picture.sh" --inner x11 "$runs" "$build" "$config" "$size" "$before")
       figures="first_picture_ms whole_picture_ms"
     else
       lines=$(MIRTE_SWAY_PROTOCOL_LOG=1 "$here/../tests/wayland/with_sway.sh" -s "$size" \
-        bash "$here/first_picture.sh" --inner wayland "$runs" "$build" "$config" "$before")
+        bash "$here/first_picture.sh" --inner wayland "$runs" "$build" "$config" "$size" "$before")
       figures="first_commit_ms first_shown_ms"
+      page=$(echo "$lines" | awk '$1 == "page" && $2 == "page_fill_ms" { print $3 }')
+      page_median=$(echo "$page" | median)
+      echo "page_fill_ms page floor: $(echo $page)"
+      echo "picture_ms (the scene made and its first picture worked out, alone): $(echo "$lines" | awk '$1 == "page" && $2 == "picture_ms" { print $3 }' | median) median"
     fi
     for figure in $figures; do
       floor=$(echo "$lines" | awk -v f="$figure" '$1 == "floor" && $2 == f { print $3 }')
@@ -89,6 +101,10 @@ for backend in $backends; do
         echo "$figure $who: $(echo $saver)"
         awk -v b="$backend" -v s="$size" -v f="$figure" -v w="$who" -v a="$floor_median" -v m="$saver_median" \
           'BEGIN { printf "%s %s %s median: floor %.2f, %s %.2f, %s / floor %.2f\n", b, s, f, a, w, m, w, m / a }'
+        if [ "$backend" = wayland ]; then
+          awk -v b="$backend" -v s="$size" -v f="$figure" -v w="$who" -v a="$floor_median" -v m="$saver_median" \
+            -v p="$page_median" 'BEGIN { printf "%s %s %s median: floor + page fill %.2f, %s / (floor + page fill) %.2f\n", b, s, f, a + p, w, m / (a + p) }'
+        fi
       done
     done
   done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The saver's CPU on Wayland against X11 in the same run: bench/wayland_cpu.sh and bench/x11_cpu.sh
 # (1920x1080, Speed 170, 15 chicks, star sky) started together, so that both see the same load, for
-# several rounds. Prints each round's figures and the ratio Wayland / X11, then the median ratio
+# several rounds. Prints each round's figures (CPU and peak memory) and the ratio Wayland / X11, then the median ratio
 # (goal: at most 1.1). With several build folders the rounds go through them in turn (A B A B ...).
 # Usage: bench/wayland_x11_cpu.sh [-t SECONDS] [-n ROUNDS] [BUILD_DIR...]
 set -euo pipefail
@@ -29,6 +29,10 @@ trap 'rm -rf "$out"' EXIT
 percent() {
   sed -n 's/.* = \([0-9.]*\) % of one core.*/\1/p' "$1"
 }
+# The peak memory it reports, in MiB.
+peak() {
+  sed -n 's/.*peak memory \([0-9.]*\) MiB.*/\1/p' "$1"
+}
 
 declare -A ratios
 for ((round = 1; round <= rounds; ++round)); do
@@ -44,7 +48,7 @@ for ((round = 1; round <= rounds; ++round)); do
     [ -n "$x11" ] && [ -n "$wayland" ] || { echo "wayland_x11_cpu: no figures in: $(cat "$out/x11" "$out/wayland")" >&2; exit 1; }
     ratio=$(awk -v w="$wayland" -v x="$x11" 'BEGIN { printf "%.2f", (x > 0) ? w / x : 0 }')
     ratios[$build]+="$ratio "
-    echo "round $round $build: X11 $x11 %, Wayland $wayland % of one core; Wayland / X11 = $ratio"
+    echo "round $round $build: X11 $x11 %, Wayland $wayland % of one core; Wayland / X11 = $ratio; peak memory X11 $(peak "$out/x11") MiB, Wayland $(peak "$out/wayland") MiB"
   done
 done
 for build in "${builds[@]}"; do

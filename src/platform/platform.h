@@ -121,6 +121,9 @@ class Surface {
   // Shows `picture` over the black, only after takes_first_picture() said so. The pixels() are left as
   // they were (black), and the next present() shows all of them.
   virtual void present_first(const gfx::SparsePicture& picture) { (void)picture; }
+  // True when the picture last given to present_first() was shown and stays in memory that later frames
+  // are composed in: it then counts as the first frame presented, and age() names it as such.
+  virtual bool keeps_first_picture() const { return false; }
 };
 
 // Past this many changed areas a frame is shown whole: one large copy costs the display less than many

@@ -131,6 +131,7 @@ bool SaverWindow::show_first_picture() {
   gfx::SparsePicture picture;
   if (!m_scene->first_picture(picture)) return false;
   m_surface->present_first(picture);
+  if (m_surface->keeps_first_picture()) m_scene->count_first_picture();
   m_present_whole = true;  // the next frame is composed in black memory, and shown whole
   return true;
 }

@@ -90,10 +90,12 @@ void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, 
     m_flock[i].y = std::clamp(m_flock[i].y, 0, max_y);
   }
   m_composed.clear();
+  m_first_given = false;
 }
 
 const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age, bool list_star_runs) {
   m_changed.clear();
+  m_first_given = false;
   index_sky();
   const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
   // What the display shows now, and what `frame` holds, if the scene still knows it. Before the first frame
@@ -199,8 +201,8 @@ bool Scene::first_picture(gfx::SparsePicture& out) {
   out.height = m_frame_height;
   out.scale = m_scale;
 
-  // The step compose() takes, on a black frame. The frame is not remembered: no buffer holds it, so the
-  // next compose() draws as a first frame does.
+  // The step compose() takes, on a black frame. The frame is not remembered unless the display keeps it
+  // (count_first_picture): otherwise no buffer holds it, and the next compose() draws as a first frame does.
   for (std::int32_t i = 1; i <= m_count; ++i) move_chick(m_flock[i], m_width, m_height);
   if (m_background == Background::star_sky) {
     m_view_left = m_scroll;
@@ -240,7 +242,14 @@ bool Scene::first_picture(gfx::SparsePicture& out) {
     }
   }
   for (gfx::SparsePicture::Patch& patch : out.patches) draw_chicks(patch.pixels, flying(), patch.area.left, patch.area.top);
+  m_first_given = true;
   return true;
+}
+
+void Scene::count_first_picture() {
+  if (!m_first_given || !m_composed.empty()) return;
+  m_first_given = false;
+  remember_frame();
 }
 
 }  // namespace mirte::saver

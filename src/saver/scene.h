@@ -65,6 +65,10 @@ class Scene {
   // nothing changed, where there is no such picture: a desktop background, no background (whose chicks
   // leave trails in the buffer composed in), or a frame drawn already.
   bool first_picture(gfx::SparsePicture& out);
+  // Said right after first_picture() gave a picture that stays in memory later frames are composed in (a
+  // buffer the display hands back with its age): the picture counts as the first frame composed, so that
+  // memory holding it is brought up to date like any frame's, and the next compose() is the second.
+  void count_first_picture();
   // No frame was composed since creation or the last resize: the next is the first.
   bool before_first_frame() const { return m_composed.empty(); }
 
@@ -128,6 +132,7 @@ class Scene {
   std::span<const Chick> flying() const { return {&m_flock[1], static_cast<std::size_t>(std::max(m_count, 0))}; }
   std::vector<Composed> m_composed;
   std::vector<gfx::Rect> m_changed;
+  bool m_first_given = false;  // first_picture() gave the step, not yet counted or composed over
 };
 
 }  // namespace mirte::saver

@@ -67,6 +67,42 @@ TEST_P(FirstPicture, IsTheFirstFrameAndTheSceneGoesOnFromIt) {
   }
 }
 
+// A display that keeps the picture's buffer (count_first_picture) hands it back later with an age that
+// names the picture as the first frame: 1 when it comes back at once, more after frames went to another
+// buffer, beyond what the scene remembers when it was held long. Each frame must be the one composed
+// from scratch.
+TEST_P(FirstPicture, KeptItIsComposedInByItsAge) {
+  const Case c = GetParam();
+  for (const std::int32_t back_after : {1, 2, 3, Scene::kRememberedFrames, Scene::kRememberedFrames + 2}) {
+    SCOPED_TRACE("the picture's buffer handed back after " + std::to_string(back_after) + " frames");
+    Random reference_random = Random::fixed(11), sparse_random = Random::fixed(11);
+    Scene reference(c.background, c.count, c.width, c.height, c.scale, gfx::Bitmap(), reference_random);
+    Scene sparse(c.background, c.count, c.width, c.height, c.scale, gfx::Bitmap(), sparse_random);
+    gfx::Bitmap composed(c.width, c.height);
+    reference.compose(composed, 0);
+    gfx::SparsePicture picture;
+    ASSERT_TRUE(sparse.first_picture(picture));
+    sparse.count_first_picture();
+    EXPECT_FALSE(sparse.before_first_frame());
+    gfx::Bitmap first(c.width, c.height), other(c.width, c.height);
+    gfx::draw_sparse(first, picture);
+    for (std::int32_t frame = 2; frame <= back_after + 2; ++frame) {
+      reference.compose(composed, 1);
+      if (frame == back_after + 1) {
+        sparse.compose(first, back_after);
+        ASSERT_EQ(first, composed) << "frame " << frame << " in the picture's buffer: " << where(first, composed);
+      } else if (frame <= back_after) {
+        sparse.compose(other, frame == 2 ? 0 : 1);
+        ASSERT_EQ(other, composed) << "frame " << frame << ": " << where(other, composed);
+      } else {
+        // The other buffer again, two frames old now (one when it was never used).
+        sparse.compose(other, back_after == 1 ? 0 : 2);
+        ASSERT_EQ(other, composed) << "frame " << frame << " after it: " << where(other, composed);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FirstPicture,
     testing::Values(Case{Background::star_sky, 203, 101, 1, 15}, Case{Background::star_sky, 203, 101, 2, 15},
@@ -97,6 +133,11 @@ TEST(FirstPicture, OnlyBeforeAnyFrameAndOverBlackOrStars) {
   Scene shown_once(Background::star_sky, 15, 64, 48, 1, gfx::Bitmap(), random);
   ASSERT_TRUE(shown_once.first_picture(picture));
   EXPECT_FALSE(shown_once.first_picture(picture));  // its sky has moved on
+
+  // Counted only right after a picture was given: no step of the flock stands for a frame otherwise.
+  Scene counted_alone(Background::star_sky, 15, 64, 48, 1, gfx::Bitmap(), random);
+  counted_alone.count_first_picture();
+  EXPECT_TRUE(counted_alone.before_first_frame());
 }
 
 }  // namespace

@@ -124,9 +124,11 @@ case_held_buffers() {
 }
 
 case_held_buffers_scene() {
-  # The saver's scene: every frame composed in a buffer by its age equals the frame composed in a
-  # bitmap of its own, one frame old each time.
+  # The saver's scene, started with its first picture sent apart: every frame composed in a buffer by
+  # its age equals the frame composed in a bitmap of its own, one frame old each time.
   held_buffers scene
+  # The first picture's buffer comes back once sway lets it go (when, depends on sway's pace: said only).
+  step "frames composed in the first picture's buffer: $(grep -c "^first picture's buffer again" "$work/probe.out")"
   wtype -s 300 -k a
   wait_exit "$saver_pid"
   expect_eq "$exit_code" 0 "probe exit code"

@@ -40,6 +40,8 @@ class FrameSurface final : public platform::Surface {
   // The first frame in a buffer of its own, with one output showing all of it (first_picture.cpp).
   bool takes_first_picture() const override;
   void present_first(const gfx::SparsePicture& picture) override;
+  // The first picture's buffer is composed in again once the compositor lets it go.
+  bool keeps_first_picture() const override { return m_kept_first; }
 
   // Black pixels of width x height.
   void resize(std::int32_t width, std::int32_t height);
@@ -53,7 +55,8 @@ class FrameSurface final : public platform::Surface {
   wl_display* m_display;
   std::function<std::vector<PlacedOutput>()> m_outputs;
   std::int32_t m_width = 0, m_height = 0;
-  std::uint64_t m_composed = 0;  // frames presented so far
+  std::uint64_t m_composed = 0;  // frames presented so far, the first picture among them
+  bool m_kept_first = false;
   // The next frame's place, once pixels() has picked it: a buffer of m_direct, or m_private when null.
   bool m_picked = false;
   OutputSurface* m_direct = nullptr;

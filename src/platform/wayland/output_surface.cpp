@@ -117,16 +117,25 @@ void OutputSurface::set_scale(std::int32_t scale) {
 }
 
 bool OutputSurface::fits(const ShmBuffer& buffer) const {
-  return buffer.pixels().width() == pixel_width() && buffer.pixels().height() == pixel_height();
+  return buffer.width() == pixel_width() && buffer.height() == pixel_height();
 }
 
-// A buffer the compositor does not hold, of the surface's size in pixels: the first found, else a new one
-// where a slot is empty or holds one of another size that the compositor does not hold.
+// A mapped buffer the compositor does not hold, of the surface's size in pixels: the first found, else a
+// new one where a slot is empty or holds one of another size that the compositor does not hold.
 ShmBuffer* OutputSurface::free_buffer() {
   for (auto& buffer : m_buffers) {
-    if (buffer && !buffer->busy() && fits(*buffer)) return buffer.get();
+    if (buffer && !buffer->busy() && fits(*buffer) && usable(buffer)) return buffer.get();
   }
   return new_buffer();
+}
+
+// Maps a free buffer made written (the first picture's) the first time a frame goes to it; one that
+// cannot be mapped goes, and its slot is free for a new one.
+bool OutputSurface::usable(std::unique_ptr<ShmBuffer>& buffer) {
+  if (buffer->map()) return true;
+  if (buffer.get() == m_waiting) m_waiting = nullptr;
+  buffer.reset();
+  return false;
 }
 
 ShmBuffer* OutputSurface::new_buffer() {
@@ -135,7 +144,7 @@ ShmBuffer* OutputSurface::new_buffer() {
     if (buffer.get() == m_waiting) m_waiting = nullptr;
     buffer = ShmBuffer::create(m_globals.shm, pixel_width(), pixel_height());
     if (!buffer) return nullptr;
-    const gfx::Rect whole = buffer->pixels().bounds();
+    const gfx::Rect whole{0, 0, buffer->width(), buffer->height()};
     buffer->add_stale({&whole, 1});
     return buffer.get();
   }
@@ -213,17 +222,17 @@ ShmBuffer* OutputSurface::draw_buffer(std::uint64_t composed) {
     if (buffer.frame() == ShmBuffer::kBlack) return ~std::uint64_t{0} - 1;
     return composed + 1 - buffer.frame();
   };
-  ShmBuffer* best = nullptr;
+  std::unique_ptr<ShmBuffer>* best = nullptr;
   for (auto& buffer : m_buffers) {
     if (!buffer || buffer->busy() || !fits(*buffer)) continue;
-    if (!best || rank(*buffer) < rank(*best)) best = buffer.get();
+    if (!best || rank(*buffer) < rank(**best)) best = &buffer;
   }
-  if (!best) best = new_buffer();
-  if (best && best->frame() == ShmBuffer::kUnknown) {
-    gfx::fill_black(best->pixels(), best->pixels().bounds());
-    best->set_frame(ShmBuffer::kBlack);
+  ShmBuffer* chosen = best && usable(*best) ? best->get() : new_buffer();
+  if (chosen && chosen->frame() == ShmBuffer::kUnknown) {
+    gfx::fill_black(chosen->pixels(), chosen->pixels().bounds());
+    chosen->set_frame(ShmBuffer::kBlack);
   }
-  return best;
+  return chosen;
 }
 
 void OutputSurface::present_drawn(ShmBuffer& buffer, std::span<const gfx::Rect> changed, std::uint64_t frame) {
@@ -250,7 +259,7 @@ void OutputSurface::forget_frames() {
   for (auto& buffer : m_buffers) {
     if (!buffer) continue;
     if (buffer->frame() != ShmBuffer::kBlack) buffer->set_frame(ShmBuffer::kUnknown);
-    const gfx::Rect whole = buffer->pixels().bounds();
+    const gfx::Rect whole{0, 0, buffer->width(), buffer->height()};
     buffer->add_stale({&whole, 1});
   }
   m_whole_next = true;

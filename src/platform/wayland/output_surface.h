@@ -15,7 +15,6 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/sparse_picture.h"
-#include "platform/wayland/first_buffer.h"
 #include "platform/wayland/shm_buffer.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -76,10 +75,12 @@ class OutputSurface {
   // The buffers' pixels follow no frame composed from now on, and the next present shows all of it.
   void forget_frames();
 
-  // The first frame, given as what is not black, in a buffer of its own (first_picture.cpp): only while
-  // nothing was shown and no buffer made. The buffers frames are composed in start black after it.
+  // The first frame, given as what is not black, in a buffer written through its file (first_picture.cpp):
+  // only while nothing was shown and no buffer made. The buffer then holds frame `frame`, and later frames
+  // are composed in it like any other once the compositor lets it go. False, and nothing shown, when no
+  // buffer could be had.
   bool takes_first_picture() const;
-  void present_first(const gfx::SparsePicture& picture);
+  bool present_first(const gfx::SparsePicture& picture, std::uint64_t frame);
 
  private:
   static void on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial);
@@ -93,6 +94,7 @@ class OutputSurface {
 
   ShmBuffer* free_buffer();
   ShmBuffer* new_buffer();
+  bool usable(std::unique_ptr<ShmBuffer>& buffer);
   bool fits(const ShmBuffer& buffer) const;
   void commit(ShmBuffer& buffer);
   // `changed` (in the picture, with this surface's corner at left, top) in this surface's pixels; all of
@@ -109,17 +111,19 @@ class OutputSurface {
   bool m_configured = false;
   std::int32_t m_width, m_height;                    // the size the compositor gave, else the output's
   std::int32_t m_next_width = 0, m_next_height = 0;  // from the toplevel's configure, until acked
-  // At most three. The compositor holds the buffer it shows and lets it go once it has taken the next
-  // commit, so two alternate; a third is made only for frames composed before the compositor has taken
-  // the last commit (a busy or stopped compositor), when it still holds both. A commit waits for the
-  // frame callback of the one before, so no more are held by a compositor that lets buffers go so; one
-  // that holds all three gets the frame composed in FrameSurface's bitmap rather than a fourth buffer of
-  // a full screen's memory.
+  // At most three, the first picture's among them. A new one is made only when a frame is due while the
+  // compositor holds every one there is. sway's pixman renderer reads a wl_shm buffer in place, so it
+  // holds the buffer it shows until it has taken the next commit (it lets it go then, at once): two
+  // alternate there. A compositor that copies a buffer when it takes the commit would let it go at
+  // once, and its frames would all be composed in one (not tried). A third is made only for frames composed before the
+  // compositor has taken the last commit (a busy or stopped compositor), when it still holds both. A
+  // commit waits for the frame callback of the one before, so no more are held by a compositor that
+  // lets buffers go so; one that holds all three gets the frame composed in FrameSurface's bitmap rather
+  // than a fourth buffer of a full screen's memory.
   std::array<std::unique_ptr<ShmBuffer>, 3> m_buffers;
   std::int32_t m_scale = 1;
   ShmBuffer* m_waiting = nullptr;  // composed in while m_frame was pending; not yet committed
   std::vector<gfx::Rect> m_damage;  // changed since the last commit, in buffer pixels
-  std::unique_ptr<FirstBuffer> m_first;  // the first frame's buffer, until the compositor lets it go
   bool m_whole_next = true;
 };
 

@@ -14,9 +14,11 @@
 // handed since SIGUSR1) and "settled".
 //
 // With the argument "scene", it does the same with the saver's own scene (a moving star sky and 15
-// chicks, seed 7) instead of squares: each frame is composed in the pixels handed out by their age, and
-// must equal the same scene's frame composed in a private bitmap, always one frame old; the first pixel
-// that does not is printed as "differs N x,y RRGGBB RRGGBB" (frame, where, got, expected).
+// chicks, seed 7) instead of squares, starting as the saver does with the first picture sent apart:
+// each frame is composed in the pixels handed out by their age, and must equal the same scene's frame
+// composed in a private bitmap, always one frame old; the first pixel that does not is printed as
+// "differs N x,y RRGGBB RRGGBB" (frame, where, got, expected). A frame composed in the first picture's
+// own buffer says "first picture's buffer again, age A".
 //
 // With the arguments "first FILE", it shows a scene's first picture sent apart (in a buffer of its own),
 // writes the frame it must show to FILE (PPM), prints "ready WxH taken=1" (0: the surface would not take
@@ -140,9 +142,30 @@ class SceneFrames {
         m_twin(mirte::saver::Background::star_sky, 15, width, height, 1, {}, m_twin_random),
         m_expected(width, height) {}
 
+  // The first frame sent apart, as the saver sends it, where the surface takes it; composed otherwise.
+  void show_first() {
+    mirte::gfx::SparsePicture picture;
+    if (!m_surface.takes_first_picture() || !m_scene.first_picture(picture)) {
+      show();
+      return;
+    }
+    m_surface.present_first(picture);
+    if (m_surface.keeps_first_picture()) {
+      m_scene.count_first_picture();
+      m_first_kept = true;
+    }
+    m_twin.compose(m_expected.view(), 1);
+    ++m_shown;
+  }
+
   void show() {
     const mirte::gfx::View pixels = m_surface.pixels();
     m_last_age = m_surface.age();
+    // The frame an age names is the one presented that many frames back: the first picture's is the first.
+    if (m_first_kept && m_last_age == m_shown) {
+      std::printf("first picture's buffer again, age %d\n", m_last_age);
+      std::fflush(stdout);
+    }
     if (m_shown > 0) m_oldest = std::max(m_oldest, m_last_age);
     const auto& changed = m_scene.compose(pixels, m_last_age, m_surface.wants_small_areas());
     m_twin.compose(m_expected.view(), 1);
@@ -175,6 +198,7 @@ class SceneFrames {
   int m_shown = 0;
   int m_last_age = 0;
   int m_oldest = 0;
+  bool m_first_kept = false;
 };
 
 }  // namespace
@@ -228,7 +252,7 @@ int main(int argc, char** argv) {
   };
   if (scene_mode) {
     SceneFrames frames(*surface, size.width(), size.height());
-    frames.show();
+    frames.show_first();
     std::printf("ready %dx%d %s\n", size.width(), size.height(), probe::memory_name(*surface));
     std::fflush(stdout);
     for (int n = 0; n < 400 && !printer.done && !(g_resumed == 1 && frames.oldest() >= 3); ++n) {
