@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Frames a second the real saver hands a private headless sway (pixman renderer) at Speed 10 (a frame
 # every 10 ms), star sky, 15 chicks: each commit is one frame, counted from libwayland's own log of the
-# saver's requests (WAYLAND_DEBUG=client). The saver commits only once the compositor has shown the
-# last commit, so commits are frames shown. The output's refresh is set to R Hz (default 120), above the
+# saver's requests (WAYLAND_DEBUG=client). The saver commits only once the compositor has taken the
+# last commit, so commits are frames the compositor took. The output's refresh is set to R Hz (default 120), above the
 # 100 frames asked for, so that the output does not set the figure. Prints the median of the frames in
 # each whole second of SECONDS (default 10), after the first second.
 # Usage: bench/wayland_frames.sh [-s WIDTHxHEIGHT] [-p SPEED] [-r HZ] [-t SECONDS] [BUILD_DIR]

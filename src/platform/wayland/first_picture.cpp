@@ -8,7 +8,7 @@
 namespace mirte::wayland {
 
 bool OutputSurface::takes_first_picture() const {
-  if (!m_configured || m_width <= 0 || m_height <= 0 || m_frame) return false;
+  if (!m_configured || m_width <= 0 || m_height <= 0 || m_untaken) return false;
   for (const auto& buffer : m_buffers) {
     if (buffer) return false;  // something was shown already
   }
@@ -23,7 +23,7 @@ bool OutputSurface::present_first(const gfx::SparsePicture& picture, std::uint64
   // Should the picture be presented whole from a bitmap (present), all of it is copied.
   const gfx::Rect whole{0, 0, picture.width, picture.height};
   buffer->add_stale({&whole, 1});
-  m_buffers[0] = std::move(buffer);
+  keep(m_buffers[0], std::move(buffer));
   m_damage.assign(1, whole);
   m_whole_next = false;
   commit(*m_buffers[0]);

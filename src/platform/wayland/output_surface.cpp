@@ -102,9 +102,22 @@ void OutputSurface::on_frame_done(void* data, wl_callback* callback, std::uint32
   auto* self = static_cast<OutputSurface*>(data);
   wl_callback_destroy(callback);
   self->m_frame = nullptr;
+  self->commit_taken();
+}
+
+// A compositor lets the buffer a commit replaced go once it has taken the commit; one that copies
+// buffers lets the committed one itself go.
+void OutputSurface::buffer_released(ShmBuffer& buffer) {
+  if (m_untaken && (&buffer == m_replaced || &buffer == m_committed)) commit_taken();
+}
+
+void OutputSurface::commit_taken() {
+  if (!m_untaken) return;
+  m_untaken = false;
+  m_replaced = nullptr;
   // A frame composed while the compositor was busy shows now, not a frame period later.
-  ShmBuffer* waiting = std::exchange(self->m_waiting, nullptr);
-  if (waiting && !self->m_damage.empty() && self->fits(*waiting)) self->commit(*waiting);
+  ShmBuffer* waiting = std::exchange(m_waiting, nullptr);
+  if (waiting && !m_damage.empty() && fits(*waiting)) commit(*waiting);
 }
 
 void OutputSurface::set_scale(std::int32_t scale) {
@@ -133,17 +146,30 @@ ShmBuffer* OutputSurface::free_buffer() {
 // cannot be mapped goes, and its slot is free for a new one.
 bool OutputSurface::usable(std::unique_ptr<ShmBuffer>& buffer) {
   if (buffer->map()) return true;
-  if (buffer.get() == m_waiting) m_waiting = nullptr;
-  buffer.reset();
+  drop(buffer);
   return false;
+}
+
+ShmBuffer* OutputSurface::keep(std::unique_ptr<ShmBuffer>& slot, std::unique_ptr<ShmBuffer> buffer) {
+  drop(slot);
+  slot = std::move(buffer);
+  if (slot) slot->on_released([this](ShmBuffer& released) { buffer_released(released); });
+  return slot.get();
+}
+
+void OutputSurface::drop(std::unique_ptr<ShmBuffer>& slot) {
+  if (!slot) return;
+  const ShmBuffer* going = slot.get();
+  if (going == m_waiting) m_waiting = nullptr;
+  if (going == m_committed) m_committed = nullptr;
+  if (going == m_replaced) m_replaced = nullptr;
+  slot.reset();
 }
 
 ShmBuffer* OutputSurface::new_buffer() {
   for (auto& buffer : m_buffers) {
     if (buffer && (buffer->busy() || fits(*buffer))) continue;
-    if (buffer.get() == m_waiting) m_waiting = nullptr;
-    buffer = ShmBuffer::create(m_globals.shm, pixel_width(), pixel_height());
-    if (!buffer) return nullptr;
+    if (!keep(buffer, ShmBuffer::create(m_globals.shm, pixel_width(), pixel_height()))) return nullptr;
     const gfx::Rect whole{0, 0, buffer->width(), buffer->height()};
     buffer->add_stale({&whole, 1});
     return buffer.get();
@@ -167,10 +193,25 @@ void OutputSurface::commit(ShmBuffer& buffer) {
     }
   }
   m_damage.clear();
-  m_frame = wl_surface_frame(m_surface);
-  wl_callback_add_listener(m_frame, &kFrameListener, this);
+  // While the compositor holds the buffer shown so far, its release tells when this commit is taken;
+  // otherwise (the first commit, a compositor that let it go at once) the frame callback does, as it
+  // does for frames that come faster than the output refreshes.
+  const auto now = std::chrono::steady_clock::now();
+  const bool faster_than_output =
+      m_refresh_mhz > 0 && now - m_commit_time < std::chrono::microseconds(1'000'000'000 / m_refresh_mhz);
+  m_commit_time = now;
+  m_replaced = !faster_than_output && m_committed && m_committed != &buffer && m_committed->busy() ? m_committed
+                                                                                                    : nullptr;
+  // A frame callback asked for an earlier commit would say nothing of this one.
+  if (m_frame) wl_callback_destroy(std::exchange(m_frame, nullptr));
+  if (!m_replaced) {
+    m_frame = wl_surface_frame(m_surface);
+    wl_callback_add_listener(m_frame, &kFrameListener, this);
+  }
   wl_surface_commit(m_surface);
   buffer.set_busy();
+  m_committed = &buffer;
+  m_untaken = true;
 }
 
 std::vector<gfx::Rect> OutputSurface::local_changes(std::span<const gfx::Rect> changed, std::int32_t left,
@@ -204,8 +245,8 @@ void OutputSurface::present(gfx::ConstView frame, std::span<const gfx::Rect> cha
     }
     add_areas(m_damage, local, {0, 0, pixel_width(), pixel_height()}, platform::kMostAreasShownApart);
   }
-  // Nothing new here, or the compositor has not shown the last commit: what changed waits.
-  if (m_damage.empty() || m_frame) return;
+  // Nothing new here, or the compositor has not taken the last commit: what changed waits.
+  if (m_damage.empty() || m_untaken) return;
   ShmBuffer* buffer = free_buffer();
   if (!buffer) return;
   for (const gfx::Rect& area : buffer->stale()) copy_from_frame(frame, buffer->pixels(), area, left, top);
@@ -244,10 +285,10 @@ void OutputSurface::present_drawn(ShmBuffer& buffer, std::span<const gfx::Rect> 
   buffer.add_stale({&whole, 1});
   const std::vector<gfx::Rect> local = local_changes(changed, 0, 0);
   if (!local.empty()) add_areas(m_damage, local, whole, platform::kMostAreasShownApart);
-  // The compositor has not shown the last commit: the buffer waits for it (on_frame_done) or, should the
+  // The compositor has not taken the last commit: the buffer waits for it (commit_taken) or, should the
   // next frame come first, is composed in again.
   if (m_damage.empty()) return;
-  if (m_frame) {
+  if (m_untaken) {
     m_waiting = &buffer;
     return;
   }

@@ -9,6 +9,7 @@
 #include <wayland-client.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <span>
 #include <vector>
@@ -59,10 +60,13 @@ class OutputSurface {
   // Buffer pixels per layout unit from the next frame on (1 where the compositor cannot be told). A new
   // scale makes new buffers, black, shown whole.
   void set_scale(std::int32_t scale);
+  // The output's refresh rate in mHz, 0 when unknown. A commit that comes sooner than a refresh after
+  // the one before waits for that one to be shown, not only taken: the compositor would show only one of them.
+  void set_refresh(std::int32_t millihertz) { m_refresh_mhz = std::max(millihertz, 0); }
 
   // Shows the part of `frame` that lies on this output, whose top-left corner is at (`left`, `top`) of
   // the frame; both in buffer pixels. `changed` lists the frame's only changed areas; empty means all of it. While the
-  // compositor has not yet shown the last commit, the change is kept for the next one.
+  // compositor has not yet taken the last commit, the change is kept for the next one.
   void present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top);
 
   // A buffer to compose frame `composed` + 1 in, of the surface's size in pixels, that the compositor does
@@ -94,9 +98,15 @@ class OutputSurface {
 
   ShmBuffer* free_buffer();
   ShmBuffer* new_buffer();
+  // Makes `buffer` the one in `slot`, telling this surface when the compositor lets it go.
+  ShmBuffer* keep(std::unique_ptr<ShmBuffer>& slot, std::unique_ptr<ShmBuffer> buffer);
+  void drop(std::unique_ptr<ShmBuffer>& slot);
   bool usable(std::unique_ptr<ShmBuffer>& buffer);
   bool fits(const ShmBuffer& buffer) const;
   void commit(ShmBuffer& buffer);
+  void buffer_released(ShmBuffer& buffer);
+  // The compositor has taken the last commit: a frame composed meanwhile is committed now.
+  void commit_taken();
   // `changed` (in the picture, with this surface's corner at left, top) in this surface's pixels; all of
   // them when the next present shows all.
   std::vector<gfx::Rect> local_changes(std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top);
@@ -107,7 +117,16 @@ class OutputSurface {
   wl_surface* m_surface = nullptr;
   xdg_surface* m_xdg_surface = nullptr;
   xdg_toplevel* m_toplevel = nullptr;
-  wl_callback* m_frame = nullptr;  // the compositor has not shown the last commit yet
+  // The last commit, until the compositor is known to have taken it; till then the next frame waits.
+  // Known by the release of the buffer the commit replaced (a compositor that reads buffers in place
+  // holds the one it shows until it takes the next), else by the commit's frame callback, asked for
+  // only then: one wake-up a frame fewer than a frame callback for every commit.
+  bool m_untaken = false;
+  ShmBuffer* m_committed = nullptr;  // the buffer of the last commit
+  ShmBuffer* m_replaced = nullptr;   // the buffer it replaced, still held when it was made; or null
+  wl_callback* m_frame = nullptr;    // the frame callback of the last commit that asked for one
+  std::int32_t m_refresh_mhz = 0;
+  std::chrono::steady_clock::time_point m_commit_time;  // of the last commit
   bool m_configured = false;
   std::int32_t m_width, m_height;                    // the size the compositor gave, else the output's
   std::int32_t m_next_width = 0, m_next_height = 0;  // from the toplevel's configure, until acked
@@ -117,12 +136,12 @@ class OutputSurface {
   // alternate there. A compositor that copies a buffer when it takes the commit would let it go at
   // once, and its frames would all be composed in one (not tried). A third is made only for frames composed before the
   // compositor has taken the last commit (a busy or stopped compositor), when it still holds both. A
-  // commit waits for the frame callback of the one before, so no more are held by a compositor that
+  // commit waits until the compositor has taken the one before, so no more are held by a compositor that
   // lets buffers go so; one that holds all three gets the frame composed in FrameSurface's bitmap rather
   // than a fourth buffer of a full screen's memory.
   std::array<std::unique_ptr<ShmBuffer>, 3> m_buffers;
   std::int32_t m_scale = 1;
-  ShmBuffer* m_waiting = nullptr;  // composed in while m_frame was pending; not yet committed
+  ShmBuffer* m_waiting = nullptr;  // composed in while the last commit was untaken; not yet committed
   std::vector<gfx::Rect> m_damage;  // changed since the last commit, in buffer pixels
   bool m_whole_next = true;
 };

@@ -134,7 +134,9 @@ bool ShmBuffer::map() {
 }
 
 void ShmBuffer::on_release(void* data, wl_buffer*) {
-  static_cast<ShmBuffer*>(data)->m_busy = false;
+  auto* self = static_cast<ShmBuffer*>(data);
+  self->m_busy = false;
+  if (self->m_released) self->m_released(*self);
 }
 
 const wl_buffer_listener ShmBuffer::kListener = {.release = &ShmBuffer::on_release};

@@ -175,13 +175,15 @@ void WaylandPlatform::on_output_geometry(void* data, wl_output* output, std::int
 }
 
 void WaylandPlatform::on_output_mode(void* data, wl_output* output, std::uint32_t flags, std::int32_t width,
-                                     std::int32_t height, std::int32_t) {
+                                     std::int32_t height, std::int32_t refresh) {
   if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
   auto* self = static_cast<WaylandPlatform*>(data);
   for (auto& entry : self->m_outputs) {
     if (entry->output == output) {
       entry->width = width;
       entry->height = height;
+      entry->refresh = refresh;
+      if (entry->surface) entry->surface->set_refresh(refresh);
     }
   }
 }
@@ -269,6 +271,7 @@ void WaylandPlatform::show_error_box(std::string_view title, std::string_view te
 void WaylandPlatform::add_surface(Output& output) {
   output.surface = std::make_unique<OutputSurface>(m_globals, output.output, output.width, output.height,
                                                    "SCRForm", "mirte", static_cast<SurfaceOwner&>(*this));
+  output.surface->set_refresh(output.refresh);
 }
 
 // The union of the outputs that have a size: the saver's whole picture.

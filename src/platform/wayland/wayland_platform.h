@@ -60,6 +60,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
     zxdg_output_v1* xdg_output = nullptr;  // where the compositor has it: the output's place
     std::int32_t x = 0, y = 0;             // in the compositor's layout
     std::int32_t width = 0, height = 0;    // the current mode
+    std::int32_t refresh = 0;              // its refresh rate in mHz, 0 when unknown
     std::int32_t scale = 1;                // buffer pixels per layout pixel
     bool done = false;                     // its first description is complete
     std::unique_ptr<OutputSurface> surface;
