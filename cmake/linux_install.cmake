@@ -49,6 +49,7 @@ install(CODE "
   set(mirte_version \"${PROJECT_VERSION}\")
   set(mirte_bindir \"${CMAKE_INSTALL_BINDIR}\")
   set(mirte_libexecdir \"${CMAKE_INSTALL_LIBEXECDIR}\")
+  set(mirte_dialog_module_dir \"${MIRTE_DIALOG_MODULE_DIR}\")
   set(mirte_datadir \"${CMAKE_INSTALL_DATADIR}\")
   set(mirte_mandir \"${CMAKE_INSTALL_MANDIR}\")
   set(mirte_docdir \"${CMAKE_INSTALL_DATADIR}/doc/mirte\")

@@ -11,6 +11,7 @@ set(MIRTE_HACK_DIR "${CMAKE_INSTALL_PREFIX}/${mirte_libexecdir}/xscreensaver")
 set(MIRTE_HACK "${MIRTE_HACK_DIR}/mirte")
 set(MIRTE_XSL_DIR "${CMAKE_INSTALL_PREFIX}/${mirte_libexecdir}/xsecurelock")
 set(MIRTE_CONFIG_DIR "${CMAKE_INSTALL_PREFIX}/${mirte_datadir}/xscreensaver/config")
+set(MIRTE_DIALOG_MODULE "${CMAKE_INSTALL_PREFIX}/${mirte_dialog_module_dir}/mirte-dialog.so")
 
 configure_file("${mirte_linux}/mirte.desktop.in" "${mirte_work}/mirte.desktop" @ONLY)
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${mirte_datadir}/applications/screensavers"
