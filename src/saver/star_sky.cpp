@@ -75,6 +75,30 @@ void star_pixels(const Star& star, Put&& put) {
   }
 }
 
+// The pixels `stars` paint in columns 0 .. right - 1 of rows 0 .. height - 1, by row, each row in painting
+// order: row y is row_start[y] .. row_start[y + 1] - 1. Counted first, then laid out, so that no list of
+// them in painting order is kept beside it.
+template <class Lit>
+std::vector<Lit> painted_by_row(const std::vector<Star>& stars, std::int32_t right, std::int32_t height,
+                                std::vector<std::uint32_t>& row_start) {
+  const auto inside = [&](std::int32_t x, std::int32_t y) { return x >= 0 && x < right && y >= 0 && y < height; };
+  row_start.assign(static_cast<std::size_t>(height) + 1, 0);
+  for (const Star& star : stars) {
+    star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel) {
+      if (inside(x, y)) ++row_start[static_cast<std::size_t>(y) + 1];
+    });
+  }
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) row_start[y + 1] += row_start[y];
+  std::vector<Lit> by_row(row_start.back());
+  std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
+  for (const Star& star : stars) {
+    star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
+      if (inside(x, y)) by_row[next[static_cast<std::size_t>(y)]++] = {x, y, colour};
+    });
+  }
+  return by_row;
+}
+
 }  // namespace
 
 std::vector<Star> scatter_star_sky(std::int32_t width, std::int32_t height, Random& random) {
@@ -90,26 +114,10 @@ std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, s
                                                std::int32_t height) {
   using Lit = gfx::SparsePicture::Lit;
   const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
-  const auto on_field = [&](std::int32_t x, std::int32_t y) { return x >= 0 && x < w && y >= 0 && y < h; };
-  // The painted pixels by row, each row in painting order: counted, then laid out. Rows are dealt with
-  // one at a time below, so that what marks a row's places stays in the cache; a mark for every place of
-  // the field would be a megabyte at 3840 x 2160, met at random.
-  std::vector<std::uint32_t> row_start(static_cast<std::size_t>(h) + 1, 0);
-  for (const Star& star : stars) {
-    star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel) {
-      if (on_field(x, y)) ++row_start[static_cast<std::size_t>(y) + 1];
-    });
-  }
-  for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) row_start[y + 1] += row_start[y];
-  std::vector<Lit> by_row(row_start.back());
-  {
-    std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
-    for (const Star& star : stars) {
-      star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
-        if (on_field(x, y)) by_row[next[static_cast<std::size_t>(y)]++] = {x, y, colour};
-      });
-    }
-  }
+  // Rows are dealt with one at a time, so that what marks a row's places stays in the cache; a mark for
+  // every place of the field would be a megabyte at 3840 x 2160, met at random.
+  std::vector<std::uint32_t> row_start;
+  std::vector<Lit> by_row = painted_by_row<Lit>(stars, w, h, row_start);
   // Backwards through each row's painting: the first write met at a place is the one that stays there, and
   // is marked in its colour's spare top byte. Then forwards, the marked ones move up to the row's place in
   // the result, which the list itself becomes (a second list would be as many new pages to fault in).
@@ -141,22 +149,8 @@ StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::i
 
   // The pixels painted into columns 0 .. W of the 2W-wide panorama, by row, in painting order. Those
   // beyond column W are all written over by the squeeze below, those outside the panorama are dropped.
-  const std::int32_t right = std::min(w + 1, 2 * w);
-  std::vector<StarIndex::Lit> painted;
-  painted.reserve(stars.size() * 2);
-  for (const Star& star : stars) {
-    star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
-      if (x >= 0 && x < right && y >= 0 && y < h) painted.push_back({x, y, colour});
-    });
-  }
-  std::vector<std::uint32_t> row_start(static_cast<std::size_t>(h) + 1, 0);
-  for (const StarIndex::Lit& p : painted) ++row_start[static_cast<std::size_t>(p.y) + 1];
-  for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) row_start[y + 1] += row_start[y];
-  std::vector<StarIndex::Lit> by_row(painted.size());
-  {
-    std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
-    for (const StarIndex::Lit& p : painted) by_row[next[static_cast<std::size_t>(p.y)]++] = p;
-  }
+  std::vector<std::uint32_t> row_start;
+  std::vector<StarIndex::Lit> by_row = painted_by_row<StarIndex::Lit>(stars, std::min(w + 1, 2 * w), h, row_start);
 
   // Where the squeeze of W columns into W + 1 .. 2W - 1 puts each field column (-1: the column it drops).
   std::vector<std::int32_t> squeezed_to(static_cast<std::size_t>(w), -1);

@@ -43,10 +43,6 @@ int drop_quiet(Display* display, XErrorEvent* event) {
   return handler_behind_quiet ? handler_behind_quiet(display, event) : 0;
 }
 
-}  // namespace
-
-namespace {
-
 int report_error(Display* display, XErrorEvent* event) {
   if (quiet(display, event->serial)) return 0;
   if (event->error_code == BadWindow || event->error_code == BadDrawable) return 0;

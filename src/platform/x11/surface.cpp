@@ -3,27 +3,15 @@
 #include <cstring>
 
 #include "gfx/canvas.h"
-#include "platform/x11/connection.h"
 
 namespace mirte::x11 {
 WindowSurface::WindowSurface(Display* display, Window window, Visual* visual, int depth)
-    : m_display(display), m_window(window), m_gc(XCreateGC(display, window, 0, nullptr)), m_image(display) {
-  if (visual) {
-    m_visual = visual;
-    m_depth = depth;
-    return;
-  }
-  XWindowAttributes attributes{};
-  ErrorTrap trap(display);
-  if (XGetWindowAttributes(display, window, &attributes) && trap.check() == 0) {
-    m_visual = attributes.visual;
-    m_depth = attributes.depth;
-  } else {
-    // The window is gone already; nothing will show, but nothing may break either.
-    m_visual = DefaultVisual(display, DefaultScreen(display));
-    m_depth = DefaultDepth(display, DefaultScreen(display));
-  }
-}
+    : m_display(display),
+      m_window(window),
+      m_gc(XCreateGC(display, window, 0, nullptr)),
+      m_visual(visual),
+      m_depth(depth),
+      m_image(display) {}
 
 WindowSurface::~WindowSurface() {
   m_image.release();

@@ -24,8 +24,8 @@ namespace mirte::x11 {
 
 class WindowSurface final : public platform::Surface {
  public:
-  // `visual` and `depth` are the window's where the caller knows them (null: asked of the server).
-  WindowSurface(Display* display, Window window, Visual* visual = nullptr, int depth = 0);
+  // `visual` and `depth` are the window's, as read when it was made or lent.
+  WindowSurface(Display* display, Window window, Visual* visual, int depth);
   ~WindowSurface() override;
   WindowSurface(const WindowSurface&) = delete;
   WindowSurface& operator=(const WindowSurface&) = delete;

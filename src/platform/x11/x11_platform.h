@@ -56,7 +56,7 @@ class X11Platform final : public platform::Platform {
     bool covers_screen = false;  // our own window over the screen: grabs, follows the screen's size
     Window watched_parent = 0;   // the host of a child window, watched for its destruction
     int width = 0, height = 0;
-    Visual* visual = nullptr;    // the window's, as read when it was made or lent (null: not known)
+    Visual* visual = nullptr;    // the window's, as read when it was made or lent
     int depth = 0;
     bool grabbed = false;
     bool grab_due = false;       // mapped; the grab waits for its first frame (grab_when_shown)
