@@ -6,8 +6,9 @@
 # Prints every run, then the medians and the ratio saver / floor. Given a second build folder (the saver
 # as it was, say), its saver runs too, in the same rounds, and gets its own ratio to the same floor.
 #   X11: watched through the screen's damage (mirte-first-watch-x11): "first", the first damage after
-#     which the screen's centre is not black; "whole", the last damage before the screen rests 60 ms
-#     (the saver's picture is sent in several requests; at Speed 170 the second frame comes later).
+#     which the screen's centre is not black; "whole", the answer to the round trip that follows the last
+#     damage before the screen rests 60 ms, when the server had drawn all of it (the saver's picture is
+#     sent in many requests; at Speed 170 the second frame comes later).
 #   Wayland: read from the compositor's protocol log (mirte-first-watch-wayland): "commit", the first
 #     commit that brings a buffer; "shown", the first frame callback answered after it. Each round also
 #     times the page floor (mirte-first-page-floor): only filling a fresh buffer of the output's size

@@ -3,6 +3,9 @@
 // sky lights about 35 of them, the floor program's image all; a black window mapped over them lights
 // none. A picture sent in several requests lights the centre with one of them, so the watch goes on to
 // the last damage before the screen rests QUIET_MS (the picture whole; the next frame must come later).
+// The server may draw a busy client's requests one after another before it takes the watcher's damage
+// away, folding later drawing into damage already reported: each damage therefore counts up to the
+// answer of the round trip that follows its taking away, the moment the server had done that drawing.
 // The screen's damage is watched on the root window, which reports drawing in every window on it, so
 // nothing drawn before a window is found can be missed. Prints "first_picture_ms N" and
 // "whole_picture_ms N" and stops the program with SIGTERM.
@@ -98,9 +101,11 @@ int main(int argc, char** argv) {
     const double seen_ms = ms_since_start(Clock::now());
     XDamageSubtract(display, damage, None, None);
     if (first_ms >= 0) {
-      whole_ms = seen_ms;
-    } else if (centre_lit(display, root, width, height)) {
-      first_ms = whole_ms = seen_ms;
+      XSync(display, False);
+      whole_ms = ms_since_start(Clock::now());
+    } else if (centre_lit(display, root, width, height)) {  // its image is the round trip
+      first_ms = seen_ms;
+      whole_ms = ms_since_start(Clock::now());
     }
   }
   kill(pid, SIGTERM);

@@ -20,3 +20,4 @@ mirte_e2e_cases(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/saver_cases.sh PREFIX x11_ LABE
                 RUNNER ${MIRTE_WITH_XVFB} -s 640x480 ARGS ${CMAKE_BINARY_DIR} ENVIRONMENT "${x11_lsan}")
 set_tests_properties(x11_without_shm PROPERTIES ENVIRONMENT "${x11_lsan};MIRTE_XVFB_ARGS=-extension MIT-SHM")
 set_tests_properties(x11_present_enlarged_without_render PROPERTIES ENVIRONMENT "${x11_lsan};MIRTE_XVFB_ARGS=-extension RENDER")
+set_tests_properties(x11_first_picture_in_bands PROPERTIES ENVIRONMENT "${x11_lsan};MIRTE_XVFB_SIZE=1920x1080")

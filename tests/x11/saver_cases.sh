@@ -217,6 +217,19 @@ case_first_picture() {
   done
 }
 
+case_first_picture_in_bands() {
+  # (Registered at 1920x1080.) About 18,000 lit pixels go out in three bands of requests laid out apart,
+  # the last one shorter, rows cut between bands: the screen still holds the frame the scene composes.
+  start_probe --first-picture 1 --expect "$work/expected.ppm"
+  grep -q "ready 1920x1080 first_picture scale=1 taken=1" "$work/probe.out" ||
+    fail "first picture not sent apart: $(cat "$work/probe.out")"
+  convert "$work/expected.ppm" "$work/expected.png"
+  shot "$work/first.png"
+  expect_eq "$(differing "$work/first.png" "$work/expected.png")" 0 "pixels unlike the first frame"
+  xdotool key a
+  wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+}
+
 case_grab_button() {
   # Input is grabbed: a click anywhere reaches the window, and the grab is gone afterwards.
   start_probe

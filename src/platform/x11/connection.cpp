@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-// Last: it defines min and max as macros. For requests sent as Xlib sends them (blank_cursor).
+// Last: it defines min and max as macros. For requests sent as Xlib sends them (blank_cursor,
+// send_requests).
 #include <X11/Xlibint.h>
 
 namespace mirte::x11 {
@@ -175,6 +176,16 @@ Cursor blank_cursor(Display* display) {
   SyncHandle();
   XFreePixmap(display, blank);
   return cursor;
+}
+
+void send_requests(Display* display, const void* bytes, std::size_t size, std::size_t count) {
+  if (size == 0) return;
+  Display* const dpy = display;  // the name Xlib's request macros use
+  LockDisplay(display);
+  for (std::size_t i = 0; i < count; ++i) X_DPY_REQUEST_INCREMENT(display);
+  _XSend(display, static_cast<const char*>(bytes), static_cast<long>(size));
+  UnlockDisplay(display);
+  SyncHandle();
 }
 
 bool window_exists(Display* display, Window window) {

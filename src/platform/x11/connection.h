@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,10 @@ std::optional<std::string> window_class(Display* display, Window window);
 
 // An invisible cursor: a 1 x 1 bitmap, cleared, as its picture and its mask.
 Cursor blank_cursor(Display* display);
+
+// Sends `count` whole requests laid out in `bytes` (in the client's byte order) after those Xlib holds,
+// counting them as Xlib counts its own, so that their errors and later replies keep their serials.
+void send_requests(Display* display, const void* bytes, std::size_t size, std::size_t count);
 
 // True when the window exists (its attributes can be read).
 bool window_exists(Display* display, Window window);

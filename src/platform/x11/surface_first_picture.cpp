@@ -2,12 +2,16 @@
 // start-up every page of a frame's memory costs a fault the first time it is touched, on our side and
 // the server's, and a star sky touches them all; points and small images touch none of it.
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "platform/x11/connection.h"
 #include "platform/x11/surface.h"
 
 namespace mirte::x11 {
@@ -21,6 +25,10 @@ constexpr std::size_t kColoursCopied = 8;
 constexpr int kPartBits = 4;
 constexpr int kParts = 24 / kPartBits;
 constexpr std::size_t kPartValues = std::size_t{1} << kPartBits;
+// The places are sent in this many bands, of this many places at least (and at most what keeps each
+// group's items one request).
+constexpr std::size_t kBands = 8;
+constexpr std::size_t kLeastBand = 8192;
 
 // An image of `pixels` as they are, or null where the server's layout of this visual is not our words'.
 XImage* image_of(Display* display, Visual* visual, int depth, const gfx::Bitmap& pixels) {
@@ -75,19 +83,147 @@ std::size_t common_colours(const std::vector<gfx::SparsePicture::Lit>& lit,
   return count;
 }
 
-// Sends the places of one drawing: single pixels as points (half the bytes of rectangles, and the server's
-// fastest way to set them), blocks as rectangles.
-void fill_places(Display* display, Window window, GC gc, const std::vector<XPoint>& points,
-                 const std::vector<XRectangle>& blocks, std::size_t first, std::size_t last) {
-  if (first == last) return;
-  if (!points.empty()) {
-    XDrawPoints(display, window, gc, const_cast<XPoint*>(points.data() + first), static_cast<int>(last - first),
-                CoordModeOrigin);
-  } else {
-    XFillRectangles(display, window, gc, const_cast<XRectangle*>(blocks.data() + first),
-                    static_cast<int>(last - first));
+// The places of lit[first .. last) in drawing groups (a copied colour's, or each of its parts' values),
+// written as the requests that draw them: for each group that has places, one ChangeGC (its function
+// and colour) and one PolyPoint (or PolyFillRectangle) of all its places. Counted first, then laid out
+// in one buffer, sent in one piece: through Xlib's calls each group's points would be copied into its
+// buffer and written out sixteen kilobytes at a time, which took the client longer than the server
+// takes to draw them.
+class FirstPictureBand {
+ public:
+  // The most places a band may have: each adds one item to a group at most, and a group's items are one
+  // request, whose length (in 4-byte words, at least 4096 on every server) is at most `max_request_words`.
+  static std::size_t most_places(long max_request_words) {
+    return static_cast<std::size_t>(max_request_words - static_cast<long>(kDrawWords)) / 2;  // a rectangle: 2 words
   }
-}
+
+  void lay_out(const gfx::SparsePicture& picture, std::size_t first, std::size_t last,
+               const std::array<gfx::Pixel, kColoursCopied>& colours, std::size_t colour_count, Drawable target,
+               GContext gc) {
+    m_copied_as.assign(last - first, kColoursCopied);  // kColoursCopied: by parts
+    m_count.fill(0);
+    std::size_t last_match = 0;
+    for (std::size_t i = first; i < last; ++i) {
+      const gfx::Pixel colour = picture.lit[i].colour;
+      std::size_t k = last_match;  // the same colour as the last place, most often
+      if (k >= colour_count || colours[k] != colour) {
+        k = 0;
+        while (k < colour_count && colours[k] != colour) ++k;
+      }
+      if (k < colour_count) {
+        last_match = k;
+        m_copied_as[i - first] = static_cast<std::uint8_t>(k);
+        ++m_count[k];
+        continue;
+      }
+      for (int part = 0; part < kParts; ++part) {
+        const std::size_t value = part_value(colour, part);
+        if (value != 0) ++m_count[part_group(part, value)];
+      }
+    }
+
+    const bool single_pixels = picture.scale == 1;
+    const std::size_t item_bytes = single_pixels ? sizeof(xPoint) : sizeof(xRectangle);
+    std::size_t bytes = 0;
+    m_requests = 0;
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      if (m_count[g] == 0) continue;
+      bytes += (kChangeWords + kDrawWords) * 4 + m_count[g] * item_bytes;
+      m_requests += 2;
+    }
+    m_stream.resize(bytes);
+    std::uint8_t* at = m_stream.data();
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      if (m_count[g] == 0) continue;
+      // Copied colours are set, parts OR-ed in: each place is black and set once, so its parts give its colour.
+      const bool copied = g < kColoursCopied;
+      const CARD32 values[2] = {static_cast<CARD32>(copied ? GXcopy : GXor), group_colour(g, colours)};
+      xChangeGCReq change{};
+      change.reqType = X_ChangeGC;
+      change.length = kChangeWords;
+      change.gc = static_cast<CARD32>(gc);
+      change.mask = GCFunction | GCForeground;  // values go in the order of their bits
+      at = put(at, change);
+      at = put(at, values);
+      const auto length = static_cast<CARD16>(kDrawWords + m_count[g] * item_bytes / 4);
+      if (single_pixels) {
+        xPolyPointReq draw{};
+        draw.reqType = X_PolyPoint;
+        draw.coordMode = CoordModeOrigin;
+        draw.length = length;
+        draw.drawable = static_cast<CARD32>(target);
+        draw.gc = static_cast<CARD32>(gc);
+        at = put(at, draw);
+      } else {
+        xPolyFillRectangleReq draw{};
+        draw.reqType = X_PolyFillRectangle;
+        draw.length = length;
+        draw.drawable = static_cast<CARD32>(target);
+        draw.gc = static_cast<CARD32>(gc);
+        at = put(at, draw);
+      }
+      m_next[g] = at;
+      at += m_count[g] * item_bytes;
+    }
+
+    for (std::size_t i = first; i < last; ++i) {
+      const gfx::SparsePicture::Lit& p = picture.lit[i];
+      // (A lit place lies on the logical screen, so its block keeps a pixel or more in the frame.)
+      const gfx::Rect block = single_pixels ? gfx::Rect{p.x, p.y, p.x + 1, p.y + 1} : picture.block(p);
+      const std::uint8_t copied = m_copied_as[i - first];
+      if (copied < kColoursCopied) {
+        place(copied, block, single_pixels);
+        continue;
+      }
+      for (int part = 0; part < kParts; ++part) {
+        const std::size_t value = part_value(p.colour, part);
+        if (value != 0) place(part_group(part, value), block, single_pixels);
+      }
+    }
+  }
+
+  void send(Display* display) const { send_requests(display, m_stream.data(), m_stream.size(), m_requests); }
+
+ private:
+  static constexpr std::size_t kGroups = kColoursCopied + kParts * kPartValues;
+  static constexpr std::size_t kChangeWords = sizeof(xChangeGCReq) / 4 + 2;  // two values
+  static constexpr std::size_t kDrawWords = sizeof(xPolyPointReq) / 4;
+  static_assert(sizeof(xPolyPointReq) == sizeof(xPolyFillRectangleReq), "both drawings' headers are counted alike");
+
+  static std::size_t part_value(gfx::Pixel colour, int part) {
+    return (colour >> (kPartBits * part)) & (kPartValues - 1);
+  }
+  static std::size_t part_group(int part, std::size_t value) {
+    return kColoursCopied + static_cast<std::size_t>(part) * kPartValues + value;
+  }
+  static CARD32 group_colour(std::size_t group, const std::array<gfx::Pixel, kColoursCopied>& colours) {
+    if (group < kColoursCopied) return colours[group];
+    const std::size_t k = group - kColoursCopied;
+    return static_cast<CARD32>((k % kPartValues) << (kPartBits * (k / kPartValues)));
+  }
+  template <class T>
+  static std::uint8_t* put(std::uint8_t* at, const T& value) {
+    std::memcpy(at, &value, sizeof(T));
+    return at + sizeof(T);
+  }
+
+  void place(std::size_t group, const gfx::Rect& block, bool single_pixels) {
+    if (single_pixels) {
+      const xPoint point{static_cast<INT16>(block.left), static_cast<INT16>(block.top)};
+      m_next[group] = put(m_next[group], point);
+    } else {
+      const xRectangle rectangle{static_cast<INT16>(block.left), static_cast<INT16>(block.top),
+                                 static_cast<CARD16>(block.width()), static_cast<CARD16>(block.height())};
+      m_next[group] = put(m_next[group], rectangle);
+    }
+  }
+
+  std::vector<std::uint8_t> m_copied_as;
+  std::array<std::size_t, kGroups> m_count{};
+  std::array<std::uint8_t*, kGroups> m_next{};
+  std::vector<std::uint8_t> m_stream;
+  std::size_t m_requests = 0;
+};
 
 }  // namespace
 
@@ -107,83 +243,32 @@ bool WindowSurface::takes_first_picture() const {
 
 void WindowSurface::present_first(const gfx::SparsePicture& picture) {
   m_shown = true;
-  // Each place goes to one group or more: a copied colour's, or each of its parts' values. Counted
-  // first, then laid out in one array, group after group.
-  constexpr std::size_t kGroups = kColoursCopied + kParts * kPartValues;
   std::array<gfx::Pixel, kColoursCopied> colours{};
   const std::size_t colour_count = common_colours(picture.lit, colours);
-  std::size_t last_match = 0;
-  std::vector<std::uint8_t> copied_as(picture.lit.size(), kColoursCopied);  // kColoursCopied: by parts
-  std::vector<std::uint32_t> group_start(kGroups + 1, 0);
-  for (std::size_t i = 0; i < picture.lit.size(); ++i) {
-    const gfx::Pixel colour = picture.lit[i].colour;
-    std::size_t k = last_match;  // the same colour as the last place, most often
-    if (k >= colour_count || colours[k] != colour) {
-      k = 0;
-      while (k < colour_count && colours[k] != colour) ++k;
-    }
-    if (k < colour_count) {
-      last_match = k;
-      copied_as[i] = static_cast<std::uint8_t>(k);
-      ++group_start[k + 1];
-      continue;
-    }
-    for (int part = 0; part < kParts; ++part) {
-      const std::size_t value = (colour >> (kPartBits * part)) & (kPartValues - 1);
-      if (value != 0) ++group_start[kColoursCopied + static_cast<std::size_t>(part) * kPartValues + value + 1];
-    }
+  // The stars' GC is changed by requests Xlib does not see, so the chicks' images take a GC of their own.
+  const GC stars_gc = XCreateGC(m_display, m_window, 0, nullptr);
+  const GC patches_gc = XCreateGC(m_display, m_window, 0, nullptr);
+  // Sent a band of places at a time (the lit places come row by row): the server draws one while the
+  // next is laid out, in memory the bands share.
+  const std::size_t band_size =
+      std::min(std::max(kLeastBand, (picture.lit.size() + kBands - 1) / kBands),
+               FirstPictureBand::most_places(XMaxRequestSize(m_display)));
+  FirstPictureBand band;
+  for (std::size_t first = 0; first < picture.lit.size(); first += band_size) {
+    const std::size_t last = std::min(first + band_size, picture.lit.size());
+    band.lay_out(picture, first, last, colours, colour_count, m_window, XGContextFromGC(stars_gc));
+    band.send(m_display);
   }
-  for (std::size_t g = 0; g < kGroups; ++g) group_start[g + 1] += group_start[g];
-  const bool single_pixels = picture.scale == 1;
-  std::vector<XPoint> points(single_pixels ? group_start.back() : 0);
-  std::vector<XRectangle> blocks(single_pixels ? 0 : group_start.back());
-  std::vector<std::uint32_t> next(group_start.begin(), group_start.end() - 1);
-  auto place = [&](std::size_t group, const gfx::Rect& block) {
-    const std::uint32_t at = next[group]++;
-    if (single_pixels) {
-      points[at] = {static_cast<short>(block.left), static_cast<short>(block.top)};
-    } else {
-      blocks[at] = {static_cast<short>(block.left), static_cast<short>(block.top),
-                    static_cast<unsigned short>(block.width()), static_cast<unsigned short>(block.height())};
-    }
-  };
-  for (std::size_t i = 0; i < picture.lit.size(); ++i) {
-    const gfx::SparsePicture::Lit& p = picture.lit[i];
-    const gfx::Rect block = single_pixels ? gfx::Rect{p.x, p.y, p.x + 1, p.y + 1} : picture.block(p);
-    if (copied_as[i] < kColoursCopied) {
-      place(copied_as[i], block);
-      continue;
-    }
-    for (int part = 0; part < kParts; ++part) {
-      const std::size_t value = (p.colour >> (kPartBits * part)) & (kPartValues - 1);
-      if (value != 0) place(kColoursCopied + static_cast<std::size_t>(part) * kPartValues + value, block);
-    }
-  }
-  // (A lit place lies on the logical screen, so its block keeps a pixel or more in the frame.)
-
-  const GC gc = XCreateGC(m_display, m_window, 0, nullptr);
-  for (std::size_t k = 0; k < colour_count; ++k) {
-    XSetForeground(m_display, gc, colours[k]);
-    fill_places(m_display, m_window, gc, points, blocks, group_start[k], group_start[k + 1]);
-  }
-  // Each of these places is black and set once, so OR-ing in its parts gives its colour.
-  XSetFunction(m_display, gc, GXor);
-  for (std::size_t g = kColoursCopied; g < kGroups; ++g) {
-    if (group_start[g] == group_start[g + 1]) continue;
-    const std::size_t k = g - kColoursCopied;
-    XSetForeground(m_display, gc, (k % kPartValues) << (kPartBits * (k / kPartValues)));
-    fill_places(m_display, m_window, gc, points, blocks, group_start[g], group_start[g + 1]);
-  }
-  XSetFunction(m_display, gc, GXcopy);
   for (const gfx::SparsePicture::Patch& patch : picture.patches) {
     XImage* image = image_of(m_display, m_visual, m_depth, patch.pixels);
     if (!image) continue;
-    XPutImage(m_display, m_window, gc, image, 0, 0, patch.area.left, patch.area.top,
+    XPutImage(m_display, m_window, patches_gc, image, 0, 0, patch.area.left, patch.area.top,
               static_cast<unsigned>(patch.area.width()), static_cast<unsigned>(patch.area.height()));
     image->data = nullptr;  // the patch's own
     XDestroyImage(image);
   }
-  XFreeGC(m_display, gc);
+  XFreeGC(m_display, stars_gc);
+  XFreeGC(m_display, patches_gc);
   XFlush(m_display);
 }
 
