@@ -1,19 +1,19 @@
 #include "platform/x11/scaled_surface.h"
 
-#include <cmath>
 #include <cstring>
 #include <string_view>
 
 #include "gfx/canvas.h"
 #include "gfx/enlarge.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/extension_calls.h"
 
 namespace mirte::x11 {
 namespace {
 
 // The server offers the nearest filter for pictures on this window's screen.
-bool has_nearest_filter(Display* display, Window window) {
-  XFilters* filters = XRenderQueryFilters(display, window);
+bool has_nearest_filter(const RenderCalls& render, Display* display, Window window) {
+  XFilters* filters = render.query_filters(display, window);
   if (!filters) return false;
   bool found = false;
   for (int i = 0; i < filters->nfilter && !found; ++i)
@@ -25,9 +25,11 @@ bool has_nearest_filter(Display* display, Window window) {
 }  // namespace
 
 std::unique_ptr<ScaledSurface> ScaledSurface::create(Display* display, Window window) {
+  const RenderCalls* render = render_calls();
+  if (!render) return nullptr;
   int event_base = 0, error_base = 0, major = 0, minor = 0;
-  if (!XRenderQueryExtension(display, &event_base, &error_base) ||
-      !XRenderQueryVersion(display, &major, &minor))
+  if (!render->query_extension(display, &event_base, &error_base) ||
+      !render->query_version(display, &major, &minor))
     return nullptr;
   if (major == 0 && minor < 6) return nullptr;  // picture transforms and filters came in 0.6
   XWindowAttributes attributes{};
@@ -37,36 +39,37 @@ std::unique_ptr<ScaledSurface> ScaledSurface::create(Display* display, Window wi
   if (attributes.depth != 24 || visual->c_class != TrueColor || visual->red_mask != 0xFF0000 ||
       visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
     return nullptr;
-  XRenderPictFormat* window_format = XRenderFindVisualFormat(display, attributes.visual);
-  if (!window_format || !has_nearest_filter(display, window)) return nullptr;
+  XRenderPictFormat* window_format = render->find_visual_format(display, attributes.visual);
+  if (!window_format || !has_nearest_filter(*render, display, window)) return nullptr;
   // The logical frame's pixmap has the window's depth and pixel layout, so its format is the window's.
   return std::unique_ptr<ScaledSurface>(
-      new ScaledSurface(display, window, attributes.visual, window_format, window_format));
+      new ScaledSurface(*render, display, window, attributes.visual, window_format, window_format));
 }
 
-ScaledSurface::ScaledSurface(Display* display, Window window, Visual* visual,
+ScaledSurface::ScaledSurface(const RenderCalls& render, Display* display, Window window, Visual* visual,
                              XRenderPictFormat* window_format, XRenderPictFormat* logical_format)
-    : m_display(display),
+    : m_render(render),
+      m_display(display),
       m_window(window),
       m_visual(visual),
       m_logical_format(logical_format),
       m_image(display),
-      m_shm_ok(XShmQueryExtension(display) != False) {
+      m_shm_ok(shm_calls() && shm_calls()->query_extension(display) != False) {
   // The window stays a host's in adopted mode; its children (none of ours) are not drawn over.
-  m_window_picture = XRenderCreatePicture(display, window, window_format, 0, nullptr);
+  m_window_picture = m_render.create_picture(display, window, window_format, 0, nullptr);
 }
 
 ScaledSurface::~ScaledSurface() {
   // A host may have destroyed the window already, and its picture with it.
   ErrorTrap trap(m_display);
   release();
-  XRenderFreePicture(m_display, m_window_picture);
+  m_render.free_picture(m_display, m_window_picture);
   trap.check();
 }
 
 void ScaledSurface::release() {
   wait_for_upload();
-  if (m_logical_picture != None) XRenderFreePicture(m_display, m_logical_picture);
+  if (m_logical_picture != None) m_render.free_picture(m_display, m_logical_picture);
   if (m_pixmap != None) XFreePixmap(m_display, m_pixmap);
   if (m_gc) XFreeGC(m_display, m_gc);
   m_logical_picture = None;
@@ -102,7 +105,7 @@ bool ScaledSurface::resize(int width, int height, int scale) {
     m_pixmap = XCreatePixmap(m_display, m_window, static_cast<unsigned>(logical_width),
                              static_cast<unsigned>(logical_height), 24);
     m_gc = XCreateGC(m_display, m_pixmap, 0, nullptr);
-    m_logical_picture = XRenderCreatePicture(m_display, m_pixmap, m_logical_format, 0, nullptr);
+    m_logical_picture = m_render.create_picture(m_display, m_pixmap, m_logical_format, 0, nullptr);
     if (trap.check() != 0) {  // no room in the server for the pixmap
       release();
       return false;
@@ -110,10 +113,10 @@ bool ScaledSurface::resize(int width, int height, int scale) {
   }
   // Window pixel (x, y) shows logical pixel (x / s, y / s): the nearest to (x + 0.5) / s. 1 / s rounded to
   // 16.16 bits moves that point by under 1/16 pixel across 8192 pixels, short of a block's edge.
-  const auto shrink = static_cast<XFixed>(std::lround(65536.0 / scale));
+  const auto shrink = static_cast<XFixed>((65536 + scale / 2) / scale);
   XTransform transform = {{{shrink, 0, 0}, {0, shrink, 0}, {0, 0, XDoubleToFixed(1.0)}}};
-  XRenderSetPictureTransform(m_display, m_logical_picture, &transform);
-  XRenderSetPictureFilter(m_display, m_logical_picture, FilterNearest, nullptr, 0);
+  m_render.set_picture_transform(m_display, m_logical_picture, &transform);
+  m_render.set_picture_filter(m_display, m_logical_picture, FilterNearest, nullptr, 0);
   return true;
 }
 
@@ -149,7 +152,7 @@ void ScaledSurface::present(std::span<const gfx::Rect> changed) {
   for (const gfx::Rect& r : areas) {
     const gfx::Rect shown = gfx::intersect(gfx::scale_rect(gfx::intersect(r, logical), m_scale), window);
     if (shown.empty()) continue;
-    XRenderComposite(m_display, PictOpSrc, m_logical_picture, None, m_window_picture, shown.left, shown.top,
+    m_render.composite(m_display, PictOpSrc, m_logical_picture, None, m_window_picture, shown.left, shown.top,
                      0, 0, shown.left, shown.top, static_cast<unsigned>(shown.width()),
                      static_cast<unsigned>(shown.height()));
   }

@@ -13,6 +13,7 @@
 
 #include "gfx/bitmap.h"
 #include "platform/platform.h"
+#include "platform/x11/extension_calls.h"
 #include "platform/x11/shared_image.h"
 
 namespace mirte::x11 {
@@ -35,11 +36,13 @@ class ScaledSurface final : public platform::Surface {
   bool uses_shm() const { return m_image.shared(); }
 
  private:
-  ScaledSurface(Display* display, Window window, Visual* visual, XRenderPictFormat* window_format,
+  ScaledSurface(const RenderCalls& render, Display* display, Window window, Visual* visual,
+                XRenderPictFormat* window_format,
                 XRenderPictFormat* logical_format);
   void release();
   void wait_for_upload();
 
+  const RenderCalls& m_render;
   Display* m_display;
   Window m_window;
   Visual* m_visual;

@@ -7,13 +7,15 @@
 
 #include "gfx/canvas.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/extension_calls.h"
 
 namespace mirte::x11 {
 
 bool SharedImage::make(Visual* visual, int depth, int width, int height, bool try_shared) {
   release();
-  if (try_shared) {
-    m_image = XShmCreateImage(m_display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &m_segment,
+  const ShmCalls* shm = try_shared ? shm_calls() : nullptr;
+  if (shm) {
+    m_image = shm->create_image(m_display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &m_segment,
                               static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (m_image) {
       m_segment.shmid =
@@ -25,7 +27,7 @@ bool SharedImage::make(Visual* visual, int depth, int width, int height, bool tr
           m_segment.readOnly = True;
           // A remote server, or one that may not reach our memory, refuses the attach.
           ErrorTrap trap(m_display);
-          XShmAttach(m_display, &m_segment);
+          shm->attach(m_display, &m_segment);
           m_attached = trap.check() == 0;
         }
         // Gone with the last detach, even if we crash.
@@ -50,7 +52,7 @@ bool SharedImage::make(Visual* visual, int depth, int width, int height, bool tr
 void SharedImage::release() {
   if (!m_image) return;
   if (m_attached) {
-    XShmDetach(m_display, &m_segment);
+    shm_calls()->detach(m_display, &m_segment);  // attached: loaded
     XSync(m_display, False);
     m_attached = false;
   }
@@ -74,7 +76,7 @@ bool SharedImage::holds_our_pixels() const {
 void SharedImage::put(Drawable drawable, GC gc, const gfx::Rect& area, bool notify) {
   const auto width = static_cast<unsigned>(area.width()), height = static_cast<unsigned>(area.height());
   if (m_attached) {
-    XShmPutImage(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width, height,
+    shm_calls()->put_image(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width, height,
                  notify ? True : False);
   } else {
     XPutImage(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width, height);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gfx/canvas.h"
+#include "platform/x11/extension_calls.h"
 
 namespace mirte::x11 {
 WindowSurface::WindowSurface(Display* display, Window window, Visual* visual, int depth)
@@ -47,8 +48,9 @@ bool WindowSurface::make_image() {
   m_image_due = false;
   if (!m_shm_asked) {
     m_shm_asked = true;
-    m_shm_ok = XShmQueryExtension(m_display) != False;
-    if (m_shm_ok) m_completion_type = XShmGetEventBase(m_display) + ShmCompletion;
+    const ShmCalls* shm = shm_calls();
+    m_shm_ok = shm && shm->query_extension(m_display) != False;
+    if (m_shm_ok) m_completion_type = shm->event_base(m_display) + ShmCompletion;
   }
   if (!m_image.make(m_visual, m_depth, m_width, m_height, m_shm_ok)) {
     m_image.release();
