@@ -1,5 +1,5 @@
 # What `cmake --install` puts in place on Linux, laid out the way Debian's saver packages are: the
-# program and its dialog's module, the same program where xscreensaver looks for its programs, a saver
+# program and its modules (the dialog's, the Wayland backend's), the same program where xscreensaver looks for its programs, a saver
 # module for xsecurelock, xscreensaver's settings descriptor, desktop entries, hicolor icons and the
 # man page. Then the .deb.
 include(GNUInstallDirs)
@@ -8,16 +8,22 @@ set(mirte_linux ${CMAKE_CURRENT_SOURCE_DIR}/resources/linux)
 set(mirte_hack_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
 install(TARGETS mirte RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The settings dialog's module, in a private folder of the program's (the program finds it from its
-# own folder: src/platform/x11/CMakeLists.txt). It is loaded, never run: no execute bit, as Debian's
+# The program's modules, in a private folder of the program's (the program finds them from its own
+# folder: src/platform/linux/program_module.h). They are loaded, never run: no execute bit, as Debian's
 # own packaging leaves shared objects.
-install(TARGETS mirte_dialog_module LIBRARY DESTINATION ${MIRTE_DIALOG_MODULE_DIR}
+set(mirte_modules mirte_dialog_module)
+set(mirte_module_files ${MIRTE_MODULE_DIR}/mirte-dialog.so)
+if(MIRTE_WAYLAND)
+  list(APPEND mirte_modules mirte_wayland_module)
+  list(APPEND mirte_module_files ${MIRTE_MODULE_DIR}/mirte-wayland.so)
+endif()
+install(TARGETS ${mirte_modules} LIBRARY DESTINATION ${MIRTE_MODULE_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # A stripped install (`--strip`, and the packages) also drops the sections that only say which
 # compiler built them, as Debian's own strip step does.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(file ${CMAKE_INSTALL_BINDIR}/mirte ${MIRTE_DIALOG_MODULE_DIR}/mirte-dialog.so)
+    foreach(file ${CMAKE_INSTALL_BINDIR}/mirte ${mirte_module_files})
       execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                               \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\"
                       RESULT_VARIABLE strip_result)
@@ -49,7 +55,7 @@ install(CODE "
   set(mirte_version \"${PROJECT_VERSION}\")
   set(mirte_bindir \"${CMAKE_INSTALL_BINDIR}\")
   set(mirte_libexecdir \"${CMAKE_INSTALL_LIBEXECDIR}\")
-  set(mirte_dialog_module_dir \"${MIRTE_DIALOG_MODULE_DIR}\")
+  set(mirte_module_dir \"${MIRTE_MODULE_DIR}\")
   set(mirte_datadir \"${CMAKE_INSTALL_DATADIR}\")
   set(mirte_mandir \"${CMAKE_INSTALL_MANDIR}\")
   set(mirte_docdir \"${CMAKE_INSTALL_DATADIR}/doc/mirte\")
@@ -89,7 +95,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-vlgothic | fonts-japanese-gothic")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, xsecurelock")
 
 # cpack -G RPM: the same files; rpmbuild reads the libraries' dependencies from the program and its
-# module. The package owns its documentation folder and its module's only: the others belong to the
+# modules. The package owns its documentation folder and its modules' only: the others belong to the
 # system or to the hosts.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -104,8 +110,8 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/libexec /usr/libexec/xscreensaver /usr/libexec/xsecurelock /usr/share/xscreensaver
     /usr/share/xscreensaver/config /usr/share/applications /usr/share/applications/screensavers
     /usr/share/icons /usr/share/icons/hicolor /usr/share/man /usr/share/man/man6)
-# The system's library folder the module's folder is in (the multiarch one) is the system's too.
-get_filename_component(mirte_module_parent ${MIRTE_DIALOG_MODULE_DIR} DIRECTORY)
+# The system's library folder the modules' folder is in (the multiarch one) is the system's too.
+get_filename_component(mirte_module_parent ${MIRTE_MODULE_DIR} DIRECTORY)
 list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/${mirte_module_parent})
 # No /usr/lib/.build-id links: there is no debuginfo package for them to lead to.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed mirte inside the real saver hosts, run as an unprivileged user (xscreensaver refuses
 # to run its programs as root) on the private Xvfb of with_xvfb.sh:
-#   host_cases.sh CASE BUILD DIALOG_MODULE_DIR (the module's folder under the prefix)
+#   host_cases.sh CASE BUILD MODULE_DIR (the modules' folder under the prefix)
 . "$(dirname "$0")/../e2e/lib.sh"
 build=$(cd "$2" && pwd)
 module_dir=$3

@@ -2,7 +2,7 @@
 # Cases for what `cmake --install` and `cpack -G DEB` deliver: the installed files, the xscreensaver
 # descriptor against the program's own option checks, the desktop entries, the man page, the .deb
 # (contents, dependencies, install and purge in a scratch root).
-#   install_cases.sh CASE BUILD SOURCE DIALOG_MODULE_DIR (the module's folder under the prefix)
+#   install_cases.sh CASE BUILD SOURCE MODULE_DIR (the modules' folder under the prefix)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/lib.sh"
 build=$(cd "$2" && pwd)
@@ -13,7 +13,7 @@ module_dir=$4
 loaded_later="libXext.so.6 libXrender.so.1"
 
 # The files an install holds, one a line, sorted (expected_files.txt, with the module's folder).
-expected_files() { sed "s|@DIALOG_MODULE_DIR@|$module_dir|" "$here/expected_files.txt"; }
+expected_files() { sed "s|@MODULE_DIR@|$module_dir|" "$here/expected_files.txt"; }
 
 # Installs the build into the staging folder $stage.
 install_stage() {
@@ -139,7 +139,7 @@ case_man() {
   for text in NAME SYNOPSIS MODES "HOST FLAGS" OPTIONS "SETTINGS FILE" "EXIT STATUS" FILES ENVIRONMENT \
               --speed --count --background -window-id --root /c /p /a XSCREENSAVER_WINDOW XDG_CONFIG_HOME \
               MIRTE03.INI "$stage/libexec/xsecurelock/saver_mirte" "$stage/libexec/xscreensaver/mirte" \
-              "$stage/$module_dir/mirte-dialog.so"; do
+              "$stage/$module_dir/mirte-dialog.so" "$stage/$module_dir/mirte-wayland.so"; do
     grep -qF -- "$text" "$work/man.txt" || fail "the man page lacks '$text'"
   done
 }
@@ -166,7 +166,8 @@ case_deb() {
   echo "Depends: $depends"
   # The package names Depends lists, without versions or alternatives' bars.
   depends_on() { echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | grep -qxF "$1"; }
-  needed=$(readelf -d "$work/tree/usr/bin/mirte" "$work/tree/usr/$module_dir/mirte-dialog.so" |
+  needed=$(readelf -d "$work/tree/usr/bin/mirte" "$work/tree/usr/$module_dir/mirte-dialog.so" \
+    "$work/tree/usr/$module_dir/mirte-wayland.so" |
     sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
   [ -n "$needed" ] || fail "no shared libraries read from the program"
   for lib in $needed $loaded_later; do
@@ -294,7 +295,8 @@ case_rpm() {
   expect_eq "$(awk '$1 ~ /^l/ {print $2 " -> " $3}' "$work/rpm_modes.txt")" \
     "/usr/libexec/xscreensaver/mirte -> ../../bin/mirte" "the RPM's link"
   rpm -qp --requires "$rpm_file" >"$work/requires.txt"
-  for lib in $(readelf -d "$build/package-build/mirte" "$build/package-build/mirte-dialog.so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u) $loaded_later; do
+  for lib in $(readelf -d "$build/package-build/mirte" "$build/package-build/mirte-dialog.so" \
+      "$build/package-build/mirte-wayland.so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u) $loaded_later; do
     grep -q "^$lib()" "$work/requires.txt" || fail "the RPM does not require $lib: $(cat "$work/requires.txt")"
   done
   root=$work/root

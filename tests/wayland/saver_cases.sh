@@ -433,6 +433,24 @@ case_x11_only() {
   expect_eq "$(cat "$work/err")" "mirte: Wayland: cannot connect to the compositor no-such-compositor: No such file or directory" "message without a compositor"
 }
 
+case_without_module() {
+  # The Wayland backend is a module of its own: a program copied alone says on one line that it cannot
+  # load it, names the file it looked for, shows nothing and exits with 1; one beside a shared object
+  # that is not the module says so. The compositor keeps showing the desktop.
+  mkdir -p "$work/alone"
+  cp "$mirte" "$work/alone/mirte"
+  "$work/alone/mirte" /s 2>"$work/err"
+  expect_eq "$?" 1 "exit code without the module"
+  expect_eq "$(cat "$work/err")" "mirte: Wayland: the Wayland backend cannot be loaded: no $work/alone/mirte-wayland.so" \
+    "message without the module"
+  cp "$build/mirte-dialog.so" "$work/alone/mirte-wayland.so"
+  "$work/alone/mirte" /s 2>"$work/err"
+  expect_eq "$?" 1 "exit code beside another shared object"
+  expect_eq "$(cat "$work/err")" "mirte: Wayland: the Wayland backend cannot be loaded: $work/alone/mirte-wayland.so is not of this build" \
+    "message beside another shared object"
+  wait_until 15 "the whole desktop after the refusals" shows_desktop "$work/h.ppm" $((640 * 480))
+}
+
 case_grim_refused() {
   # A grim (first on PATH) that hangs, floods, or writes a picture the saver must not take: each
   # time the saver starts black with one line on stderr saying why, everything the fake started

@@ -346,12 +346,13 @@ case_saver_frames() {
 
 case_saver_libraries() {
   # The dialog's toolkit and fonts stay out of the saver: they come with the dialog's module, which
-  # only the dialog and the error box load. Loading them made every start wait before its first picture.
+  # only the dialog and the error box load; so does the Wayland client, with the Wayland backend's.
+  # Loading them made every start wait before its first picture.
   settings 170 15 0
   start_saver /s
   chicks_shown() { shot "$work/f.png" && [ "$(chick_pixels "$work/f.png")" -gt 200 ]; }
   wait_until 15 "chicks on the screen" chicks_shown
-  for library in mirte-dialog.so libfltk libXft libfontconfig libfreetype; do
+  for library in mirte-dialog.so libfltk libXft libfontconfig libfreetype mirte-wayland.so libwayland-client libffi; do
     ! grep -qF "$library" "/proc/$saver_pid/maps" || fail "the saver has $library mapped: $(grep -F "$library" "/proc/$saver_pid/maps" | head -3)"
   done
   xdotool key Escape

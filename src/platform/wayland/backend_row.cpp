@@ -1,6 +1,11 @@
-// The Wayland row of the backend table.
+// The Wayland row of the backend table, in the program: the backend itself comes from its module.
+#include <cstring>
+#include <string>
+
 #include "platform/backend_row.h"
-#include "platform/wayland/wayland_platform.h"
+#include "platform/linux/program_module.h"
+#include "platform/wayland/module.h"
+#include "platform/wayland/saver_lock.h"
 #include "platform/x11/session.h"
 
 namespace mirte::backend_rows {
@@ -13,7 +18,20 @@ bool saver_on_compositor(const platform::Start& start) {
 }
 
 std::unique_ptr<platform::Platform> open_wayland(const platform::Start&, platform::PlatformError& error) {
-  return wayland::WaylandPlatform::open(error);
+  std::string why;
+  using Entry = const wayland::WaylandModule* (*)();
+  const auto entry = reinterpret_cast<Entry>(
+      linux_only::program_module_entry(wayland::kWaylandModuleFile, wayland::kWaylandModuleEntry, why));
+  const wayland::WaylandModule* module = entry ? entry() : nullptr;
+  if (module && std::strcmp(module->version, MIRTE_VERSION) != 0) {
+    why = std::string(wayland::kWaylandModuleFile) + " is not of this build (" MIRTE_VERSION ")";
+    module = nullptr;
+  }
+  if (!module) {
+    error = {"Wayland", 0, "the Wayland backend cannot be loaded: " + why};
+    return nullptr;
+  }
+  return module->open(error);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "common/shown_text.h"
 #include "gfx/enlarge.h"
+#include "platform/wayland/saver_lock.h"
 
 namespace mirte::wayland {
 namespace {
@@ -24,18 +25,6 @@ namespace {
 constexpr platform::WindowHandle kSaverWindow = 1;
 // How long the window may take to close after SIGTERM or SIGINT before the process ends without it.
 constexpr std::uint32_t kSignalGraceMs = 1000;
-
-// The file a running saver keeps locked, one per compositor, in the session's private runtime folder;
-// -1 without one.
-int open_saver_lock() {
-  const char* folder = std::getenv("XDG_RUNTIME_DIR");
-  if (!folder || !*folder) return -1;
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  std::string name = display && *display ? display : "wayland-0";
-  std::replace(name.begin(), name.end(), '/', '_');  // WAYLAND_DISPLAY may be a path
-  return ::open((std::string(folder) + "/mirte-" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC,
-                0600);
-}
 
 }  // namespace
 
@@ -246,14 +235,6 @@ gfx::Rect WaylandPlatform::screen_rect() {
 std::uint32_t WaylandPlatform::tick_count() {
   const auto elapsed = std::chrono::steady_clock::now() - m_start;
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
-
-bool saver_lock_held() {
-  const int fd = open_saver_lock();
-  if (fd < 0) return false;
-  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  close(fd);  // also lets go of the lock if we took it
-  return held;
 }
 
 // A compositor shows no client another client's windows: a running saver is known by the lock it holds.

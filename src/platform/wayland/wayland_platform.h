@@ -22,10 +22,6 @@
 
 namespace mirte::wayland {
 
-// True when a saver runs on the compositor that WAYLAND_DISPLAY names (wayland-0 when it is unset): it
-// keeps a lock file in XDG_RUNTIME_DIR locked, so this needs no connection to the compositor.
-bool saver_lock_held();
-
 class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
  public:
   // Connects to the compositor named by WAYLAND_DISPLAY; on failure returns nullptr and fills `error`.

@@ -14,8 +14,7 @@
 namespace mirte::x11 {
 
 // The module, loaded on the first call and kept; null when it cannot be had, with the reason in `why`.
-// It is looked for beside the program (a build folder), then where the install puts it, found from
-// the program's own folder so that any install prefix works.
+// It is looked for where the program's modules are (platform/linux/program_module.h).
 const DialogModule* dialog_module(std::string& why);
 
 // The settings dialog from the module; without it, one line on stderr and exit code 1.
