@@ -38,8 +38,8 @@ void* program_module_entry(const char* file_name, const char* entry_name, std::s
       return nullptr;
     }
     if (void* entry = dlsym(handle, entry_name)) return entry;
+    // Left loaded all the same: what its initialisation made may still be referred to.
     why = file + " is not of this build";
-    dlclose(handle);
     return nullptr;
   }
   return nullptr;

@@ -10,7 +10,7 @@
 namespace mirte::linux_only {
 
 // Loads the module `file_name` and returns its symbol `entry_name`; null with the reason in `why` (no
-// such file, one that does not load, one without that symbol). A module that loads stays loaded.
+// such file, one that does not load, one without that symbol). A file that loads stays loaded.
 void* program_module_entry(const char* file_name, const char* entry_name, std::string& why);
 
 }  // namespace mirte::linux_only
