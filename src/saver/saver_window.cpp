@@ -32,8 +32,15 @@ void SaverWindow::create(settings::SettingsStore& store) {
 
   // Black from the start: a surface is handed out black.
   take_surface();
-  m_scene.emplace(m_background, flock_size(read.count), scene_width(), scene_height(), scene_scale(),
-                  std::move(desktop), m_random);
+  m_scene.reset();
+  m_scene_due = SceneDue{flock_size(read.count), std::move(desktop)};
+}
+
+void SaverWindow::make_scene() {
+  if (!m_scene_due) return;
+  m_scene.emplace(m_background, m_scene_due->count, scene_width(), scene_height(), scene_scale(),
+                  std::move(m_scene_due->desktop), m_random);
+  m_scene_due.reset();
 }
 
 // A scaled sky or black is composed at its logical size where the display enlarges it (the same pixels
@@ -65,6 +72,7 @@ void SaverWindow::destroy() {
     m_cursor_hidden = false;
   }
   if (m_scene) m_scene->release_desktop();
+  m_scene_due.reset();  // a saver closed before its first frame
 }
 
 void SaverWindow::pointer_moved(std::int32_t x, std::int32_t y) {
@@ -141,6 +149,7 @@ void SaverWindow::count_frame() {
 }
 
 std::optional<std::uint32_t> SaverWindow::tick(std::uint32_t now) {
+  make_scene();
   if (!m_scene) return std::nullopt;  // nothing to show before creation
   if (m_frame_period <= 0) {
     show_frame();

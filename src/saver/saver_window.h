@@ -38,8 +38,11 @@ class SaverWindow : public platform::WindowLogic {
   void set_scale_option(std::int32_t scale) { m_scale_option = scale; }
 
   // Creation, before the window shows: size, hidden cursor, settings, the desktop picture when it is the
-  // background, the frame, then the scene. The first tick() shows the first frame.
+  // background, and the frame. The first tick() makes the scene and shows the first frame: the star sky
+  // is scattered while the display paints the shown window black.
   void create(settings::SettingsStore& store);
+  // The scene for the created window, made now if the first tick() has not made it yet.
+  void make_scene();
   // Shows the cursor again (once, and only if creation hid it) and releases the desktop picture.
   void destroy();
 
@@ -69,7 +72,7 @@ class SaverWindow : public platform::WindowLogic {
   // The frame last composed, in the window's surface: the window shows it once presented (enlarged, where
   // the display enlarges it).
   gfx::ConstView frame() const { return m_surface ? gfx::ConstView(m_surface->pixels()) : gfx::ConstView(); }
-  // Only after create().
+  // Only after make_scene() or a tick().
   const Scene& scene() const { return *m_scene; }
   Scene& scene() { return *m_scene; }
 
@@ -96,6 +99,12 @@ class SaverWindow : public platform::WindowLogic {
   bool m_enlarged = false;                 // the surface holds the logical frame, which the display enlarges
   Random& m_random;
   std::optional<Scene> m_scene;
+  // What the scene is made of once the window shows; set by create().
+  struct SceneDue {
+    std::int32_t count = 0;
+    gfx::Bitmap desktop;
+  };
+  std::optional<SceneDue> m_scene_due;
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
   std::int32_t m_scale = 1;

@@ -44,7 +44,10 @@ struct Saver {
                                      form.get(), error);
     form->set_window(window);
   }
-  void create() { form->create(store); }
+  void create() {
+    form->create(store);
+    form->make_scene();  // as the first tick does, so tests can look at it first
+  }
   void tick() { run_frame(platform, *form); }
   void resize(std::int32_t w, std::int32_t h) {
     form->on_event({platform::EventType::resize, window, w, h, 0});
