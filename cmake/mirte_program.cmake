@@ -8,6 +8,29 @@
 # A program: its main, the portable start-up and a backend table of the given rows, in the order they
 # are tried (the first that serves a start and opens wins), linked with the backends that define them.
 
+#   mirte_module(TARGET FILE file-name SOURCES sources... LIBRARIES static libraries...)
+# One of the program's modules (platform/linux/program_module.h): a shared object FILE-NAME.so beside the
+# program in the build folder, exporting only its entry. The static libraries it is made of are
+# compiled as position-independent code without semantic interposition (the compiler optimises them
+# as it would for the program alone, which links them too), and --exclude-libs keeps their symbols
+# inside, so the module never binds to the program's copies of them, nor they to its.
+
+function(mirte_module target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FILE" "SOURCES;LIBRARIES")
+  foreach(library IN LISTS arg_LIBRARIES)
+    set_property(TARGET ${library} PROPERTY POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(${library} PRIVATE -fno-semantic-interposition)
+  endforeach()
+  add_library(${target} MODULE ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE ${arg_LIBRARIES})
+  target_compile_definitions(${target} PRIVATE MIRTE_VERSION="${PROJECT_VERSION}")
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${arg_FILE} PREFIX "" SUFFIX .so
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+
 function(mirte_backend library)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ROWS")
   if(NOT arg_ROWS)

@@ -201,33 +201,30 @@ case_present_enlarged_without_render() {
   check_enlarged_frame 0
 }
 
+# Shows a star sky's first picture at scale $2 on the $1 screen through the probe, and checks that it
+# was sent apart and that the screen holds the frame the scene composes, pixel for pixel.
+check_first_picture() {
+  start_probe --first-picture "$2" --expect "$work/expected.ppm"
+  grep -q "ready $1 first_picture scale=$2 taken=1" "$work/probe.out" ||
+    fail "first picture not sent apart: $(cat "$work/probe.out")"
+  convert "$work/expected.ppm" "$work/expected.png"
+  shot "$work/first.png"
+  expect_eq "$(differing "$work/first.png" "$work/expected.png")" 0 "pixels unlike the first frame at scale $2"
+  xdotool key a
+  wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+}
+
 case_first_picture() {
   # The first frame sent apart, as its stars and chicks over the window's black, is the frame the scene
   # composes: at scale 1, and at 2 and 3 where each star is a block (at 3 the last column's cut by the edge).
   local scale
-  for scale in 1 2 3; do
-    start_probe --first-picture "$scale" --expect "$work/expected.ppm"
-    grep -q "ready 640x480 first_picture scale=$scale taken=1" "$work/probe.out" ||
-      fail "first picture not sent apart: $(cat "$work/probe.out")"
-    convert "$work/expected.ppm" "$work/expected.png"
-    shot "$work/first.png"
-    expect_eq "$(differing "$work/first.png" "$work/expected.png")" 0 "pixels unlike the first frame at scale $scale"
-    xdotool key a
-    wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
-  done
+  for scale in 1 2 3; do check_first_picture 640x480 "$scale"; done
 }
 
 case_first_picture_in_bands() {
   # (Registered at 1920x1080.) About 18,000 lit pixels go out in three bands of requests laid out apart,
   # the last one shorter, rows cut between bands: the screen still holds the frame the scene composes.
-  start_probe --first-picture 1 --expect "$work/expected.ppm"
-  grep -q "ready 1920x1080 first_picture scale=1 taken=1" "$work/probe.out" ||
-    fail "first picture not sent apart: $(cat "$work/probe.out")"
-  convert "$work/expected.ppm" "$work/expected.png"
-  shot "$work/first.png"
-  expect_eq "$(differing "$work/first.png" "$work/expected.png")" 0 "pixels unlike the first frame"
-  xdotool key a
-  wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
+  check_first_picture 1920x1080 1
 }
 
 case_grab_button() {
