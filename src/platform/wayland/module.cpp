@@ -12,7 +12,8 @@ std::unique_ptr<mirte::platform::Platform> open_platform(mirte::platform::Platfo
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const mirte::wayland::WaylandModule* mirte_wayland_module() {
+extern "C" __attribute__((visibility("default"))) const mirte::wayland::WaylandModule*
+mirte_wayland_module() {
   static const mirte::wayland::WaylandModule module{.version = MIRTE_VERSION, .open = &open_platform};
   return &module;
 }

@@ -11,7 +11,8 @@ namespace {
 
 const DialogModule* load_module(std::string& why) {
   using Entry = const DialogModule* (*)();
-  const auto entry = reinterpret_cast<Entry>(linux_only::program_module_entry(kDialogModuleFile, kDialogModuleEntry, why));
+  const auto entry =
+      reinterpret_cast<Entry>(linux_only::program_module_entry(kDialogModuleFile, kDialogModuleEntry, why));
   if (!entry) return nullptr;
   const DialogModule* module = entry();
   if (!module || std::strcmp(module->version, MIRTE_VERSION) != 0) {

@@ -27,14 +27,15 @@ std::optional<Calls> load_calls(const char* library_name, Load load) {
 }  // namespace
 
 const ShmCalls* shm_calls() {
-  static const std::optional<ShmCalls> calls = load_calls<ShmCalls>("libXext.so.6", [](ShmCalls& c, auto find) {
-    find(c.query_extension, "XShmQueryExtension");
-    find(c.event_base, "XShmGetEventBase");
-    find(c.create_image, "XShmCreateImage");
-    find(c.attach, "XShmAttach");
-    find(c.detach, "XShmDetach");
-    find(c.put_image, "XShmPutImage");
-  });
+  static const std::optional<ShmCalls> calls =
+      load_calls<ShmCalls>("libXext.so.6", [](ShmCalls& c, auto find) {
+        find(c.query_extension, "XShmQueryExtension");
+        find(c.event_base, "XShmGetEventBase");
+        find(c.create_image, "XShmCreateImage");
+        find(c.attach, "XShmAttach");
+        find(c.detach, "XShmDetach");
+        find(c.put_image, "XShmPutImage");
+      });
   return calls ? &*calls : nullptr;
 }
 

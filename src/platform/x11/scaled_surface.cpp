@@ -153,8 +153,8 @@ void ScaledSurface::present(std::span<const gfx::Rect> changed) {
     const gfx::Rect shown = gfx::intersect(gfx::scale_rect(gfx::intersect(r, logical), m_scale), window);
     if (shown.empty()) continue;
     m_render.composite(m_display, PictOpSrc, m_logical_picture, None, m_window_picture, shown.left, shown.top,
-                     0, 0, shown.left, shown.top, static_cast<unsigned>(shown.width()),
-                     static_cast<unsigned>(shown.height()));
+                       0, 0, shown.left, shown.top, static_cast<unsigned>(shown.width()),
+                       static_cast<unsigned>(shown.height()));
   }
   XFlush(m_display);
 }

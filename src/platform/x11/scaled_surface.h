@@ -37,8 +37,7 @@ class ScaledSurface final : public platform::Surface {
 
  private:
   ScaledSurface(const RenderCalls& render, Display* display, Window window, Visual* visual,
-                XRenderPictFormat* window_format,
-                XRenderPictFormat* logical_format);
+                XRenderPictFormat* window_format, XRenderPictFormat* logical_format);
   void release();
   void wait_for_upload();
 

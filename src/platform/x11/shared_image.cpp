@@ -16,7 +16,7 @@ bool SharedImage::make(Visual* visual, int depth, int width, int height, bool tr
   const ShmCalls* shm = try_shared ? shm_calls() : nullptr;
   if (shm) {
     m_image = shm->create_image(m_display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &m_segment,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height));
+                                static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (m_image) {
       m_segment.shmid =
           shmget(IPC_PRIVATE, static_cast<size_t>(m_image->bytes_per_line) * height, IPC_CREAT | 0600);
@@ -76,8 +76,8 @@ bool SharedImage::holds_our_pixels() const {
 void SharedImage::put(Drawable drawable, GC gc, const gfx::Rect& area, bool notify) {
   const auto width = static_cast<unsigned>(area.width()), height = static_cast<unsigned>(area.height());
   if (m_attached) {
-    shm_calls()->put_image(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width, height,
-                 notify ? True : False);
+    shm_calls()->put_image(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width,
+                           height, notify ? True : False);
   } else {
     XPutImage(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width, height);
   }
