@@ -1,5 +1,4 @@
 // The Wayland row of the backend table, in the program: the backend itself comes from its module.
-#include <cstring>
 #include <string>
 
 #include "platform/backend_row.h"
@@ -19,14 +18,8 @@ bool saver_on_compositor(const platform::Start& start) {
 
 std::unique_ptr<platform::Platform> open_wayland(const platform::Start&, platform::PlatformError& error) {
   std::string why;
-  using Entry = const wayland::WaylandModule* (*)();
-  const auto entry = reinterpret_cast<Entry>(
-      linux_only::program_module_entry(wayland::kWaylandModuleFile, wayland::kWaylandModuleEntry, why));
-  const wayland::WaylandModule* module = entry ? entry() : nullptr;
-  if (module && std::strcmp(module->version, MIRTE_VERSION) != 0) {
-    why = std::string(wayland::kWaylandModuleFile) + " is not of this build (" MIRTE_VERSION ")";
-    module = nullptr;
-  }
+  const auto* module = linux_only::load_program_module<wayland::WaylandModule>(
+      wayland::kWaylandModuleFile, wayland::kWaylandModuleEntry, MIRTE_VERSION, why);
   if (!module) {
     error = {"Wayland", 0, "the Wayland backend cannot be loaded: " + why};
     return nullptr;

@@ -1,32 +1,17 @@
 #include "platform/x11/dialog_loader.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "common/shown_text.h"
 #include "platform/linux/program_module.h"
 
 namespace mirte::x11 {
-namespace {
-
-const DialogModule* load_module(std::string& why) {
-  using Entry = const DialogModule* (*)();
-  const auto entry =
-      reinterpret_cast<Entry>(linux_only::program_module_entry(kDialogModuleFile, kDialogModuleEntry, why));
-  if (!entry) return nullptr;
-  const DialogModule* module = entry();
-  if (!module || std::strcmp(module->version, MIRTE_VERSION) != 0) {
-    why = std::string(kDialogModuleFile) + " is not of this build (" MIRTE_VERSION ")";
-    return nullptr;
-  }
-  return module;  // kept loaded: its toolkit keeps state for the rest of the process
-}
-
-}  // namespace
 
 const DialogModule* dialog_module(std::string& why) {
   static std::string failure;
-  static const DialogModule* const module = load_module(failure);
+  // Kept loaded: its toolkit keeps state for the rest of the process.
+  static const DialogModule* const module = linux_only::load_program_module<DialogModule>(
+      kDialogModuleFile, kDialogModuleEntry, MIRTE_VERSION, failure);
   why = failure;
   return module;
 }
