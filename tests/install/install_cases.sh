@@ -21,6 +21,18 @@ install_stage() {
   cmake --install "$build" --prefix "$stage" >"$work/install.log" 2>&1 || fail "cmake --install: $(cat "$work/install.log")"
 }
 
+# Makes the packages of generator $2 from build folder $1 into $work/pack. CPack first runs make's
+# `preinstall` in that folder; on failure its output is shown too.
+make_packages() {
+  (cd "$1" && cpack -G "$2" -B "$work/pack" >"$work/cpack.log" 2>&1) && return
+  local log
+  for log in $(find "$work/pack" -name PreinstallOutput.log 2>/dev/null); do
+    echo "--- $log (last 30 lines)"
+    tail -30 "$log"
+  done
+  fail "cpack: $(cat "$work/cpack.log")"
+}
+
 # Files and links under $1, one a line, relative, sorted; a link shows its target.
 listing() { (cd "$1" && find . \( -type l -printf '%P -> %l\n' \) -o \( -type f -printf '%P\n' \) | LC_ALL=C sort); }
 
@@ -149,7 +161,7 @@ case_deb() {
   # on the packages of exactly the libraries the program links.
   version=$("$build/mirte" --version | cut -d' ' -f2)
   arch=$(dpkg --print-architecture)
-  (cd "$build" && cpack -G DEB -B "$work/pack" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+  make_packages "$build" DEB
   deb=$work/pack/mirte_${version}_${arch}.deb
   [ -f "$deb" ] || fail "no $deb: $(ls "$work/pack")"
   expect_eq "$(dpkg-deb -f "$deb" Package)" mirte "Package"
@@ -244,10 +256,11 @@ case_fonts() {
 
 case_package_build() {
   # The build the packages are made from: the `package` preset's settings, in a folder of the test
-  # build.
+  # build. All of it, as CPack's `preinstall` would build it: so the package cases find nothing left
+  # to build there.
   (cd "$source_dir" && cmake --preset package -B "$build/package-build") >"$work/configure.log" 2>&1 ||
     fail "configure: $(tail -30 "$work/configure.log")"
-  cmake --build "$build/package-build" --target mirte -j2 >"$work/build.log" 2>&1 ||
+  cmake --build "$build/package-build" -j2 >"$work/build.log" 2>&1 ||
     fail "build: $(tail -30 "$work/build.log")"
 }
 
@@ -256,7 +269,7 @@ case_lintian() {
   # all (no error, warning, information or pedantic tag). Root's test runs it as nobody: lintian
   # asks not to run as root.
   command -v lintian >/dev/null || { echo "SKIP: lintian is not installed"; exit 77; }
-  (cd "$build/package-build" && cpack -G DEB -B "$work/pack" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+  make_packages "$build/package-build" DEB
   deb=$(echo "$work"/pack/mirte_*.deb)
   [ -f "$deb" ] || fail "no .deb: $(ls "$work/pack")"
   chmod 755 "$work" "$work/pack"
@@ -278,7 +291,7 @@ case_rpm() {
   # for every library the program and its module link; it installs and erases with rpm in a scratch root.
   command -v rpmbuild >/dev/null || { echo "SKIP: rpmbuild is not installed"; exit 77; }
   version=$("$build/mirte" --version | cut -d' ' -f2)
-  (cd "$build/package-build" && cpack -G RPM -B "$work/pack" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+  make_packages "$build/package-build" RPM
   rpm_file=$work/pack/mirte-$version-1.$(uname -m).rpm
   [ -f "$rpm_file" ] || fail "no $rpm_file: $(ls "$work/pack")"
   expect_eq "$(rpm -qp --qf '%{NAME} %{VERSION} %{LICENSE}' "$rpm_file")" "mirte $version MIT" "name, version, licence"
