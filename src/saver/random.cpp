@@ -17,10 +17,6 @@ std::uint64_t split_mix(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) {
-  return (x << k) | (x >> (64 - k));
-}
-
 }  // namespace
 
 Random::Random(SeedSource source) : m_source(std::move(source)) {
@@ -45,37 +41,8 @@ void Random::randomize() {
   seed(m_source ? m_source() : 0);
 }
 
-void Random::seed(std::uint64_t value) {
+void RandomSequence::seed(std::uint64_t value) {
   for (auto& word : m_state) word = split_mix(value);
-}
-
-// xoshiro256**: small, fast and of good quality.
-std::uint64_t Random::next_bits() {
-  const std::uint64_t result = rotl(m_state[1] * 5, 7) * 9;
-  const std::uint64_t t = m_state[1] << 17;
-  m_state[2] ^= m_state[0];
-  m_state[3] ^= m_state[1];
-  m_state[1] ^= m_state[2];
-  m_state[0] ^= m_state[3];
-  m_state[2] ^= t;
-  m_state[3] = rotl(m_state[3], 45);
-  return result;
-}
-
-std::int32_t Random::next(std::int32_t n) {
-  if (n <= 0) return 0;
-  // Lemire's multiply-and-reject: uniform over 0 .. n - 1.
-  const auto range = static_cast<std::uint32_t>(n);
-  std::uint64_t m = (next_bits() >> 32) * range;
-  if (static_cast<std::uint32_t>(m) < range) {
-    const std::uint32_t threshold = (0u - range) % range;
-    while (static_cast<std::uint32_t>(m) < threshold) m = (next_bits() >> 32) * range;
-  }
-  return static_cast<std::int32_t>(m >> 32);
-}
-
-double Random::real() {
-  return static_cast<double>(next_bits() >> 11) * 0x1.0p-53;
 }
 
 std::int32_t trunc_to_int(double value) {

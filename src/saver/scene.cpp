@@ -58,14 +58,14 @@ void Scene::set_size(std::int32_t width, std::int32_t height, std::int32_t scale
 
 void Scene::scatter_sky(Random& random) {
   if (m_background != Background::star_sky) return;
-  m_field = scatter_star_sky(m_width, m_height, random);
+  m_field = StarField(m_width, m_height, random);
   m_stars = StarIndex();
 }
 
 void Scene::index_sky() {
   if (m_field.empty()) return;
-  m_stars = index_stars(m_field, m_width, m_height);
-  m_field = std::vector<Star>();
+  m_stars = index_stars(m_field);
+  m_field = StarField();
 #ifdef __GLIBC__
   // The index is worked out in megabytes freed at once. After a first picture's buffers, glibc takes
   // buffers of that size from its heap, which keeps them when freed: give them back now, before the
@@ -206,7 +206,7 @@ bool Scene::first_picture(gfx::SparsePicture& out) {
   for (std::int32_t i = 1; i <= m_count; ++i) move_chick(m_flock[i], m_width, m_height);
   if (m_background == Background::star_sky) {
     m_view_left = m_scroll;
-    out.lit = lit_field(m_field, m_width, m_height);
+    out.lit = lit_field(m_field);
     ++m_scroll;
     if (m_scroll > m_width) m_scroll = 0;
   }

@@ -116,7 +116,7 @@ class Scene {
   Flock m_flock;
   // The star sky is kept as its lit pixels: a 2W x H panorama would be 63 MiB at 3840 x 2160.
   StarIndex m_stars;
-  std::vector<Star> m_field;  // scattered and not yet indexed; empty once m_stars holds it
+  StarField m_field;  // scattered and not yet indexed; empty once m_stars holds it
   std::int32_t m_scroll = 0;
   std::int32_t m_view_left = 0;
   // The frames composed since creation or the last resize, newest first, at most kRememberedFrames: where

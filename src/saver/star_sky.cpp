@@ -13,14 +13,9 @@ std::int32_t star_unit(std::int32_t width) {
 
 namespace {
 
-// Any colour but pure white, each with the same chance.
-gfx::Pixel random_colour(Random& random) {
-  return gfx::from_bgr(static_cast<std::uint32_t>(random.next(0xFFFFFF)));
-}
-
-}  // namespace
-
-std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random& random) {
+// Calls item(star) for each item of the field of a W x H screen, in drawing order, drawing from `numbers`.
+template <class Item>
+void draw_stars(std::int32_t width, std::int32_t height, RandomSequence& numbers, Item&& item) {
   const std::int32_t c = star_unit(width);
   struct Pass {
     std::int32_t count;
@@ -34,19 +29,59 @@ std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random&
       {c, StarShape::block, kStarWhite},        {c, StarShape::block, kRandom},
       {10, StarShape::sparkle, kStarGrey},
   };
-  std::vector<Star> stars;
-  stars.reserve(static_cast<std::size_t>(51 * static_cast<std::int64_t>(c) + 10));
   std::int32_t number = 0;
   for (const Pass& pass : passes) {
     ++number;
     for (std::int32_t i = 0; i < pass.count; ++i) {
       Star star{number, pass.shape, 0, 0, pass.colour};
-      star.x = random.next(width);
-      star.y = random.next(height);
-      if (pass.colour == kRandom) star.colour = random_colour(random);
-      stars.push_back(star);
+      star.x = numbers.next(width);
+      star.y = numbers.next(height);
+      // Any colour but pure white, each with the same chance.
+      if (pass.colour == kRandom) star.colour = gfx::from_bgr(static_cast<std::uint32_t>(numbers.next(0xFFFFFF)));
+      item(star);
     }
   }
+}
+
+std::size_t star_count(std::int32_t width) {
+  return static_cast<std::size_t>(42 * static_cast<std::int64_t>(star_unit(width)) + 10);
+}
+
+// The items of a list, or of a field drawn again, for the work below: each(item) calls item(star) in
+// drawing order.
+auto each_of(const std::vector<Star>& stars) {
+  return [&stars](auto&& item) {
+    for (const Star& star : stars) item(star);
+  };
+}
+auto each_of(const StarField& field) {
+  return [&field](auto&& item) {
+    RandomSequence numbers = field.start();
+    draw_stars(field.width(), field.height(), numbers, item);
+  };
+}
+
+}  // namespace
+
+std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random& random) {
+  std::vector<Star> stars;
+  stars.reserve(star_count(width));
+  draw_stars(width, height, random.sequence(), [&](const Star& star) { stars.push_back(star); });
+  return stars;
+}
+
+StarField::StarField(std::int32_t width, std::int32_t height, Random& random)
+    : m_width(width), m_height(height), m_scattered(true) {
+  random.randomize();
+  m_start = random.sequence();
+  draw_stars(width, height, random.sequence(), [](const Star&) {});
+}
+
+std::vector<Star> StarField::stars() const {
+  std::vector<Star> stars;
+  if (empty()) return stars;
+  stars.reserve(star_count(m_width));
+  each_of(*this)([&](const Star& star) { stars.push_back(star); });
   return stars;
 }
 
@@ -78,46 +113,36 @@ void star_pixels(const Star& star, Put&& put) {
 // The pixels `stars` paint in columns 0 .. right - 1 of rows 0 .. height - 1, by row, each row in painting
 // order: row y is row_start[y] .. row_start[y + 1] - 1. Counted first, then laid out, so that no list of
 // them in painting order is kept beside it.
-template <class Lit>
-std::vector<Lit> painted_by_row(const std::vector<Star>& stars, std::int32_t right, std::int32_t height,
+template <class Lit, class EachStar>
+std::vector<Lit> painted_by_row(const EachStar& each_star, std::int32_t right, std::int32_t height,
                                 std::vector<std::uint32_t>& row_start) {
   const auto inside = [&](std::int32_t x, std::int32_t y) { return x >= 0 && x < right && y >= 0 && y < height; };
   row_start.assign(static_cast<std::size_t>(height) + 1, 0);
-  for (const Star& star : stars) {
+  each_star([&](const Star& star) {
     star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel) {
       if (inside(x, y)) ++row_start[static_cast<std::size_t>(y) + 1];
     });
-  }
+  });
   for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) row_start[y + 1] += row_start[y];
   std::vector<Lit> by_row(row_start.back());
   std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
-  for (const Star& star : stars) {
+  each_star([&](const Star& star) {
     star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
       if (inside(x, y)) by_row[next[static_cast<std::size_t>(y)]++] = {x, y, colour};
     });
-  }
+  });
   return by_row;
 }
 
-}  // namespace
-
-std::vector<Star> scatter_star_sky(std::int32_t width, std::int32_t height, Random& random) {
-  random.randomize();
-  return scatter_stars(width, height, random);
-}
-
-StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random) {
-  return index_stars(scatter_star_sky(width, height, random), width, height);
-}
-
-std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, std::int32_t width,
-                                               std::int32_t height) {
+// lit_field, of the items each_star gives.
+template <class EachStar>
+std::vector<gfx::SparsePicture::Lit> lit_pixels(const EachStar& each_star, std::int32_t width, std::int32_t height) {
   using Lit = gfx::SparsePicture::Lit;
   const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
   // Rows are dealt with one at a time, so that what marks a row's places stays in the cache; a mark for
   // every place of the field would be a megabyte at 3840 x 2160, met at random.
   std::vector<std::uint32_t> row_start;
-  std::vector<Lit> by_row = painted_by_row<Lit>(stars, w, h, row_start);
+  std::vector<Lit> by_row = painted_by_row<Lit>(each_star, w, h, row_start);
   // Backwards through each row's painting: the first write met at a place is the one that stays there, and
   // is marked in its colour's spare top byte. Then forwards, the marked ones move up to the row's place in
   // the result, which the list itself becomes (a second list would be as many new pages to fault in).
@@ -144,13 +169,15 @@ std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, s
   return by_row;
 }
 
-StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height) {
+// index_stars, of the items each_star gives.
+template <class EachStar>
+StarIndex panorama_index(const EachStar& each_star, std::int32_t width, std::int32_t height) {
   const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
 
   // The pixels painted into columns 0 .. W of the 2W-wide panorama, by row, in painting order. Those
   // beyond column W are all written over by the squeeze below, those outside the panorama are dropped.
   std::vector<std::uint32_t> row_start;
-  std::vector<StarIndex::Lit> by_row = painted_by_row<StarIndex::Lit>(stars, std::min(w + 1, 2 * w), h, row_start);
+  std::vector<StarIndex::Lit> by_row = painted_by_row<StarIndex::Lit>(each_star, std::min(w + 1, 2 * w), h, row_start);
 
   // Where the squeeze of W columns into W + 1 .. 2W - 1 puts each field column (-1: the column it drops).
   std::vector<std::int32_t> squeezed_to(static_cast<std::size_t>(w), -1);
@@ -176,6 +203,32 @@ StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::i
     }
   }
   return StarIndex(h, panorama);
+}
+
+}  // namespace
+
+std::vector<Star> scatter_star_sky(std::int32_t width, std::int32_t height, Random& random) {
+  random.randomize();
+  return scatter_stars(width, height, random);
+}
+
+StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random) {
+  return index_stars(StarField(width, height, random));
+}
+
+std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, std::int32_t width,
+                                               std::int32_t height) {
+  return lit_pixels(each_of(stars), width, height);
+}
+std::vector<gfx::SparsePicture::Lit> lit_field(const StarField& field) {
+  return lit_pixels(each_of(field), field.width(), field.height());
+}
+
+StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height) {
+  return panorama_index(each_of(stars), width, height);
+}
+StarIndex index_stars(const StarField& field) {
+  return panorama_index(each_of(field), field.width(), field.height());
 }
 
 }  // namespace mirte::saver

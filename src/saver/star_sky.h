@@ -34,10 +34,35 @@ std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random&
 
 // The star sky's field: re-seeds `random` and scatters the stars of a W x H screen.
 std::vector<Star> scatter_star_sky(std::int32_t width, std::int32_t height, Random& random);
+
+// A star sky's field kept as where its random numbers start: each pass over it draws its items again,
+// which costs less than reading them back, and the megabyte of items at 3840 x 2160 is never written.
+class StarField {
+ public:
+  StarField() = default;  // no field
+  // Re-seeds `random` and scatters the stars of a W x H screen, as scatter_star_sky does: the items are
+  // the ones it returns, and `random` goes on from where it leaves it.
+  StarField(std::int32_t width, std::int32_t height, Random& random);
+
+  bool empty() const { return !m_scattered; }
+  std::int32_t width() const { return m_width; }
+  std::int32_t height() const { return m_height; }
+  // The numbers its items are drawn from.
+  const RandomSequence& start() const { return m_start; }
+  // The items, as scatter_star_sky returns them.
+  std::vector<Star> stars() const;
+
+ private:
+  std::int32_t m_width = 0, m_height = 0;
+  RandomSequence m_start;  // the numbers the items are drawn from
+  bool m_scattered = false;
+};
+
 // The lit pixels `stars`, painted in order, leave on a black W x H screen: each place once, in the colour
 // painted there last, row after row. This is the panorama's first view, worked out without sorting anything.
 std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, std::int32_t width,
                                                std::int32_t height);
+std::vector<gfx::SparsePicture::Lit> lit_field(const StarField& field);
 
 // The lit pixels of the star panorama, 2W x H: re-seeds `random`, scatters the star field, and works out
 // what painting it into columns 0 .. W - 1 and squeezing that into columns W + 1 .. 2W - 1 would light
@@ -45,5 +70,6 @@ std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, s
 StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random);
 // The lit pixels of the panorama of W x H that `stars`, painted in order, give.
 StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height);
+StarIndex index_stars(const StarField& field);
 
 }  // namespace mirte::saver

@@ -261,6 +261,36 @@ TEST(StarSky, LitFieldIsTheFieldPaintedOnBlack) {
   }
 }
 
+// The scene keeps its field as where the field's numbers start, and draws the items again for each use:
+// they must be the items scatter_star_sky returns, give the same lit pixels and index, and leave the
+// generator where it leaves it (the flock draws from it next).
+TEST(StarSky, AFieldKeptAsItsNumbersDrawsTheSameItems) {
+  using Item = std::tuple<std::int32_t, StarShape, std::int32_t, std::int32_t, gfx::Pixel>;
+  const auto items = [](const std::vector<Star>& stars) {
+    std::vector<Item> out;
+    for (const Star& s : stars) out.emplace_back(s.pass, s.shape, s.x, s.y, s.colour);
+    return out;
+  };
+  const auto lit = [](const std::vector<gfx::SparsePicture::Lit>& pixels) {
+    Pixels out;
+    for (const gfx::SparsePicture::Lit& p : pixels) out.emplace_back(p.x, p.y, p.colour);
+    return out;
+  };
+  EXPECT_TRUE(StarField().empty());
+  for (const auto& [w, h] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{99, 30}, std::pair{203, 101},
+                             std::pair{1920, 1080}}) {
+    Random a = Random::fixed(9), b = Random::fixed(9);
+    const StarField field(w, h, a);
+    const std::vector<Star> stars = scatter_star_sky(w, h, b);
+    ASSERT_FALSE(field.empty());
+    EXPECT_EQ(items(field.stars()), items(stars)) << w << " x " << h;
+    EXPECT_EQ(items(field.stars()), items(stars)) << "drawn again, " << w << " x " << h;
+    EXPECT_EQ(a.next(1 << 30), b.next(1 << 30)) << w << " x " << h;
+    EXPECT_EQ(lit(lit_field(field)), lit(lit_field(stars, w, h))) << w << " x " << h;
+    EXPECT_EQ(pixels_of(index_stars(field)), pixels_of(index_stars(stars, w, h))) << w << " x " << h;
+  }
+}
+
 // Drawing a view and moving it, as the tick does, give what a copy of that view of the panorama gives: at
 // every offset 0 .. W, across the jump from W back to 0, and for a jump anywhere. The runs a move lists
 // hold every pixel it changed, and no more than the stars of both views.
