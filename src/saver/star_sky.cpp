@@ -61,32 +61,6 @@ auto each_of(const StarField& field) {
   };
 }
 
-}  // namespace
-
-std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random& random) {
-  std::vector<Star> stars;
-  stars.reserve(star_count(width));
-  draw_stars(width, height, random.sequence(), [&](const Star& star) { stars.push_back(star); });
-  return stars;
-}
-
-StarField::StarField(std::int32_t width, std::int32_t height, Random& random)
-    : m_width(width), m_height(height), m_scattered(true) {
-  random.randomize();
-  m_start = random.sequence();
-  draw_stars(width, height, random.sequence(), [](const Star&) {});
-}
-
-std::vector<Star> StarField::stars() const {
-  std::vector<Star> stars;
-  if (empty()) return stars;
-  stars.reserve(star_count(m_width));
-  each_of(*this)([&](const Star& star) { stars.push_back(star); });
-  return stars;
-}
-
-namespace {
-
 // Calls put(x, y, colour) for every pixel of one item, in the order they are painted.
 template <class Put>
 void star_pixels(const Star& star, Put&& put) {
@@ -110,38 +84,71 @@ void star_pixels(const Star& star, Put&& put) {
   }
 }
 
-// The pixels `stars` paint in columns 0 .. right - 1 of rows 0 .. height - 1, by row, each row in painting
-// order: row y is row_start[y] .. row_start[y + 1] - 1. Counted first, then laid out, so that no list of
-// them in painting order is kept beside it.
-template <class Lit, class EachStar>
-std::vector<Lit> painted_by_row(const EachStar& each_star, std::int32_t right, std::int32_t height,
-                                std::vector<std::uint32_t>& row_start) {
-  const auto inside = [&](std::int32_t x, std::int32_t y) { return x >= 0 && x < right && y >= 0 && y < height; };
-  row_start.assign(static_cast<std::size_t>(height) + 1, 0);
+// Where each row's pixels start in a list of those the items paint in columns 0 .. right - 1 of rows
+// 0 .. height - 1, by row: row y is row_start[y] .. row_start[y + 1] - 1.
+template <class EachStar>
+std::vector<std::uint32_t> count_by_row(const EachStar& each_star, std::int32_t right, std::int32_t height) {
+  std::vector<std::uint32_t> row_start(static_cast<std::size_t>(std::max(height, 0)) + 1, 0);
   each_star([&](const Star& star) {
     star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel) {
-      if (inside(x, y)) ++row_start[static_cast<std::size_t>(y) + 1];
+      if (x >= 0 && x < right && y >= 0 && y < height) ++row_start[static_cast<std::size_t>(y) + 1];
     });
   });
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) row_start[y + 1] += row_start[y];
+  for (std::size_t y = 1; y < row_start.size(); ++y) row_start[y] += row_start[y - 1];
+  return row_start;
+}
+
+// That list, each row in painting order, laid out from the counts: no list of them in painting order
+// is kept beside it.
+template <class Lit, class EachStar>
+std::vector<Lit> painted_by_row(const EachStar& each_star, std::int32_t right, std::int32_t height,
+                                const std::vector<std::uint32_t>& row_start) {
   std::vector<Lit> by_row(row_start.back());
   std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
   each_star([&](const Star& star) {
     star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
-      if (inside(x, y)) by_row[next[static_cast<std::size_t>(y)]++] = {x, y, colour};
+      if (x >= 0 && x < right && y >= 0 && y < height) by_row[next[static_cast<std::size_t>(y)]++] = {x, y, colour};
     });
   });
   return by_row;
 }
 
-// lit_field, of the items each_star gives.
+}  // namespace
+
+std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random& random) {
+  std::vector<Star> stars;
+  stars.reserve(star_count(width));
+  draw_stars(width, height, random.sequence(), [&](const Star& star) { stars.push_back(star); });
+  return stars;
+}
+
+StarField::StarField(std::int32_t width, std::int32_t height, Random& random)
+    : m_width(width), m_height(height), m_scattered(true) {
+  random.randomize();
+  m_start = random.sequence();
+  // The numbers are drawn once here to go past them; the rows of the first picture are counted meanwhile.
+  const auto draw_on = [&](auto&& item) { draw_stars(width, height, random.sequence(), item); };
+  m_row_start = count_by_row(draw_on, std::max(width, 0), std::max(height, 0));
+}
+
+std::vector<Star> StarField::stars() const {
+  std::vector<Star> stars;
+  if (empty()) return stars;
+  stars.reserve(star_count(m_width));
+  each_of(*this)([&](const Star& star) { stars.push_back(star); });
+  return stars;
+}
+
+namespace {
+
+// lit_field, of the items each_star gives, whose pixels' rows start at row_start (count_by_row).
 template <class EachStar>
-std::vector<gfx::SparsePicture::Lit> lit_pixels(const EachStar& each_star, std::int32_t width, std::int32_t height) {
+std::vector<gfx::SparsePicture::Lit> lit_pixels(const EachStar& each_star, std::int32_t width, std::int32_t height,
+                                                const std::vector<std::uint32_t>& row_start) {
   using Lit = gfx::SparsePicture::Lit;
   const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
   // Rows are dealt with one at a time, so that what marks a row's places stays in the cache; a mark for
   // every place of the field would be a megabyte at 3840 x 2160, met at random.
-  std::vector<std::uint32_t> row_start;
   std::vector<Lit> by_row = painted_by_row<Lit>(each_star, w, h, row_start);
   // Backwards through each row's painting: the first write met at a place is the one that stays there, and
   // is marked in its colour's spare top byte. Then forwards, the marked ones move up to the row's place in
@@ -176,8 +183,9 @@ StarIndex panorama_index(const EachStar& each_star, std::int32_t width, std::int
 
   // The pixels painted into columns 0 .. W of the 2W-wide panorama, by row, in painting order. Those
   // beyond column W are all written over by the squeeze below, those outside the panorama are dropped.
-  std::vector<std::uint32_t> row_start;
-  std::vector<StarIndex::Lit> by_row = painted_by_row<StarIndex::Lit>(each_star, std::min(w + 1, 2 * w), h, row_start);
+  const std::int32_t right = std::min(w + 1, 2 * w);
+  const std::vector<std::uint32_t> row_start = count_by_row(each_star, right, h);
+  std::vector<StarIndex::Lit> by_row = painted_by_row<StarIndex::Lit>(each_star, right, h, row_start);
 
   // Where the squeeze of W columns into W + 1 .. 2W - 1 puts each field column (-1: the column it drops).
   std::vector<std::int32_t> squeezed_to(static_cast<std::size_t>(w), -1);
@@ -218,10 +226,11 @@ StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random
 
 std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, std::int32_t width,
                                                std::int32_t height) {
-  return lit_pixels(each_of(stars), width, height);
+  return lit_pixels(each_of(stars), width, height, count_by_row(each_of(stars), std::max(width, 0), height));
 }
 std::vector<gfx::SparsePicture::Lit> lit_field(const StarField& field) {
-  return lit_pixels(each_of(field), field.width(), field.height());
+  if (field.empty()) return {};
+  return lit_pixels(each_of(field), field.width(), field.height(), field.row_start());
 }
 
 StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height) {

@@ -49,12 +49,16 @@ class StarField {
   std::int32_t height() const { return m_height; }
   // The numbers its items are drawn from.
   const RandomSequence& start() const { return m_start; }
+  // The pixels its items paint on the screen, by row: row y's are numbers row_start()[y] ..
+  // row_start()[y + 1] - 1. Counted while the numbers were first drawn, for the first picture.
+  const std::vector<std::uint32_t>& row_start() const { return m_row_start; }
   // The items, as scatter_star_sky returns them.
   std::vector<Star> stars() const;
 
  private:
   std::int32_t m_width = 0, m_height = 0;
   RandomSequence m_start;  // the numbers the items are drawn from
+  std::vector<std::uint32_t> m_row_start;
   bool m_scattered = false;
 };
 
