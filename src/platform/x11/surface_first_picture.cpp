@@ -83,6 +83,31 @@ std::size_t common_colours(const std::vector<gfx::SparsePicture::Lit>& lit,
   return count;
 }
 
+// The colours sent one request each (common_colours), each found from a place's colour in one look.
+class CopiedColours {
+ public:
+  CopiedColours(const std::array<gfx::Pixel, kColoursCopied>& colours, std::size_t count) : m_colours(colours) {
+    m_slot.fill(kColoursCopied);
+    for (std::size_t k = 0; k < count; ++k) {
+      // Of two that share a slot the second goes by parts: the same pixels, a few more points.
+      std::uint8_t& slot = m_slot[slot_of(colours[k])];
+      if (slot == kColoursCopied) slot = static_cast<std::uint8_t>(k);
+    }
+  }
+  // The colour's number, or kColoursCopied where it is sent by parts.
+  std::uint8_t find(gfx::Pixel colour) const {
+    const std::uint8_t k = m_slot[slot_of(colour)];
+    return k < kColoursCopied && m_colours[k] == colour ? k : static_cast<std::uint8_t>(kColoursCopied);
+  }
+  gfx::Pixel colour(std::size_t k) const { return m_colours[k]; }
+
+ private:
+  static std::size_t slot_of(gfx::Pixel colour) { return static_cast<std::uint32_t>(colour * 2654435761u) >> 24; }
+
+  std::array<gfx::Pixel, kColoursCopied> m_colours;
+  std::array<std::uint8_t, 256> m_slot{};
+};
+
 // The places of lit[first .. last) in drawing groups (a copied colour's, or each of its parts' values),
 // written as the requests that draw them: for each group that has places, one ChangeGC (its function
 // and colour) and one PolyPoint (or PolyFillRectangle) of all its places. Counted first, then laid out
@@ -97,44 +122,44 @@ class FirstPictureBand {
     return static_cast<std::size_t>(max_request_words - static_cast<long>(kDrawWords)) / 2;  // a rectangle: 2 words
   }
 
-  void lay_out(const gfx::SparsePicture& picture, std::size_t first, std::size_t last,
-               const std::array<gfx::Pixel, kColoursCopied>& colours, std::size_t colour_count, Drawable target,
-               GContext gc) {
-    m_copied_as.assign(last - first, kColoursCopied);  // kColoursCopied: by parts
-    m_count.fill(0);
-    std::size_t last_match = 0;
+  void lay_out(const gfx::SparsePicture& picture, std::size_t first, std::size_t last, const CopiedColours& colours,
+               Drawable target, GContext gc) {
+    // Counts and write positions are kept in locals: stores of the bytes laid out could alias members.
+    // Which of the two kinds a place is, is as good as random: the places are sorted into two lists
+    // without a branch on it, and each list is laid out without one.
+    std::array<std::size_t, kGroups> count{};
+    m_copied.resize(last - first);
+    m_by_parts.resize(last - first);
+    std::size_t copied_places = 0, places_by_parts = 0;
     for (std::size_t i = first; i < last; ++i) {
-      const gfx::Pixel colour = picture.lit[i].colour;
-      std::size_t k = last_match;  // the same colour as the last place, most often
-      if (k >= colour_count || colours[k] != colour) {
-        k = 0;
-        while (k < colour_count && colours[k] != colour) ++k;
-      }
-      if (k < colour_count) {
-        last_match = k;
-        m_copied_as[i - first] = static_cast<std::uint8_t>(k);
-        ++m_count[k];
-        continue;
-      }
-      for (int part = 0; part < kParts; ++part) {
-        const std::size_t value = part_value(colour, part);
-        if (value != 0) ++m_count[part_group(part, value)];
-      }
+      const std::uint8_t k = colours.find(picture.lit[i].colour);  // kColoursCopied: by parts
+      const bool is_copied = k < kColoursCopied;
+      m_copied[copied_places] = static_cast<std::uint32_t>(i);
+      copied_places += is_copied;
+      m_by_parts[places_by_parts] = static_cast<std::uint32_t>(i);
+      places_by_parts += !is_copied;
+      ++count[k];  // for a place by parts, the group of part 0's value 0, which is never sent
     }
+    for (std::size_t j = 0; j < places_by_parts; ++j) {
+      const gfx::Pixel colour = picture.lit[m_by_parts[j]].colour;
+      for (int part = 0; part < kParts; ++part) ++count[part_group(part, part_value(colour, part))];
+    }
+    // A part whose value is 0 adds nothing to a black place: its groups are not sent.
+    for (int part = 0; part < kParts; ++part) count[part_group(part, 0)] = 0;
 
     const bool single_pixels = picture.scale == 1;
     const std::size_t item_bytes = single_pixels ? sizeof(xPoint) : sizeof(xRectangle);
     std::size_t bytes = 0;
     m_requests = 0;
     for (std::size_t g = 0; g < kGroups; ++g) {
-      if (m_count[g] == 0) continue;
-      bytes += (kChangeWords + kDrawWords) * 4 + m_count[g] * item_bytes;
+      if (count[g] == 0) continue;
+      bytes += (kChangeWords + kDrawWords) * 4 + count[g] * item_bytes;
       m_requests += 2;
     }
     m_stream.resize(bytes);
     std::uint8_t* at = m_stream.data();
     for (std::size_t g = 0; g < kGroups; ++g) {
-      if (m_count[g] == 0) continue;
+      if (count[g] == 0) continue;
       // Copied colours are set, parts OR-ed in: each place is black and set once, so its parts give its colour.
       const bool copied = g < kColoursCopied;
       const CARD32 values[2] = {static_cast<CARD32>(copied ? GXcopy : GXor), group_colour(g, colours)};
@@ -145,7 +170,7 @@ class FirstPictureBand {
       change.mask = GCFunction | GCForeground;  // values go in the order of their bits
       at = put(at, change);
       at = put(at, values);
-      const auto length = static_cast<CARD16>(kDrawWords + m_count[g] * item_bytes / 4);
+      const auto length = static_cast<CARD16>(kDrawWords + count[g] * item_bytes / 4);
       if (single_pixels) {
         xPolyPointReq draw{};
         draw.reqType = X_PolyPoint;
@@ -163,21 +188,36 @@ class FirstPictureBand {
         at = put(at, draw);
       }
       m_next[g] = at;
-      at += m_count[g] * item_bytes;
+      at += count[g] * item_bytes;
     }
 
-    for (std::size_t i = first; i < last; ++i) {
-      const gfx::SparsePicture::Lit& p = picture.lit[i];
+    std::array<std::uint8_t*, kGroups> next = m_next;
+    // The items of a part's value 0 go to one scratch item, and their place does not move on.
+    std::array<std::uint8_t, sizeof(xRectangle)> scratch{};
+    for (int part = 0; part < kParts; ++part) next[part_group(part, 0)] = scratch.data();
+    const auto put_item = [&](std::uint8_t* at, const gfx::SparsePicture::Lit& p) {
       // (A lit place lies on the logical screen, so its block keeps a pixel or more in the frame.)
-      const gfx::Rect block = single_pixels ? gfx::Rect{p.x, p.y, p.x + 1, p.y + 1} : picture.block(p);
-      const std::uint8_t copied = m_copied_as[i - first];
-      if (copied < kColoursCopied) {
-        place(copied, block, single_pixels);
-        continue;
+      if (single_pixels) {
+        put(at, xPoint{static_cast<INT16>(p.x), static_cast<INT16>(p.y)});
+      } else {
+        const gfx::Rect block = picture.block(p);
+        put(at, xRectangle{static_cast<INT16>(block.left), static_cast<INT16>(block.top),
+                           static_cast<CARD16>(block.width()), static_cast<CARD16>(block.height())});
       }
+    };
+    for (std::size_t j = 0; j < copied_places; ++j) {
+      const gfx::SparsePicture::Lit& p = picture.lit[m_copied[j]];
+      std::uint8_t*& at = next[colours.find(p.colour)];
+      put_item(at, p);
+      at += item_bytes;
+    }
+    for (std::size_t j = 0; j < places_by_parts; ++j) {
+      const gfx::SparsePicture::Lit& p = picture.lit[m_by_parts[j]];
       for (int part = 0; part < kParts; ++part) {
         const std::size_t value = part_value(p.colour, part);
-        if (value != 0) place(part_group(part, value), block, single_pixels);
+        std::uint8_t*& at = next[part_group(part, value)];
+        put_item(at, p);
+        at += item_bytes * (value != 0);
       }
     }
   }
@@ -196,8 +236,8 @@ class FirstPictureBand {
   static std::size_t part_group(int part, std::size_t value) {
     return kColoursCopied + static_cast<std::size_t>(part) * kPartValues + value;
   }
-  static CARD32 group_colour(std::size_t group, const std::array<gfx::Pixel, kColoursCopied>& colours) {
-    if (group < kColoursCopied) return colours[group];
+  static CARD32 group_colour(std::size_t group, const CopiedColours& colours) {
+    if (group < kColoursCopied) return colours.colour(group);
     const std::size_t k = group - kColoursCopied;
     return static_cast<CARD32>((k % kPartValues) << (kPartBits * (k / kPartValues)));
   }
@@ -207,19 +247,7 @@ class FirstPictureBand {
     return at + sizeof(T);
   }
 
-  void place(std::size_t group, const gfx::Rect& block, bool single_pixels) {
-    if (single_pixels) {
-      const xPoint point{static_cast<INT16>(block.left), static_cast<INT16>(block.top)};
-      m_next[group] = put(m_next[group], point);
-    } else {
-      const xRectangle rectangle{static_cast<INT16>(block.left), static_cast<INT16>(block.top),
-                                 static_cast<CARD16>(block.width()), static_cast<CARD16>(block.height())};
-      m_next[group] = put(m_next[group], rectangle);
-    }
-  }
-
-  std::vector<std::uint8_t> m_copied_as;
-  std::array<std::size_t, kGroups> m_count{};
+  std::vector<std::uint32_t> m_copied, m_by_parts;  // places of lit, by their kind
   std::array<std::uint8_t*, kGroups> m_next{};
   std::vector<std::uint8_t> m_stream;
   std::size_t m_requests = 0;
@@ -244,7 +272,7 @@ bool WindowSurface::takes_first_picture() const {
 void WindowSurface::present_first(const gfx::SparsePicture& picture) {
   m_shown = true;
   std::array<gfx::Pixel, kColoursCopied> colours{};
-  const std::size_t colour_count = common_colours(picture.lit, colours);
+  const CopiedColours copied(colours, common_colours(picture.lit, colours));
   // The stars' GC is changed by requests Xlib does not see, so the chicks' images take a GC of their own.
   const GC stars_gc = XCreateGC(m_display, m_window, 0, nullptr);
   const GC patches_gc = XCreateGC(m_display, m_window, 0, nullptr);
@@ -256,7 +284,7 @@ void WindowSurface::present_first(const gfx::SparsePicture& picture) {
   FirstPictureBand band;
   for (std::size_t first = 0; first < picture.lit.size(); first += band_size) {
     const std::size_t last = std::min(first + band_size, picture.lit.size());
-    band.lay_out(picture, first, last, colours, colour_count, m_window, XGContextFromGC(stars_gc));
+    band.lay_out(picture, first, last, copied, m_window, XGContextFromGC(stars_gc));
     band.send(m_display);
   }
   for (const gfx::SparsePicture::Patch& patch : picture.patches) {
