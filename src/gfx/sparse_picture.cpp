@@ -21,14 +21,14 @@ void draw_sparse_bands(const SparsePicture& picture, std::int32_t rows,
   const std::int32_t logical_rows = (picture.height + s - 1) / s;
   std::vector<std::uint32_t> row_start(static_cast<std::size_t>(logical_rows) + 1, 0);
   for (const SparsePicture::Lit& p : picture.lit) {
-    if (p.y >= 0 && p.y < logical_rows) ++row_start[static_cast<std::size_t>(p.y) + 1];
+    if (p.y < logical_rows) ++row_start[static_cast<std::size_t>(p.y) + 1];
   }
   for (std::size_t y = 0; y < static_cast<std::size_t>(logical_rows); ++y) row_start[y + 1] += row_start[y];
   std::vector<const SparsePicture::Lit*> by_row(row_start.back());
   {
     std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
     for (const SparsePicture::Lit& p : picture.lit) {
-      if (p.y >= 0 && p.y < logical_rows) by_row[next[static_cast<std::size_t>(p.y)]++] = &p;
+      if (p.y < logical_rows) by_row[next[static_cast<std::size_t>(p.y)]++] = &p;
     }
   }
 

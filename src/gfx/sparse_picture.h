@@ -14,8 +14,11 @@ namespace mirte::gfx {
 // scale x scale block of the frame, cut at its edge. Patches are areas of the frame with all their
 // pixels, laid after the lit pixels and in order, so that a patch shows what it covers whatever lies there.
 struct SparsePicture {
+  // The most logical pixels a side has: a lit place takes 8 bytes, the first picture's lit places are
+  // pages to fault in at start-up.
+  static constexpr std::int32_t kMaxSide = 65535;
   struct Lit {
-    std::int32_t x, y;
+    std::uint16_t x, y;
     Pixel colour;  // never black
   };
   struct Patch {

@@ -196,6 +196,7 @@ bool Scene::first_picture(gfx::SparsePicture& out) {
   if (!m_composed.empty() || m_background == Background::desktop || m_background == Background::none) return false;
   // The sky's view starts at the field's own columns only before the first scroll.
   if (m_background == Background::star_sky && (m_field.empty() || m_scroll != 0)) return false;
+  if (m_width > gfx::SparsePicture::kMaxSide || m_height > gfx::SparsePicture::kMaxSide) return false;
   out = gfx::SparsePicture();
   out.width = m_frame_width;
   out.height = m_frame_height;

@@ -107,7 +107,8 @@ std::vector<Lit> painted_by_row(const EachStar& each_star, std::int32_t right, s
   std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
   each_star([&](const Star& star) {
     star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
-      if (x >= 0 && x < right && y >= 0 && y < height) by_row[next[static_cast<std::size_t>(y)]++] = {x, y, colour};
+      if (x >= 0 && x < right && y >= 0 && y < height)
+        by_row[next[static_cast<std::size_t>(y)]++] = {static_cast<decltype(Lit::x)>(x), static_cast<decltype(Lit::y)>(y), colour};
     });
   });
   return by_row;

@@ -64,6 +64,7 @@ class StarField {
 
 // The lit pixels `stars`, painted in order, leave on a black W x H screen: each place once, in the colour
 // painted there last, row after row. This is the panorama's first view, worked out without sorting anything.
+// W and H are at most SparsePicture::kMaxSide.
 std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, std::int32_t width,
                                                std::int32_t height);
 std::vector<gfx::SparsePicture::Lit> lit_field(const StarField& field);

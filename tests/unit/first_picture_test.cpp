@@ -134,6 +134,13 @@ TEST(FirstPicture, OnlyBeforeAnyFrameAndOverBlackOrStars) {
   ASSERT_TRUE(shown_once.first_picture(picture));
   EXPECT_FALSE(shown_once.first_picture(picture));  // its sky has moved on
 
+  // A place's coordinates hold 16 bits: a screen taller or wider than that is composed as usual. (One
+  // pixel wide: the sky has only its sparkles, and its frames stay small.)
+  Scene tall_enough(Background::star_sky, 1, 1, gfx::SparsePicture::kMaxSide, 1, gfx::Bitmap(), random);
+  EXPECT_TRUE(tall_enough.first_picture(picture));
+  Scene too_tall(Background::star_sky, 1, 1, gfx::SparsePicture::kMaxSide + 1, 1, gfx::Bitmap(), random);
+  EXPECT_FALSE(too_tall.first_picture(picture));
+
   // Counted only right after a picture was given: no step of the flock stands for a frame otherwise.
   Scene counted_alone(Background::star_sky, 15, 64, 48, 1, gfx::Bitmap(), random);
   counted_alone.count_first_picture();
