@@ -222,23 +222,35 @@ bool Scene::first_picture(gfx::SparsePicture& out) {
     // Lit pixels are found for the patches through cells of a sprite's size: few lie in a chick's cell.
     const std::int32_t columns = m_width / kSpriteSize + 1, rows = m_height / kSpriteSize + 1;
     std::vector<std::uint8_t> covered(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    std::vector<std::uint8_t> row_covered(static_cast<std::size_t>(rows), 0);
     for (std::int32_t i = 1; i <= m_count; ++i) {
       const std::int32_t left = std::clamp(m_flock[i].x, 0, m_width - 1) / kSpriteSize;
       const std::int32_t top = std::clamp(m_flock[i].y, 0, m_height - 1) / kSpriteSize;
-      for (std::int32_t r = top; r <= std::min(top + 1, rows - 1); ++r)
+      for (std::int32_t r = top; r <= std::min(top + 1, rows - 1); ++r) {
+        row_covered[static_cast<std::size_t>(r)] = 1;
         for (std::int32_t c = left; c <= std::min(left + 1, columns - 1); ++c)
           covered[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)] = 1;
+      }
     }
-    for (const gfx::SparsePicture::Lit& p : out.lit) {
-      const auto cell = static_cast<std::size_t>(p.y / kSpriteSize) * static_cast<std::size_t>(columns) +
-                        static_cast<std::size_t>(p.x / kSpriteSize);
-      if (!covered[cell]) continue;
-      const gfx::Rect block = out.block(p);
-      for (gfx::SparsePicture::Patch& patch : out.patches) {
-        const gfx::Rect inside = gfx::intersect(block, patch.area);
-        if (inside.empty()) continue;
-        gfx::fill(patch.pixels, {inside.left - patch.area.left, inside.top - patch.area.top,
-                                 inside.right - patch.area.left, inside.bottom - patch.area.top}, p.colour);
+    // The lit places come row after row (lit_field): only the rows of cells a chick covers are read.
+    using Lit = gfx::SparsePicture::Lit;
+    const auto row_begin = [&](std::int32_t y) {
+      return std::lower_bound(out.lit.begin(), out.lit.end(), y, [](const Lit& p, std::int32_t row) { return p.y < row; });
+    };
+    for (std::int32_t r = 0; r < rows; ++r) {
+      if (!row_covered[static_cast<std::size_t>(r)]) continue;
+      for (auto it = row_begin(r * kSpriteSize), end = row_begin((r + 1) * kSpriteSize); it != end; ++it) {
+        const Lit& p = *it;
+        if (!covered[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
+                     static_cast<std::size_t>(p.x / kSpriteSize)])
+          continue;
+        const gfx::Rect block = out.block(p);
+        for (gfx::SparsePicture::Patch& patch : out.patches) {
+          const gfx::Rect inside = gfx::intersect(block, patch.area);
+          if (inside.empty()) continue;
+          gfx::fill(patch.pixels, {inside.left - patch.area.left, inside.top - patch.area.top,
+                                   inside.right - patch.area.left, inside.bottom - patch.area.top}, p.colour);
+        }
       }
     }
   }
