@@ -155,9 +155,11 @@ case_help_version() {
 case_present_changed_areas() {
   # Only the area named as changed reaches the screen: the white elsewhere in the second frame must
   # not show, though the first frame was presented while the server could not read it yet and the
-  # second was composed straight after. Also: the class, the hidden server blanking, and a key ending it.
+  # second was composed straight after. Also: the class, the hidden server blanking, and a key ending it
+  # (the connection goes without Xlib's keyboard extension, and leaves its switch as it found it).
   xset s 600 600 s blank
   start_probe
+  grep -q '^XKB_DISABLE unset' "$work/probe.out" || fail "XKB_DISABLE left set: $(cat "$work/probe.out")"
   grep -q '^presented while the server was held' "$work/probe.out" ||
     fail "a present waited for the server: $(cat "$work/probe.out")"
   grep -q 'ready 640x480' "$work/probe.out" || fail "probe size: $(cat "$work/probe.out")"

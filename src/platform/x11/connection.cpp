@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 // Last: it defines min and max as macros. For requests sent as Xlib sends them (blank_cursor,
@@ -66,7 +67,13 @@ void close_display(Display* display) {
 }
 
 Display* open_display(platform::PlatformError& error) {
+  // Xlib sets up its keyboard extension as it connects, two round trips before the first picture, and
+  // the saver reads key codes only. XKB_DISABLE is Xlib's own switch for it; it is taken back at once, so
+  // that nothing started or connected later goes without the extension.
+  const bool keyboard_switch_set = std::getenv("XKB_DISABLE") != nullptr;
+  if (!keyboard_switch_set) setenv("XKB_DISABLE", "1", 0);
   Display* display = XOpenDisplay(nullptr);
+  if (!keyboard_switch_set) unsetenv("XKB_DISABLE");
   if (!display) {
     const char* name = XDisplayName(nullptr);
     error = {"X11", 0, std::string("cannot open display \"") + (name ? name : "") + "\""};

@@ -12,6 +12,7 @@
 // With --first-picture S --expect FILE it shows a star sky scene's first picture at scale S, sent apart
 // over the window's black where the surface takes it (taken=1 or 0), and writes the first frame the
 // scene composes, the picture the screen must show, to FILE.
+// It first says whether XKB_DISABLE is set once it has connected.
 // Usage: mirte_x11_probe [--root | --window-id ID] [--scale S | --first-picture S] [--expect FILE]
 #include <X11/Xlib.h>
 
@@ -138,6 +139,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.message().c_str());
     return 1;
   }
+  // The connection goes without Xlib's keyboard extension, whose switch must not stay set for what the
+  // process connects or starts later.
+  const char* keyboard_switch = std::getenv("XKB_DISABLE");
+  std::printf("XKB_DISABLE %s\n", keyboard_switch ? keyboard_switch : "unset");
   probe::EventPrinter printer;
   const auto window =
       x->create_window({"TSCRForm", "SCRForm", where->placement, where->host}, &printer, error);
