@@ -235,7 +235,8 @@ bool Scene::first_picture(gfx::SparsePicture& out) {
     // The lit places come row after row (lit_field): only the rows of cells a chick covers are read.
     using Lit = gfx::SparsePicture::Lit;
     const auto row_begin = [&](std::int32_t y) {
-      return std::lower_bound(out.lit.begin(), out.lit.end(), y, [](const Lit& p, std::int32_t row) { return p.y < row; });
+      return std::lower_bound(out.lit.begin(), out.lit.end(), y,
+                              [](const Lit& p, std::int32_t row) { return p.y < row; });
     };
     for (std::int32_t r = 0; r < rows; ++r) {
       if (!row_covered[static_cast<std::size_t>(r)]) continue;
@@ -248,8 +249,10 @@ bool Scene::first_picture(gfx::SparsePicture& out) {
         for (gfx::SparsePicture::Patch& patch : out.patches) {
           const gfx::Rect inside = gfx::intersect(block, patch.area);
           if (inside.empty()) continue;
-          gfx::fill(patch.pixels, {inside.left - patch.area.left, inside.top - patch.area.top,
-                                   inside.right - patch.area.left, inside.bottom - patch.area.top}, p.colour);
+          gfx::fill(patch.pixels,
+                    {inside.left - patch.area.left, inside.top - patch.area.top,
+                     inside.right - patch.area.left, inside.bottom - patch.area.top},
+                    p.colour);
         }
       }
     }

@@ -37,7 +37,8 @@ void draw_stars(std::int32_t width, std::int32_t height, RandomSequence& numbers
       star.x = numbers.next(width);
       star.y = numbers.next(height);
       // Any colour but pure white, each with the same chance.
-      if (pass.colour == kRandom) star.colour = gfx::from_bgr(static_cast<std::uint32_t>(numbers.next(0xFFFFFF)));
+      if (pass.colour == kRandom)
+        star.colour = gfx::from_bgr(static_cast<std::uint32_t>(numbers.next(0xFFFFFF)));
       item(star);
     }
   }
@@ -108,7 +109,8 @@ std::vector<Lit> painted_by_row(const EachStar& each_star, std::int32_t right, s
   each_star([&](const Star& star) {
     star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
       if (x >= 0 && x < right && y >= 0 && y < height)
-        by_row[next[static_cast<std::size_t>(y)]++] = {static_cast<decltype(Lit::x)>(x), static_cast<decltype(Lit::y)>(y), colour};
+        by_row[next[static_cast<std::size_t>(y)]++] = {static_cast<decltype(Lit::x)>(x),
+                                                       static_cast<decltype(Lit::y)>(y), colour};
     });
   });
   return by_row;
@@ -136,7 +138,7 @@ std::vector<Star> StarField::stars() const {
   std::vector<Star> stars;
   if (empty()) return stars;
   stars.reserve(star_count(m_width));
-  each_of(*this)([&](const Star& star) { stars.push_back(star); });
+  each_of (*this)([&](const Star& star) { stars.push_back(star); });
   return stars;
 }
 
@@ -144,7 +146,8 @@ namespace {
 
 // lit_field, of the items each_star gives, whose pixels' rows start at row_start (count_by_row).
 template <class EachStar>
-std::vector<gfx::SparsePicture::Lit> lit_pixels(const EachStar& each_star, std::int32_t width, std::int32_t height,
+std::vector<gfx::SparsePicture::Lit> lit_pixels(const EachStar& each_star, std::int32_t width,
+                                                std::int32_t height,
                                                 const std::vector<std::uint32_t>& row_start) {
   using Lit = gfx::SparsePicture::Lit;
   const std::int32_t w = std::max(width, 0), h = std::max(height, 0);

@@ -277,8 +277,8 @@ TEST(StarSky, AFieldKeptAsItsNumbersDrawsTheSameItems) {
     return out;
   };
   EXPECT_TRUE(StarField().empty());
-  for (const auto& [w, h] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{99, 30}, std::pair{203, 101},
-                             std::pair{1920, 1080}}) {
+  for (const auto& [w, h] :
+       {std::pair{0, 0}, std::pair{1, 1}, std::pair{99, 30}, std::pair{203, 101}, std::pair{1920, 1080}}) {
     Random a = Random::fixed(9), b = Random::fixed(9);
     const StarField field(w, h, a);
     const std::vector<Star> stars = scatter_star_sky(w, h, b);

@@ -86,7 +86,8 @@ std::size_t common_colours(const std::vector<gfx::SparsePicture::Lit>& lit,
 // The colours sent one request each (common_colours), each found from a place's colour in one look.
 class CopiedColours {
  public:
-  CopiedColours(const std::array<gfx::Pixel, kColoursCopied>& colours, std::size_t count) : m_colours(colours) {
+  CopiedColours(const std::array<gfx::Pixel, kColoursCopied>& colours, std::size_t count)
+      : m_colours(colours) {
     m_slot.fill(kColoursCopied);
     for (std::size_t k = 0; k < count; ++k) {
       // Of two that share a slot the second goes by parts: the same pixels, a few more points.
@@ -102,7 +103,9 @@ class CopiedColours {
   gfx::Pixel colour(std::size_t k) const { return m_colours[k]; }
 
  private:
-  static std::size_t slot_of(gfx::Pixel colour) { return static_cast<std::uint32_t>(colour * 2654435761u) >> 24; }
+  static std::size_t slot_of(gfx::Pixel colour) {
+    return static_cast<std::uint32_t>(colour * 2654435761u) >> 24;
+  }
 
   std::array<gfx::Pixel, kColoursCopied> m_colours;
   std::array<std::uint8_t, 256> m_slot{};
@@ -122,8 +125,8 @@ class FirstPictureBand {
     return static_cast<std::size_t>(max_request_words - static_cast<long>(kDrawWords)) / 2;  // a rectangle: 2 words
   }
 
-  void lay_out(const gfx::SparsePicture& picture, std::size_t first, std::size_t last, const CopiedColours& colours,
-               Drawable target, GContext gc) {
+  void lay_out(const gfx::SparsePicture& picture, std::size_t first, std::size_t last,
+               const CopiedColours& colours, Drawable target, GContext gc) {
     // Counts and write positions are kept in locals: stores of the bytes laid out could alias members.
     // Which of the two kinds a place is, is as good as random: the places are sorted into two lists
     // without a branch on it, and each list is laid out without one.
