@@ -126,7 +126,7 @@ std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random&
 }
 
 StarField::StarField(std::int32_t width, std::int32_t height, Random& random)
-    : m_width(width), m_height(height), m_scattered(true) {
+    : m_width(width), m_height(height) {
   random.randomize();
   m_start = random.sequence();
   // The numbers are drawn once here to go past them; the rows of the first picture are counted meanwhile.
@@ -138,7 +138,8 @@ std::vector<Star> StarField::stars() const {
   std::vector<Star> stars;
   if (empty()) return stars;
   stars.reserve(star_count(m_width));
-  each_of (*this)([&](const Star& star) { stars.push_back(star); });
+  const auto each_star = each_of(*this);
+  each_star([&](const Star& star) { stars.push_back(star); });
   return stars;
 }
 

@@ -44,7 +44,7 @@ class StarField {
   // the ones it returns, and `random` goes on from where it leaves it.
   StarField(std::int32_t width, std::int32_t height, Random& random);
 
-  bool empty() const { return !m_scattered; }
+  bool empty() const { return m_row_start.empty(); }
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
   // The numbers its items are drawn from.
@@ -58,8 +58,7 @@ class StarField {
  private:
   std::int32_t m_width = 0, m_height = 0;
   RandomSequence m_start;  // the numbers the items are drawn from
-  std::vector<std::uint32_t> m_row_start;
-  bool m_scattered = false;
+  std::vector<std::uint32_t> m_row_start;  // H + 1 starts once scattered
 };
 
 // The lit pixels `stars`, painted in order, leave on a black W x H screen: each place once, in the colour

@@ -28,12 +28,12 @@ bool SharedImage::make(Visual* visual, int depth, int width, int height, bool tr
           // A remote server, or one that may not reach our memory, refuses the attach.
           ErrorTrap trap(m_display);
           shm->attach(m_display, &m_segment);
-          m_attached = trap.check() == 0;
+          if (trap.check() == 0) m_shm = shm;
         }
         // Gone with the last detach, even if we crash.
         shmctl(m_segment.shmid, IPC_RMID, nullptr);
       }
-      if (!m_attached) release();
+      if (!m_shm) release();
     }
   }
   if (!m_image) {
@@ -51,10 +51,10 @@ bool SharedImage::make(Visual* visual, int depth, int width, int height, bool tr
 
 void SharedImage::release() {
   if (!m_image) return;
-  if (m_attached) {
-    shm_calls()->detach(m_display, &m_segment);  // attached: loaded
+  if (m_shm) {
+    m_shm->detach(m_display, &m_segment);
     XSync(m_display, False);
-    m_attached = false;
+    m_shm = nullptr;
   }
   if (m_segment.shmaddr) {
     shmdt(m_segment.shmaddr);
@@ -75,8 +75,8 @@ bool SharedImage::holds_our_pixels() const {
 
 void SharedImage::put(Drawable drawable, GC gc, const gfx::Rect& area, bool notify) {
   const auto width = static_cast<unsigned>(area.width()), height = static_cast<unsigned>(area.height());
-  if (m_attached) {
-    shm_calls()->put_image(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width,
+  if (m_shm) {
+    m_shm->put_image(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width,
                            height, notify ? True : False);
   } else {
     XPutImage(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width, height);
@@ -93,7 +93,7 @@ unsigned long SharedImage::put_areas(Drawable drawable, GC gc, std::span<const g
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const gfx::Rect area = gfx::intersect(areas[i], bounds);
     if (area.empty()) continue;
-    if (i == last && m_attached) last_put = NextRequest(m_display);
+    if (i == last && m_shm) last_put = NextRequest(m_display);
     put(drawable, gc, area, i == last);
   }
   return last_put;

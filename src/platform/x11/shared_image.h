@@ -10,6 +10,7 @@
 #include <span>
 
 #include "gfx/bitmap.h"
+#include "platform/x11/extension_calls.h"
 
 namespace mirte::x11 {
 
@@ -27,7 +28,7 @@ class SharedImage {
   void release();
 
   XImage* image() const { return m_image; }
-  bool shared() const { return m_attached; }
+  bool shared() const { return m_shm != nullptr; }
   // The image's pixels are our 0x00RRGGBB words in host order, so rows can be composed in it directly.
   bool holds_our_pixels() const;
   // Sends `area` of the image to the same place of `drawable`; with `notify`, the server reports when it
@@ -42,7 +43,7 @@ class SharedImage {
   Display* m_display;
   XImage* m_image = nullptr;
   XShmSegmentInfo m_segment{};
-  bool m_attached = false;
+  const ShmCalls* m_shm = nullptr;  // MIT-SHM's calls while the image is attached; null otherwise
 };
 
 }  // namespace mirte::x11

@@ -47,43 +47,7 @@ XImage* image_of(Display* display, Visual* visual, int depth, const gfx::Bitmap&
   return image;
 }
 
-// The colours to send one request each: those met most often among every step-th place, where a colour
-// met once is not taken (most of a star sky's colours are a star's alone). Which ones are taken changes no
-// pixel, only how many points are sent: one taken is sent once a place, the others in up to six parts.
-std::size_t common_colours(const std::vector<gfx::SparsePicture::Lit>& lit,
-                           std::array<gfx::Pixel, kColoursCopied>& colours) {
-  constexpr std::size_t kSampled = 1024, kSlots = 2048;  // slots: twice the places sampled, a power of 2
-  struct Slot {
-    gfx::Pixel colour = 0;
-    std::uint32_t count = 0;  // 0: free
-  };
-  std::array<Slot, kSlots> slots{};
-  const std::size_t step = std::max<std::size_t>(1, lit.size() / kSampled);
-  for (std::size_t i = 0; i < lit.size(); i += step) {
-    const gfx::Pixel colour = lit[i].colour;
-    std::size_t at = static_cast<std::uint32_t>(colour * 2654435761u) >> 21;  // the top 11 bits
-    while (slots[at].count != 0 && slots[at].colour != colour) at = (at + 1) & (kSlots - 1);
-    slots[at].colour = colour;
-    ++slots[at].count;
-  }
-  // The most met first; among as many, the lower colour (any order would do, but always the same one).
-  const auto before = [](const Slot& a, const Slot& b) {
-    return a.count != b.count ? a.count > b.count : a.colour < b.colour;
-  };
-  std::array<Slot, kColoursCopied> best{};
-  std::size_t count = 0;
-  for (const Slot& slot : slots) {
-    if (slot.count < 2) continue;
-    if (count == kColoursCopied && !before(slot, best[count - 1])) continue;
-    std::size_t k = count < kColoursCopied ? count++ : count - 1;
-    for (; k > 0 && before(slot, best[k - 1]); --k) best[k] = best[k - 1];
-    best[k] = slot;
-  }
-  for (std::size_t k = 0; k < count; ++k) colours[k] = best[k].colour;
-  return count;
-}
-
-// The colours sent one request each (common_colours), each found from a place's colour in one look.
+// The colours sent one request each (common_colours below), each found from a place's colour in one look.
 class CopiedColours {
  public:
   CopiedColours(const std::array<gfx::Pixel, kColoursCopied>& colours, std::size_t count)
@@ -111,6 +75,42 @@ class CopiedColours {
   std::array<std::uint8_t, 256> m_slot{};
 };
 
+// The colours to send one request each: those met most often among every step-th place, where a colour
+// met once is not taken (most of a star sky's colours are a star's alone). Which ones are taken changes no
+// pixel, only how many points are sent: one taken is sent once a place, the others in up to six parts.
+CopiedColours common_colours(const std::vector<gfx::SparsePicture::Lit>& lit) {
+  constexpr std::size_t kSampled = 1024, kSlots = 2048;  // slots: twice the places sampled, a power of 2
+  struct Slot {
+    gfx::Pixel colour = 0;
+    std::uint32_t count = 0;  // 0: free
+  };
+  std::array<Slot, kSlots> slots{};
+  const std::size_t step = std::max<std::size_t>(1, lit.size() / kSampled);
+  for (std::size_t i = 0; i < lit.size(); i += step) {
+    const gfx::Pixel colour = lit[i].colour;
+    std::size_t at = static_cast<std::uint32_t>(colour * 2654435761u) >> 21;  // the top 11 bits
+    while (slots[at].count != 0 && slots[at].colour != colour) at = (at + 1) & (kSlots - 1);
+    slots[at].colour = colour;
+    ++slots[at].count;
+  }
+  // The most met first; among as many, the lower colour (any order would do, but always the same one).
+  const auto before = [](const Slot& a, const Slot& b) {
+    return a.count != b.count ? a.count > b.count : a.colour < b.colour;
+  };
+  std::array<Slot, kColoursCopied> best{};
+  std::size_t count = 0;
+  for (const Slot& slot : slots) {
+    if (slot.count < 2) continue;
+    if (count == kColoursCopied && !before(slot, best[count - 1])) continue;
+    std::size_t k = count < kColoursCopied ? count++ : count - 1;
+    for (; k > 0 && before(slot, best[k - 1]); --k) best[k] = best[k - 1];
+    best[k] = slot;
+  }
+  std::array<gfx::Pixel, kColoursCopied> colours{};
+  for (std::size_t k = 0; k < count; ++k) colours[k] = best[k].colour;
+  return CopiedColours(colours, count);
+}
+
 // The places of lit[first .. last) in drawing groups (a copied colour's, or each of its parts' values),
 // written as the requests that draw them: for each group that has places, one ChangeGC (its function
 // and colour) and one PolyPoint (or PolyFillRectangle) of all its places. Counted first, then laid out
@@ -127,7 +127,7 @@ class FirstPictureBand {
 
   void lay_out(const gfx::SparsePicture& picture, std::size_t first, std::size_t last,
                const CopiedColours& colours, Drawable target, GContext gc) {
-    // Counts and write positions are kept in locals: stores of the bytes laid out could alias members.
+    // Counts and write positions are locals: stores of the bytes laid out could alias members.
     // Which of the two kinds a place is, is as good as random: the places are sorted into two lists
     // without a branch on it, and each list is laid out without one.
     std::array<std::size_t, kGroups> count{};
@@ -161,6 +161,7 @@ class FirstPictureBand {
     }
     m_stream.resize(bytes);
     std::uint8_t* at = m_stream.data();
+    std::array<std::uint8_t*, kGroups> next{};  // where each group's next item goes
     for (std::size_t g = 0; g < kGroups; ++g) {
       if (count[g] == 0) continue;
       // Copied colours are set, parts OR-ed in: each place is black and set once, so its parts give its colour.
@@ -190,11 +191,10 @@ class FirstPictureBand {
         draw.gc = static_cast<CARD32>(gc);
         at = put(at, draw);
       }
-      m_next[g] = at;
+      next[g] = at;
       at += count[g] * item_bytes;
     }
 
-    std::array<std::uint8_t*, kGroups> next = m_next;
     // The items of a part's value 0 go to one scratch item, and their place does not move on.
     std::array<std::uint8_t, sizeof(xRectangle)> scratch{};
     for (int part = 0; part < kParts; ++part) next[part_group(part, 0)] = scratch.data();
@@ -251,7 +251,6 @@ class FirstPictureBand {
   }
 
   std::vector<std::uint32_t> m_copied, m_by_parts;  // places of lit, by their kind
-  std::array<std::uint8_t*, kGroups> m_next{};
   std::vector<std::uint8_t> m_stream;
   std::size_t m_requests = 0;
 };
@@ -274,8 +273,7 @@ bool WindowSurface::takes_first_picture() const {
 
 void WindowSurface::present_first(const gfx::SparsePicture& picture) {
   m_shown = true;
-  std::array<gfx::Pixel, kColoursCopied> colours{};
-  const CopiedColours copied(colours, common_colours(picture.lit, colours));
+  const CopiedColours copied = common_colours(picture.lit);
   // The stars' GC is changed by requests Xlib does not see, so the chicks' images take a GC of their own.
   const GC stars_gc = XCreateGC(m_display, m_window, 0, nullptr);
   const GC patches_gc = XCreateGC(m_display, m_window, 0, nullptr);
