@@ -5,8 +5,8 @@
 // this serves the request.
 
 #include <cstdint>
-#include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "app/request.h"
@@ -34,8 +34,9 @@ struct Program {
   std::string settings_location = {};  // where the settings file is, in words, for --help
   // A fixed seed for the saver (tests); none: seeded from the clock.
   std::optional<std::uint64_t> random_seed = std::nullopt;
-  std::ostream* out = &std::cout;  // --help and --version
-  std::ostream* err = &std::cerr;  // one-line failures
+  // Where --help and --version, and one-line failures, are written; null: standard output and error.
+  std::ostream* out = nullptr;
+  std::ostream* err = nullptr;
 };
 
 // Serves `request` and returns the program's exit code: 0 when it ends normally, refusals and the
