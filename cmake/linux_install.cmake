@@ -85,9 +85,10 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The X11 backend loads MIT-SHM's and XRender's libraries when a surface first needs them, so
-# dpkg-shlibdeps and rpmbuild cannot read them from the program: they are named here.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxext6, libxrender1")
+# The X11 backend loads MIT-SHM's and XRender's libraries when a surface first needs them, and XCB's on a
+# desktop of many windows, so dpkg-shlibdeps and rpmbuild cannot read them from the program: they are
+# named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxext6, libxrender1, libx11-xcb1, libxcb1")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The settings dialog's texts are Japanese: any Japanese Gothic face serves (the dialog looks for one).
@@ -99,9 +100,10 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, xsecurelock")
 # system or to the hosts.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(CPACK_RPM_PACKAGE_REQUIRES "libXext.so.6()(64bit), libXrender.so.1()(64bit)")
+  set(CPACK_RPM_PACKAGE_REQUIRES
+      "libXext.so.6()(64bit), libXrender.so.1()(64bit), libX11-xcb.so.1()(64bit), libxcb.so.1()(64bit)")
 else()
-  set(CPACK_RPM_PACKAGE_REQUIRES "libXext.so.6, libXrender.so.1")
+  set(CPACK_RPM_PACKAGE_REQUIRES "libXext.so.6, libXrender.so.1, libX11-xcb.so.1, libxcb.so.1")
 endif()
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Amusements/Graphics")

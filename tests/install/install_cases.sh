@@ -8,9 +8,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
 module_dir=$4
-# The libraries the program loads when it first needs them (MIT-SHM's and XRender's), which no tool can
-# read from it: the packages must name them all the same.
-loaded_later="libXext.so.6 libXrender.so.1"
+# The libraries the program loads when it first needs them (MIT-SHM's, XRender's and XCB's), which no
+# tool can read from it: the packages must name them all the same.
+loaded_later="libXext.so.6 libXrender.so.1 libX11-xcb.so.1 libxcb.so.1"
 
 # The files an install holds, one a line, sorted (expected_files.txt, with the module's folder).
 expected_files() { sed "s|@MODULE_DIR@|$module_dir|" "$here/expected_files.txt"; }
@@ -190,7 +190,7 @@ case_deb() {
     [ -n "$owner" ] || fail "no package owns $lib ($path)"
     depends_on "$owner" || fail "$lib comes from $owner, which Depends lacks: $depends"
   done
-  for package in libx11-6 libxext6 libxrender1 libxft2 libfltk1.3 libstdc++6 libc6; do
+  for package in libx11-6 libxext6 libxrender1 libx11-xcb1 libxcb1 libxft2 libfltk1.3 libstdc++6 libc6; do
     depends_on "$package" || fail "Depends lacks $package: $depends"
   done
   # Installed and purged with dpkg in a scratch root of its own: every file goes, nothing of the

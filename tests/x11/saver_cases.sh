@@ -741,9 +741,16 @@ case_error_traps() {
 case_lookup() {
   # The single-instance lookups see clients inside window-manager frames, but not windows inside
   # another client. "/p abc" tells them apart: refused, it ends with 0 at once; let through, it
-  # shows the conversion error box.
-  for setup in "--framed TSCRForm:0" "--framed TPrev:0" "--child TSCRForm:1" "--child TPrev:1" "--framed Other:1"; do
-    start_host ${setup%:*}
+  # shows the conversion error box. With a desktop's worth of other windows (MIRTE_HOST_DECOYS) too,
+  # where the lookup asks about a level of windows at once.
+  for setup in "--framed TSCRForm:0" "--framed TPrev:0" "--child TSCRForm:1" "--child TPrev:1" "--framed Other:1" \
+               "decoys --framed TSCRForm:0" "decoys --framed TPrev:0" "decoys --child TSCRForm:1" \
+               "decoys --framed Other:1"; do
+    args=${setup%:*}
+    case $args in
+      decoys*) MIRTE_HOST_DECOYS=40 start_host ${args#decoys } ;;
+      *) start_host $args ;;
+    esac
     "$mirte" /p abc &
     pid=$!
     pids+=("$pid")

@@ -55,4 +55,26 @@ const RenderCalls* render_calls() {
   return calls ? &*calls : nullptr;
 }
 
+const XcbCalls* xcb_calls() {
+  static const std::optional<XcbCalls> calls = []() -> std::optional<XcbCalls> {
+    // libX11-xcb names no library it needs: XCB's own calls come from libxcb, which Xlib has loaded.
+    const auto connection = load_calls<decltype(XcbCalls::connection)>(
+        "libX11-xcb.so.1", [](auto& call, auto find) { find(call, "XGetXCBConnection"); });
+    if (!connection) return std::nullopt;
+    auto calls = load_calls<XcbCalls>("libxcb.so.1", [](XcbCalls& c, auto find) {
+      find(c.query_tree, "xcb_query_tree");
+      find(c.query_tree_reply, "xcb_query_tree_reply");
+      find(c.query_tree_children, "xcb_query_tree_children");
+      find(c.query_tree_children_length, "xcb_query_tree_children_length");
+      find(c.get_property, "xcb_get_property");
+      find(c.get_property_reply, "xcb_get_property_reply");
+      find(c.get_property_value, "xcb_get_property_value");
+      find(c.get_property_value_length, "xcb_get_property_value_length");
+    });
+    if (calls) calls->connection = *connection;
+    return calls;
+  }();
+  return calls ? &*calls : nullptr;
+}
+
 }  // namespace mirte::x11

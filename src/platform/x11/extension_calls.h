@@ -2,10 +2,12 @@
 // The MIT-SHM and RENDER client calls, from libXext and libXrender loaded the first time a surface asks
 // for them. The saver's first picture needs neither, and linking them made every start load two more
 // libraries before main (about a tenth of a millisecond each). Without a library its extension is
-// treated as the server's missing.
+// treated as the server's missing. Likewise XCB's calls on Xlib's own connection, for requests whose
+// replies are waited for together (libX11-xcb, and libxcb under it).
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
+#include <xcb/xcb.h>
 
 namespace mirte::x11 {
 
@@ -33,5 +35,19 @@ struct RenderCalls {
 };
 // Null when libXrender cannot be loaded.
 const RenderCalls* render_calls();
+
+struct XcbCalls {
+  xcb_connection_t* (*connection)(Display*);  // XGetXCBConnection
+  decltype(&xcb_query_tree) query_tree;
+  decltype(&xcb_query_tree_reply) query_tree_reply;
+  decltype(&xcb_query_tree_children) query_tree_children;
+  decltype(&xcb_query_tree_children_length) query_tree_children_length;
+  decltype(&xcb_get_property) get_property;
+  decltype(&xcb_get_property_reply) get_property_reply;
+  decltype(&xcb_get_property_value) get_property_value;
+  decltype(&xcb_get_property_value_length) get_property_value_length;
+};
+// Null when libX11-xcb cannot be loaded.
+const XcbCalls* xcb_calls();
 
 }  // namespace mirte::x11

@@ -2,9 +2,14 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/x11/connection.h"
+#include "platform/x11/extension_calls.h"
 
 namespace mirte::x11 {
 namespace {
@@ -51,12 +56,119 @@ bool client_in_frame(Display* display, Window frame, Atom wm_state, std::string_
   return false;
 }
 
+// The same lookup with each level's questions asked together, through XCB on Xlib's connection: Xlib
+// waits for every answer before the next question, a round trip a window, which on a desktop of a
+// hundred windows and their frames is milliseconds of every start.
+class LevelLookup {
+ public:
+  LevelLookup(const XcbCalls& xcb, Display* display) : m_xcb(xcb), m_connection(xcb.connection(display)) {}
+
+  bool find(const std::vector<Window>& top, std::string_view class_name, Atom wm_state) {
+    // The root's children by their class; those without one are frames, looked into below.
+    std::vector<xcb_get_property_cookie_t> classes;
+    for (const Window window : top) classes.push_back(ask_class(window));
+    bool found = false;
+    std::vector<Frame> frames;
+    for (std::size_t i = 0; i < top.size(); ++i) {
+      const std::optional<std::string> top_class = class_of(classes[i]);
+      if (top_class)
+        found = found || *top_class == class_name;
+      else
+        frames.push_back({top[i], 2});
+    }
+    // A frame's children: a managed client (WM_STATE) is compared and ends the descent; another window
+    // is a frame in turn while the depth lasts. Every answer is read, found or not: XCB keeps those
+    // nobody reads.
+    while (!found && !frames.empty()) {
+      std::vector<xcb_query_tree_cookie_t> trees;
+      for (const Frame& frame : frames)
+        trees.push_back(m_xcb.query_tree(m_connection, static_cast<xcb_window_t>(frame.window)));
+      std::vector<Frame> children;
+      for (std::size_t i = 0; i < frames.size(); ++i) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_query_tree_reply_t* tree = m_xcb.query_tree_reply(m_connection, trees[i], &error);
+        std::free(error);
+        if (!tree) continue;  // gone meanwhile
+        const xcb_window_t* windows = m_xcb.query_tree_children(tree);
+        for (int k = 0; k < m_xcb.query_tree_children_length(tree); ++k)
+          children.push_back({windows[k], frames[i].depth});
+        std::free(tree);
+      }
+      std::vector<xcb_get_property_cookie_t> states, child_classes;
+      for (const Frame& child : children) {
+        states.push_back(m_xcb.get_property(m_connection, 0, static_cast<xcb_window_t>(child.window),
+                                            static_cast<xcb_atom_t>(wm_state), XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                            0));
+        child_classes.push_back(ask_class(child.window));
+      }
+      frames.clear();
+      for (std::size_t i = 0; i < children.size(); ++i) {
+        const bool managed = has_property(states[i]);
+        const std::optional<std::string> child_class = class_of(child_classes[i]);
+        if (managed)
+          found = found || (child_class && *child_class == class_name);
+        else if (children[i].depth > 0)
+          frames.push_back({children[i].window, children[i].depth - 1});
+      }
+    }
+    return found;
+  }
+
+ private:
+  struct Frame {
+    Window window;
+    int depth;  // how many levels below its children may still be frames
+  };
+
+  xcb_get_property_cookie_t ask_class(Window window) {
+    // As Xlib's XGetClassHint asks: a string, of up to 8192 four-byte units.
+    return m_xcb.get_property(m_connection, 0, static_cast<xcb_window_t>(window), XCB_ATOM_WM_CLASS,
+                              XCB_ATOM_STRING, 0, 8192);
+  }
+  // The class a WM_CLASS answer holds (its second string), read as XGetClassHint reads it: none unless
+  // it is a string of bytes; empty where the instance's name has no end.
+  std::optional<std::string> class_of(xcb_get_property_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = m_xcb.get_property_reply(m_connection, cookie, &error);
+    std::free(error);
+    if (!reply) return std::nullopt;
+    std::optional<std::string> result;
+    if (reply->type == XCB_ATOM_STRING && reply->format == 8) {
+      const char* value = static_cast<const char*>(m_xcb.get_property_value(reply));
+      const char* end = value + m_xcb.get_property_value_length(reply);
+      const char* name_end = std::find(value, end, '\0');
+      const char* class_start = name_end == end ? end : name_end + 1;
+      result = std::string(class_start, std::find(class_start, end, '\0'));
+    }
+    std::free(reply);
+    return result;
+  }
+  bool has_property(xcb_get_property_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = m_xcb.get_property_reply(m_connection, cookie, &error);
+    std::free(error);
+    const bool present = reply && reply->type != XCB_NONE;
+    std::free(reply);
+    return present;
+  }
+
+  const XcbCalls& m_xcb;
+  xcb_connection_t* m_connection;
+};
+
+// Up to this many windows under the root, their lookup costs less than loading XCB's library.
+constexpr std::size_t kFewWindows = 2;
+
 }  // namespace
 
 bool find_top_level_window(Display* display, std::string_view class_name, Atom wm_state) {
   // Windows may vanish while we walk the tree; their errors are expected and ignored.
   ErrorTrap trap(display);
-  for (Window top : children_of(display, DefaultRootWindow(display))) {
+  const std::vector<Window> tops = children_of(display, DefaultRootWindow(display));
+  if (tops.size() > kFewWindows) {
+    if (const XcbCalls* xcb = xcb_calls()) return LevelLookup(*xcb, display).find(tops, class_name, wm_state);
+  }
+  for (Window top : tops) {
     if (const auto top_class = window_class(display, top)) {  // read once: a round trip a window
       if (*top_class == class_name) return true;
     } else if (client_in_frame(display, top, wm_state, class_name, 2)) {

@@ -5,6 +5,9 @@
 //   mirte_x11_host --child CLASS  a top-level client holding an inner window of CLASS
 // With MIRTE_HOST_SCREENSHOT=RRGGBB in the environment the window also carries a screenshot, as saver
 // hosts leave one for their hacks: a screen-sized pixmap of that colour named by _SCREENSAVER_SCREENSHOT.
+// With MIRTE_HOST_DECOYS=N it first makes N other top-level windows, as a desktop has them, none of them
+// of a class the saver looks for: windows of class "Decoy", frames holding a managed "Decoy" client two
+// frames deep, and frames without any client.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,6 +24,40 @@ void set_class(Display* display, Window window, const char* class_name) {
   XSetClassHint(display, window, &hint);
 }
 
+// A managed client, as a window manager marks it: WM_STATE (NormalState, no icon).
+void set_managed(Display* display, Window window) {
+  const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+  const long state[2] = {NormalState, 0};
+  XChangeProperty(display, window, wm_state, wm_state, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(state), 2);
+}
+
+void make_decoys(Display* display, Window root, int count) {
+  for (int i = 0; i < count; ++i) {
+    const Window top = XCreateSimpleWindow(display, root, 5 * i, 5, 40, 30, 0, 0, 0x202020);
+    switch (i % 3) {
+      case 0:
+        set_class(display, top, "Decoy");
+        break;
+      case 1: {
+        const Window inner_frame = XCreateSimpleWindow(display, top, 0, 0, 40, 30, 0, 0, 0);
+        const Window client = XCreateSimpleWindow(display, inner_frame, 0, 0, 40, 30, 0, 0, 0);
+        set_class(display, client, "Decoy");
+        set_managed(display, client);
+        break;
+      }
+      default:
+        XCreateSimpleWindow(display, top, 0, 0, 40, 30, 0, 0, 0);
+        break;
+    }
+    // Mapped or not, as a desktop's are: the lookup takes both.
+    if (i % 2 == 0) {
+      XMapSubwindows(display, top);
+      XMapWindow(display, top);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,6 +66,7 @@ int main(int argc, char** argv) {
   if (!display) return 1;
   const int screen = DefaultScreen(display);
   const Window root = DefaultRootWindow(display);
+  if (const char* decoys = std::getenv("MIRTE_HOST_DECOYS")) make_decoys(display, root, std::atoi(decoys));
   Window top = 0;
   if (std::strcmp(argv[1], "--framed") == 0 || std::strcmp(argv[1], "--child") == 0) {
     const bool framed = argv[1][2] == 'f';
@@ -36,11 +74,7 @@ int main(int argc, char** argv) {
     const Window inner = XCreateSimpleWindow(display, top, 0, 20, 200, 130, 0, 0, 0x404040);
     set_class(display, inner, argv[2]);
     if (framed) {
-      // What a window manager puts on the clients it manages: WM_STATE (NormalState, no icon).
-      const Atom wm_state = XInternAtom(display, "WM_STATE", False);
-      const long state[2] = {NormalState, 0};
-      XChangeProperty(display, inner, wm_state, wm_state, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(state), 2);
+      set_managed(display, inner);
     } else {
       set_class(display, top, "MirteHost");
     }
