@@ -27,7 +27,11 @@ if [ "${1:-}" = "--inner" ]; then
     if [ "$backend" = wayland ]; then
       "$build/mirte-first-page-floor" "${size%x*}" "${size#*x}" | sed "s/^/page /"
     fi
-    for who in floor mirte ${before:+before}; do
+    # The two savers take turns at following the floor, so that neither gains by its place. (One build
+    # in both places still differs by about 0.15 ms at 3840x2160 over 31 rounds, either way: noise.)
+    order="mirte ${before:+before}"
+    [ -n "$before" ] && [ $((i % 2)) = 0 ] && order="before mirte"
+    for who in floor $order; do
       case $who in
         floor) command=("$build/mirte-first-floor-$backend") ;;
         mirte) command=("$build/mirte" /s) ;;
