@@ -12,7 +12,7 @@ namespace mirte::app {
 namespace {
 
 // Standard output and error as streams made at their first use. The C++ library's own standard streams
-// cost every start of the program a fifth of a millisecond of set-up, for words that only --help,
+// cost every start of the program a quarter of a millisecond of set-up, for words that only --help,
 // --version and failures write.
 class StdioBuffer : public std::streambuf {
  public:
