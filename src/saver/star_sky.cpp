@@ -44,8 +44,12 @@ void draw_stars(std::int32_t width, std::int32_t height, RandomSequence& numbers
   }
 }
 
-std::size_t star_count(std::int32_t width) {
-  return static_cast<std::size_t>(42 * static_cast<std::int64_t>(star_unit(width)) + 10);
+// The items drawn from `numbers`, as a list.
+std::vector<Star> star_list(std::int32_t width, std::int32_t height, RandomSequence& numbers) {
+  std::vector<Star> stars;
+  stars.reserve(static_cast<std::size_t>(42 * static_cast<std::int64_t>(star_unit(width)) + 10));
+  draw_stars(width, height, numbers, [&](const Star& star) { stars.push_back(star); });
+  return stars;
 }
 
 // The items of a list, or of a field drawn again, for the work below: each(item) calls item(star) in
@@ -119,10 +123,7 @@ std::vector<Lit> painted_by_row(const EachStar& each_star, std::int32_t right, s
 }  // namespace
 
 std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random& random) {
-  std::vector<Star> stars;
-  stars.reserve(star_count(width));
-  draw_stars(width, height, random.sequence(), [&](const Star& star) { stars.push_back(star); });
-  return stars;
+  return star_list(width, height, random.sequence());
 }
 
 StarField::StarField(std::int32_t width, std::int32_t height, Random& random)
@@ -135,12 +136,9 @@ StarField::StarField(std::int32_t width, std::int32_t height, Random& random)
 }
 
 std::vector<Star> StarField::stars() const {
-  std::vector<Star> stars;
-  if (empty()) return stars;
-  stars.reserve(star_count(m_width));
-  const auto each_star = each_of(*this);
-  each_star([&](const Star& star) { stars.push_back(star); });
-  return stars;
+  if (empty()) return {};
+  RandomSequence numbers = m_start;
+  return star_list(m_width, m_height, numbers);
 }
 
 namespace {

@@ -47,7 +47,7 @@ struct XcbCalls {
   decltype(&xcb_get_property_value) get_property_value;
   decltype(&xcb_get_property_value_length) get_property_value_length;
 };
-// Null when libX11-xcb cannot be loaded.
+// Null when libX11-xcb or libxcb cannot be loaded.
 const XcbCalls* xcb_calls();
 
 }  // namespace mirte::x11

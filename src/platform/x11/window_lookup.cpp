@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,14 +86,11 @@ class LevelLookup {
         trees.push_back(m_xcb.query_tree(m_connection, static_cast<xcb_window_t>(frame.window)));
       std::vector<Frame> children;
       for (std::size_t i = 0; i < frames.size(); ++i) {
-        xcb_generic_error_t* error = nullptr;
-        xcb_query_tree_reply_t* tree = m_xcb.query_tree_reply(m_connection, trees[i], &error);
-        std::free(error);
+        const auto tree = reply(m_xcb.query_tree_reply, trees[i]);
         if (!tree) continue;  // gone meanwhile
-        const xcb_window_t* windows = m_xcb.query_tree_children(tree);
-        for (int k = 0; k < m_xcb.query_tree_children_length(tree); ++k)
+        const xcb_window_t* windows = m_xcb.query_tree_children(tree.get());
+        for (int k = 0; k < m_xcb.query_tree_children_length(tree.get()); ++k)
           children.push_back({windows[k], frames[i].depth});
-        std::free(tree);
       }
       std::vector<xcb_get_property_cookie_t> states, child_classes;
       for (const Frame& child : children) {
@@ -115,6 +113,9 @@ class LevelLookup {
   }
 
  private:
+  struct Free {
+    void operator()(void* memory) const { std::free(memory); }
+  };
   struct Frame {
     Window window;
     int depth;  // how many levels below its children may still be frames
@@ -128,28 +129,26 @@ class LevelLookup {
   // The class a WM_CLASS answer holds (its second string), read as XGetClassHint reads it: none unless
   // it is a string of bytes; empty where the instance's name has no end.
   std::optional<std::string> class_of(xcb_get_property_cookie_t cookie) {
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_property_reply_t* reply = m_xcb.get_property_reply(m_connection, cookie, &error);
-    std::free(error);
-    if (!reply) return std::nullopt;
-    std::optional<std::string> result;
-    if (reply->type == XCB_ATOM_STRING && reply->format == 8) {
-      const char* value = static_cast<const char*>(m_xcb.get_property_value(reply));
-      const char* end = value + m_xcb.get_property_value_length(reply);
-      const char* name_end = std::find(value, end, '\0');
-      const char* class_start = name_end == end ? end : name_end + 1;
-      result = std::string(class_start, std::find(class_start, end, '\0'));
-    }
-    std::free(reply);
-    return result;
+    const auto property = reply(m_xcb.get_property_reply, cookie);
+    if (!property || property->type != XCB_ATOM_STRING || property->format != 8) return std::nullopt;
+    const char* value = static_cast<const char*>(m_xcb.get_property_value(property.get()));
+    const char* end = value + m_xcb.get_property_value_length(property.get());
+    const char* name_end = std::find(value, end, '\0');
+    const char* class_start = name_end == end ? end : name_end + 1;
+    return std::string(class_start, std::find(class_start, end, '\0'));
   }
   bool has_property(xcb_get_property_cookie_t cookie) {
+    const auto property = reply(m_xcb.get_property_reply, cookie);
+    return property && property->type != XCB_NONE;
+  }
+  // A request's answer, null where it failed (a window gone meanwhile); its error is dropped.
+  template <class Reply, class Cookie>
+  std::unique_ptr<Reply, Free> reply(Reply* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**),
+                                     Cookie cookie) {
     xcb_generic_error_t* error = nullptr;
-    xcb_get_property_reply_t* reply = m_xcb.get_property_reply(m_connection, cookie, &error);
+    std::unique_ptr<Reply, Free> answer(read(m_connection, cookie, &error));
     std::free(error);
-    const bool present = reply && reply->type != XCB_NONE;
-    std::free(reply);
-    return present;
+    return answer;
   }
 
   const XcbCalls& m_xcb;
