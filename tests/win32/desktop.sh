@@ -47,14 +47,19 @@ case $action in
   run)
     DISPLAY=":$(cat "$dir/display")"
     export DISPLAY
+    # What the desktop showed when the case failed, for the reader of the test's output: the driver
+    # keeps the screen as it was at the failure (before it ends the case's programs), and the desktop
+    # as it is after.
+    kept=$(mktemp -d "${TMPDIR:-/tmp}/mirte-win32-case.XXXXXX")
+    export MIRTE_FAILURE_SHOT=$kept/at-failure.bmp
     code=0
     "$wine_run" "$dir/prefix" "$@" || code=$?
-    if [ "$code" -ne 0 ]; then
-      # What the desktop showed when the case failed, for the reader of the test's output.
-      kept=$(mktemp -d "${TMPDIR:-/tmp}/mirte-win32-case.XXXXXX")
-      import -window root "$kept/desktop.png" 2>/dev/null || true
+    if [ "$code" -eq 0 ]; then
+      rm -rf "$kept"
+    else
+      import -window root "$kept/after.png" 2>/dev/null || true
       {
-        echo "--- exit code $code; the desktop as it was: $kept/desktop.png"
+        echo "--- exit code $code; the screen at the failure: $MIRTE_FAILURE_SHOT; the desktop after: $kept/after.png"
         echo "--- $dir/xvfb.log (last 20 lines)"
         tail -n 20 "$dir/xvfb.log"
       } >&2

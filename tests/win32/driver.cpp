@@ -24,10 +24,29 @@ constexpr DWORD kPatienceMs = 15000;  // Wine can be slow to start a process on 
 std::wstring g_scr;
 // What a case changed in the shared prefix and must put back even when it fails.
 std::function<void()> g_restore;
+// The programs a case started that may still run: a failing case ends them, or a saver left running would
+// make every later case's start a refused second instance.
+std::vector<HANDLE> g_started;
+
+void end_started_processes() {
+  for (HANDLE process : g_started) {
+    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process, 99);
+      WaitForSingleObject(process, kPatienceMs);
+    }
+  }
+  g_started.clear();
+}
+
+// The screen as it was when a case failed, kept as a 32-bit BMP where the desktop script asks
+// (MIRTE_FAILURE_SHOT, a Unix path): once the case's programs are ended it would show something else.
+void keep_failure_shot();
 
 [[noreturn]] void fail(const std::string& why) {
   std::printf("FAIL: %s\n", why.c_str());
   std::fflush(stdout);
+  keep_failure_shot();
+  end_started_processes();
   if (g_restore) {
     // Once only: putting back may fail too.
     const std::function<void()> restore = std::move(g_restore);
@@ -65,11 +84,12 @@ struct Process {
   PROCESS_INFORMATION info{};
   ~Process() {
     if (info.hProcess) {
-      // A case that failed leaves no process (and so no window) behind for the next case.
+      // A case that ends early leaves no process (and so no window) behind for the next case.
       if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
         TerminateProcess(info.hProcess, 99);
         WaitForSingleObject(info.hProcess, kPatienceMs);
       }
+      std::erase(g_started, info.hProcess);
       CloseHandle(info.hProcess);
       CloseHandle(info.hThread);
     }
@@ -93,6 +113,7 @@ void start(Process& process, const std::wstring& arguments) {
                       &process.info)) {
     fail("CreateProcess failed: " + std::to_string(GetLastError()));
   }
+  g_started.push_back(process.info.hProcess);
 }
 
 HWND saver_window() {
@@ -107,6 +128,21 @@ HWND wait_for_saver(Process& process) {
   // The window exists before its first frame: wait until it is shown.
   if (!wait_until([&] { return IsWindowVisible(window) != 0; })) fail("the TSCRForm window was never shown");
   return window;
+}
+
+// What a failing case tells of a program's window beside what it waited for: whether the program
+// still runs and answers its messages, and where the window is.
+std::string window_state(const Process& process, HWND window) {
+  std::string said = process.running() ? "the program runs" : "the program has ended";
+  if (!IsWindow(window)) return said + ", its window is gone";
+  DWORD_PTR answer = 0;
+  const bool answers =
+      SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 2000, &answer) != 0;
+  RECT r{};
+  GetWindowRect(window, &r);
+  return said + (answers ? ", answers messages" : ", does not answer messages within 2 s") + ", its window " +
+         (IsWindowVisible(window) ? "shown" : "hidden") + " at (" + std::to_string(r.left) + ", " +
+         std::to_string(r.top) + ") - (" + std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
 }
 
 // The screen's pixels in `r` (screen coordinates), as 0x00RRGGBB.
@@ -141,6 +177,34 @@ int count_not_black(const gfx::Bitmap& b) {
 RECT virtual_screen() {
   const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
   return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+// A Unix path as Wine's drive for the root names it.
+std::wstring windows_path(std::wstring path) {
+  if (path.empty() || path[0] != L'/') return path;
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  return L"Z:" + path;
+}
+
+void keep_failure_shot() {
+  wchar_t unix_path[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"MIRTE_FAILURE_SHOT", unix_path, MAX_PATH)) return;
+  const gfx::Bitmap shot = screen_pixels(virtual_screen());
+  BITMAPINFOHEADER info{sizeof(BITMAPINFOHEADER), shot.width(), -shot.height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const DWORD pixel_bytes = static_cast<DWORD>(shot.width()) * static_cast<DWORD>(shot.height()) * 4;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + pixel_bytes;
+  HANDLE out =
+      CreateFileW(windows_path(unix_path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(out, &file, sizeof file, &written, nullptr);
+  WriteFile(out, &info, sizeof info, &written, nullptr);
+  for (int y = 0; y < shot.height(); ++y)
+    WriteFile(out, shot.row(y), static_cast<DWORD>(shot.width()) * 4, &written, nullptr);
+  CloseHandle(out);
 }
 
 // A borderless host window of the driver's own, like the host's preview pane.
@@ -226,7 +290,8 @@ void saver_draws_stars() {
   HWND window = wait_for_saver(p);
   RECT r{};
   GetWindowRect(window, &r);
-  expect(wait_until([&] { return count_not_black(screen_pixels(r)) > 0; }), "the saver draws its frames");
+  if (!wait_until([&] { return count_not_black(screen_pixels(r)) > 0; }))
+    fail("the saver draws its frames: " + window_state(p, window));
   PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
   expect(p.exit_code("key") == 0, "a key ends the saver with 0");
 }
@@ -381,8 +446,10 @@ void bad_handles() {
   }
 }
 
-// Writes the settings file `path` (UTF-16 path) with the text `ini`; empty text deletes it.
+// Writes the settings file `path` (UTF-16 path) with the text `ini`; empty text deletes it. An empty
+// folder in its place (a case that failed before removing its own) goes too.
 void put_file(const std::wstring& path, const std::string& ini) {
+  RemoveDirectoryW(path.c_str());
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND &&
       GetLastError() != ERROR_PATH_NOT_FOUND)
@@ -502,7 +569,7 @@ void saver_scaled_dpi() {
     chick = lit_bounds(shown);
     return chick.right > chick.left && chick.bottom > chick.top;
   });
-  if (!seen) fail("no chick was shown");
+  if (!seen) fail("no chick was shown: " + window_state(p, window));
   const int width = chick.right - chick.left, height = chick.bottom - chick.top;
   const std::string size = std::to_string(width) + " x " + std::to_string(height) + " at (" +
                            std::to_string(chick.left) + ", " + std::to_string(chick.top) + ")";
@@ -539,7 +606,8 @@ gfx::Bitmap first_saver_frame(const std::string& what) {
   RECT r{};
   GetWindowRect(window, &r);
   gfx::Bitmap shown;
-  if (!wait_until([&] { return count_not_black(shown = screen_pixels(r)) > 0; })) fail(what + ": no frame was shown");
+  if (!wait_until([&] { return count_not_black(shown = screen_pixels(r)) > 0; }))
+    fail(what + ": no frame was shown: " + window_state(p, window));
   PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
   expect(p.exit_code("key") == 0, what + ": a key ends the saver with 0");
   return shown;
@@ -1097,12 +1165,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   // A Unix path (from the build) names the file through Wine's drive for the root.
-  g_scr = argv[1];
-  if (!g_scr.empty() && g_scr[0] == L'/') {
-    for (wchar_t& c : g_scr)
-      if (c == L'/') c = L'\\';
-    g_scr = L"Z:" + g_scr;
-  }
+  g_scr = windows_path(argv[1]);
   // CMake registers one test per row of this table (tests/win32/CMakeLists.txt).
   const std::map<std::wstring, void (*)()> cases = {
       {L"password", password},
@@ -1130,6 +1193,10 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("no such case\n");
     return 2;
   }
+  // Every case starts from the saver's defaults: no settings file left by a case that was ended from
+  // outside, or by an earlier run in this prefix. A case that wants a file writes its own.
+  put_file(user_settings_file(), "");
+  put_file(windows_settings_file(), "");
   found->second();
   std::printf("ok\n");
   return 0;
