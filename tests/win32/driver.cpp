@@ -42,9 +42,32 @@ void end_started_processes() {
 // (MIRTE_FAILURE_SHOT, a Unix path): once the case's programs are ended it would show something else.
 void keep_failure_shot();
 
+// The desktop's shown top-level windows, top first (class, title, rectangle, process id): what covered
+// the screen when a case failed.
+void print_shown_windows() {
+  std::printf("shown top-level windows, top first:\n");
+  EnumWindows(
+      [](HWND window, LPARAM) -> BOOL {
+        if (!IsWindowVisible(window)) return TRUE;
+        char class_name[128] = {}, title[128] = {};
+        GetClassNameA(window, class_name, sizeof class_name);
+        GetWindowTextA(window, title, sizeof title);
+        RECT r{};
+        GetWindowRect(window, &r);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        std::printf("  %s \"%s\" (%ld, %ld) - (%ld, %ld), process %lu\n", class_name, title, r.left, r.top,
+                    r.right, r.bottom, static_cast<unsigned long>(process));
+        return TRUE;
+      },
+      0);
+  std::fflush(stdout);
+}
+
 [[noreturn]] void fail(const std::string& why) {
   std::printf("FAIL: %s\n", why.c_str());
   std::fflush(stdout);
+  print_shown_windows();
   keep_failure_shot();
   end_started_processes();
   if (g_restore) {
