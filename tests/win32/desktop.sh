@@ -60,6 +60,12 @@ case $action in
       import -window root "$kept/after.png" 2>/dev/null || true
       {
         echo "--- exit code $code; the screen at the failure: $MIRTE_FAILURE_SHOT; the desktop after: $kept/after.png"
+        # Every X client's windows, not only Wine's: a stray client of an earlier server with this
+        # display number would cover the desktop too.
+        echo "--- the X server's mapped top-level windows, top first"
+        xwininfo -root -children 2>/dev/null | awk '/^ +0x/' | while read -r id rest; do
+          if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo "  $id $rest"; fi
+        done
         echo "--- $dir/xvfb.log (last 20 lines)"
         tail -n 20 "$dir/xvfb.log"
       } >&2
