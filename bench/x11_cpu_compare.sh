@@ -30,12 +30,7 @@ for ((round = 1; round <= rounds; ++round)); do
     echo "$line" | sed -n "s|.* = \([0-9.]*\) % of one core; peak memory \([0-9.]*\) MiB|$round $build \1 \2|p" >>"$figures"
   done
 done
-awk -v order="${builds[*]}" '
-  function median(list,   v, n, i, j, t) {
-    n = split(list, v, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-  }
+awk -v order="${builds[*]}" "$(cat "$here/median.awk")"'
   { cpu[$1, $2] = $3; peak[$1, $2] = $4; rounds = $1 > rounds ? $1 : rounds }
   END {
     n = split(order, b, " ")

@@ -53,12 +53,7 @@ run() {
   done
   # Per build, in the order given: medians of the first frame, of the seconds' median, CPU and peak
   # memory, and the lowest second of all runs.
-  awk -v order="$build_list" '
-    function median(list,   v, n, i, j, t) {
-      n = split(list, v, " ")
-      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-    }
+  awk -v order="$build_list" "$(cat "$here/median.awk")"'
     { f[$1] = f[$1] " " $2; m[$1] = m[$1] " " $3; c[$1] = c[$1] " " $5; p[$1] = p[$1] " " $6
       if (!($1 in lo) || $4 < lo[$1]) lo[$1] = $4 }
     END {
@@ -72,5 +67,5 @@ run() {
     }' "$figures"
 }
 export -f run
-export size speed seconds runs watch
+export size speed seconds runs watch here
 build_list="${builds[*]}" "$here/../tests/x11/with_xvfb.sh" -s "$size" bash -c run

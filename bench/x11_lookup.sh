@@ -54,12 +54,7 @@ for program in "$build/mirte" "$build/mirte_x11_host" ${before:+"$before/mirte"}
   [ -x "$program" ] || { echo "x11_lookup: $program not built" >&2; exit 1; }
 done
 "$here/../tests/x11/with_xvfb.sh" -s 1280x720 bash "$0" --inner "$runs" "$windows" "$build" "$before" |
-  awk -v before="$before" '
-    function median(list,   v, n, i, j, t) {
-      n = split(list, v, " ")
-      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-    }
+  awk -v before="$before" "$(cat "$here/median.awk")"'
     { order[$1] = 1; a[$1] = a[$1] " " $2; if (NF > 2) { b[$1] = b[$1] " " $3; r[$1] = r[$1] " " $2 / $3 } }
     END {
       for (n in order) {

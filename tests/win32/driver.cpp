@@ -28,13 +28,16 @@ std::function<void()> g_restore;
 // make every later case's start a refused second instance.
 std::vector<HANDLE> g_started;
 
-void end_started_processes() {
-  for (HANDLE process : g_started) {
-    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(process, 99);
-      WaitForSingleObject(process, kPatienceMs);
-    }
+// Ends `process` if it still runs, and waits for it to go (its windows with it).
+void end_process(HANDLE process) {
+  if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process, 99);
+    WaitForSingleObject(process, kPatienceMs);
   }
+}
+
+void end_started_processes() {
+  for (HANDLE process : g_started) end_process(process);
   g_started.clear();
 }
 
@@ -108,10 +111,7 @@ struct Process {
   ~Process() {
     if (info.hProcess) {
       // A case that ends early leaves no process (and so no window) behind for the next case.
-      if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(info.hProcess, 99);
-        WaitForSingleObject(info.hProcess, kPatienceMs);
-      }
+      end_process(info.hProcess);
       std::erase(g_started, info.hProcess);
       CloseHandle(info.hProcess);
       CloseHandle(info.hThread);
@@ -501,7 +501,6 @@ std::wstring windows_settings_file() {
 // screen as it was, even after what was on it has gone.
 void saver_desktop_snapshot() {
   put_file(user_settings_file(), "[MIRTE03]\r\nSpeed=50\r\nNumber=0\r\nBkGround=2\r\n");
-  put_file(windows_settings_file(), "");
   HWND host = make_host(200, 150);
   const RECT screen = virtual_screen();
   gfx::Bitmap before;
@@ -579,7 +578,6 @@ void saver_scaled_dpi() {
   };
   set_desktop_dpi(192);
   put_file(user_settings_file(), "[MIRTE03]\r\nSpeed=50\r\nNumber=1\r\nBkGround=1\r\n");
-  put_file(windows_settings_file(), "");
   Process p;
   start(p, L"/s");
   HWND window = wait_for_saver(p);
@@ -784,8 +782,6 @@ void dialog_scroll_and_close() {
 // not stop root, which the tests may run as): the error box, and the dialog stays with the user's
 // values.
 void dialog_write_refused() {
-  put_file(user_settings_file(), "");
-  put_file(windows_settings_file(), "");
   CreateDirectoryW(user_settings_file().c_str(), nullptr);
   Dialog d;
   d.open();
@@ -992,8 +988,6 @@ std::string describe(const Dialog& d, HWND window) {
 // The focus starts on the first control in tab order, as a form gives it when it shows, and Tab goes
 // on from there to the second.
 void dialog_first_focus() {
-  put_file(user_settings_file(), "");
-  put_file(windows_settings_file(), "");
   std::vector<const mirte::settings::ControlLayout*> tab_chain;
   for (const auto& control : mirte::settings::kSettingsDialog.controls)
     if (control.tab_order >= 0) tab_chain.push_back(&control);
