@@ -1,5 +1,5 @@
 # What `cmake --install` puts in place on Linux, laid out the way Debian's saver packages are: the
-# program and its modules (the dialog's, the Wayland backend's), the same program where xscreensaver looks for its programs, a saver
+# program and its dialog's module, the same program where xscreensaver looks for its programs, a saver
 # module for xsecurelock, xscreensaver's settings descriptor, desktop entries, hicolor icons and the
 # man page. Then the .deb.
 include(GNUInstallDirs)
@@ -8,16 +8,11 @@ set(mirte_linux ${CMAKE_CURRENT_SOURCE_DIR}/resources/linux)
 set(mirte_hack_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
 install(TARGETS mirte RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The program's modules, in a private folder of the program's (the program finds them from its own
-# folder: src/platform/linux/program_module.h). They are loaded, never run: no execute bit, as Debian's
-# own packaging leaves shared objects.
-set(mirte_modules mirte_dialog_module)
+# The program's module, in a private folder of the program's (the program finds it from its own folder:
+# src/platform/linux/program_module.h). It is loaded, never run: no execute bit, as Debian's own packaging
+# leaves shared objects.
 set(mirte_module_files ${MIRTE_MODULE_DIR}/mirte-dialog.so)
-if(MIRTE_WAYLAND)
-  list(APPEND mirte_modules mirte_wayland_module)
-  list(APPEND mirte_module_files ${MIRTE_MODULE_DIR}/mirte-wayland.so)
-endif()
-install(TARGETS ${mirte_modules} LIBRARY DESTINATION ${MIRTE_MODULE_DIR}
+install(TARGETS mirte_dialog_module LIBRARY DESTINATION ${MIRTE_MODULE_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # A stripped install (`--strip`, and the packages) also drops the sections that only say which
 # compiler built them, as Debian's own strip step does.
@@ -85,10 +80,6 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The X11 backend loads MIT-SHM's and XRender's libraries when a surface first needs them, and XCB's on a
-# desktop of many windows, so dpkg-shlibdeps and rpmbuild cannot read them from the program: they are
-# named here.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxext6, libxrender1, libx11-xcb1, libxcb1")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The settings dialog's texts are Japanese: any Japanese Gothic face serves (the dialog looks for one).
@@ -96,15 +87,9 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-vlgothic | fonts-japanese-gothic")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, xsecurelock")
 
 # cpack -G RPM: the same files; rpmbuild reads the libraries' dependencies from the program and its
-# modules. The package owns its documentation folder and its modules' only: the others belong to the
+# module. The package owns its documentation folder and its module's only: the others belong to the
 # system or to the hosts.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(CPACK_RPM_PACKAGE_REQUIRES
-      "libXext.so.6()(64bit), libXrender.so.1()(64bit), libX11-xcb.so.1()(64bit), libxcb.so.1()(64bit)")
-else()
-  set(CPACK_RPM_PACKAGE_REQUIRES "libXext.so.6, libXrender.so.1, libX11-xcb.so.1, libxcb.so.1")
-endif()
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Amusements/Graphics")
 set(CPACK_RPM_PACKAGE_URL "http://mirte.invalid/")

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libbenchmark-dev
-  libx11-dev libx11-xcb1 libxext-dev libxrender-dev libxdamage-dev libxft-dev libfltk1.3-dev fluid libfontconfig-dev libpng-dev
+  libx11-dev libx11-xcb-dev libxext-dev libxrender-dev libxdamage-dev libxft-dev libfltk1.3-dev fluid libfontconfig-dev libpng-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick fonts-vlgothic xdg-utils
   # The Windows build: MinGW-w64 (its posix thread model), GoogleTest's sources to build for it, Wine
   # (wine brings wine, wineboot and wineserver; wine64 runs the 64-bit programs).

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "gfx/bitmap.h"
-#include "gfx/sparse_picture.h"
 
 namespace mirte::platform {
 
@@ -90,40 +89,21 @@ struct PlatformError {
   std::string message() const { return backend.empty() ? description : backend + ": " + description; }
 };
 
-// Where a window's frames are composed and from where they are shown.
+// Where a window's frames are composed and from where they are shown. Every picture that reaches the
+// screen is a whole frame: a present shows all its areas at once, never some of them before the rest.
 class Surface {
  public:
-  // Whose memory the pixels are.
-  enum class Memory {
-    display,  // the display reads them itself: presenting copies nothing
-    private_buffer,  // ours: presenting copies the changed areas to the display
-  };
-
   virtual ~Surface() = default;
-  virtual Memory memory() const = 0;
-  // The pixels to compose the next frame in, holding the frame presented last (black before the first).
-  // The view is good until the next present or the surface's end: take it again for every frame.
+  // The pixels to compose the next frame in, holding the frame presented age() frames ago (black before
+  // the first). The view is good until the next present or the surface's end: take it again for every frame.
   virtual gfx::View pixels() = 0;
   // Shows the listed areas of the pixels, which are the only ones that changed since the last present;
-  // empty: all of them. The list may be long (every star of a moving sky): it is also what another
-  // buffer is brought up to date by, and past kMostAreasShownApart the display is sent the whole frame.
+  // empty: all of them. Past kMostAreasShownApart the display is sent the whole frame.
   virtual void present(std::span<const gfx::Rect> changed) = 0;
-  // True when a long list of small areas (a moving sky's stars) saves this surface work: its buffers are
-  // brought up to date by them. False: a frame changed all over may as well be presented whole.
-  virtual bool wants_small_areas() const { return false; }
   // How many frames ago the pixels pixels() hands out were last composed in: 1, the previous frame (a
   // surface with one buffer); more, for a buffer the display held while others were drawn; 0, black (a new
   // buffer). Ask after pixels(), which may pick another buffer.
   virtual std::int32_t age() const { return 1; }
-  // True while the display shows black and nothing was presented yet, where present_first() can show a
-  // first frame by what is not black alone: the window's own black background stands for the rest.
-  virtual bool takes_first_picture() const { return false; }
-  // Shows `picture` over the black, only after takes_first_picture() said so. The pixels() are left as
-  // they were (black), and the next present() shows all of them.
-  virtual void present_first(const gfx::SparsePicture& picture) { (void)picture; }
-  // True when the picture last given to present_first() was shown and stays in memory that later frames
-  // are composed in: it then counts as the first frame presented, and age() names it as such.
-  virtual bool keeps_first_picture() const { return false; }
 };
 
 // Past this many changed areas a frame is shown whole: one large copy costs the display less than many
@@ -171,15 +151,6 @@ class Platform {
   // black again, at the size it asks. It belongs to the window and ends with it. Null for a handle that is
   // not one of our windows.
   virtual Surface* surface(WindowHandle window, std::int32_t width, std::int32_t height) = 0;
-  // A surface the display enlarges: its pixels are the logical frame, logical_length(width, scale) x
-  // logical_length(height, scale), black, and each of them shows as a scale x scale block of the width x
-  // height window (the last ones cut). Made or made black again as surface() is; it and surface() each let
-  // the window's other surface go. Null where the display cannot enlarge: compose the full frame instead.
-  virtual Surface* enlarging_surface(WindowHandle window, std::int32_t width, std::int32_t height,
-                                     std::int32_t scale) {
-    (void)window, (void)width, (void)height, (void)scale;
-    return nullptr;
-  }
   // What the screen shows where `window` will be, before it is shown, into `into` from (0, 0), as
   // many pixels as it holds: for an adopted window the host's own screenshot when it left one.
   virtual bool capture_screen(WindowHandle window, gfx::Bitmap& into) = 0;

@@ -31,26 +31,9 @@ void SaverWindow::create(settings::SettingsStore& store) {
   m_frames_shown = 0;
 
   // Black from the start: a surface is handed out black.
-  take_surface();
-  m_scene.reset();
-  m_scene_due = SceneDue{flock_size(read.count), std::move(desktop)};
-}
-
-void SaverWindow::make_scene() {
-  if (!m_scene_due) return;
-  m_scene.emplace(m_background, m_scene_due->count, scene_width(), scene_height(), scene_scale(),
-                  std::move(m_scene_due->desktop), m_random);
-  m_scene_due.reset();
-}
-
-// A scaled sky or black is composed at its logical size where the display enlarges it (the same pixels
-// shown, a fraction of the work); the desktop's own picture keeps the full resolution.
-void SaverWindow::take_surface() {
-  const bool logical =
-      m_scale > 1 && (m_background == Background::star_sky || m_background == Background::black);
-  m_surface = logical ? m_platform.enlarging_surface(m_window, m_width, m_height, m_scale) : nullptr;
-  m_enlarged = m_surface != nullptr;
-  if (!m_enlarged) m_surface = m_platform.surface(m_window, m_width, m_height);
+  m_surface = m_platform.surface(m_window, m_width, m_height);
+  m_scene.emplace(m_background, flock_size(read.count), m_width, m_height, m_scale, std::move(desktop),
+                  m_random);
 }
 
 std::int32_t SaverWindow::wanted_scale() const {
@@ -72,7 +55,6 @@ void SaverWindow::destroy() {
     m_cursor_hidden = false;
   }
   if (m_scene) m_scene->release_desktop();
-  m_scene_due.reset();  // a saver closed before its first frame
 }
 
 void SaverWindow::pointer_moved(std::int32_t x, std::int32_t y) {
@@ -115,33 +97,19 @@ void SaverWindow::apply_resize() {
   m_height = size.height();
   m_scale = scale;
   gfx::Bitmap desktop = desktop_picture();
-  take_surface();
-  m_scene->resize(scene_width(), scene_height(), scene_scale(), std::move(desktop), m_random);
+  m_surface = m_platform.surface(m_window, m_width, m_height);
+  m_scene->resize(m_width, m_height, m_scale, std::move(desktop), m_random);
   m_present_whole = true;
 }
 
 void SaverWindow::show_frame() {
   if (m_pending_size) apply_resize();
   if (!m_surface) return;
-  if (m_scene->before_first_frame() && show_first_picture()) return;
-  // The surface may hand out other memory for each frame, holding an earlier one: its age says which. One
-  // that brings its buffers up to date by the changed areas is told each star a moving sky moved.
+  // The surface may hand out other memory for each frame, holding an earlier one: its age says which.
   const gfx::View pixels = m_surface->pixels();
-  const std::vector<gfx::Rect>& changed = m_scene->compose(pixels, m_surface->age(), m_surface->wants_small_areas());
+  const std::vector<gfx::Rect>& changed = m_scene->compose(pixels, m_surface->age());
   m_surface->present(m_present_whole ? std::span<const gfx::Rect>() : std::span<const gfx::Rect>(changed));
   m_present_whole = false;
-}
-
-// The first frame, where the surface can show it by its stars and chicks alone: at start-up the whole
-// frame's memory would be touched for the first time, which costs more than composing it.
-bool SaverWindow::show_first_picture() {
-  if (!m_surface->takes_first_picture()) return false;
-  gfx::SparsePicture picture;
-  if (!m_scene->first_picture(picture)) return false;
-  m_surface->present_first(picture);
-  if (m_surface->keeps_first_picture()) m_scene->count_first_picture();
-  m_present_whole = true;  // the next frame is composed in black memory, and shown whole
-  return true;
 }
 
 void SaverWindow::count_frame() {
@@ -149,7 +117,6 @@ void SaverWindow::count_frame() {
 }
 
 std::optional<std::uint32_t> SaverWindow::tick(std::uint32_t now) {
-  make_scene();
   if (!m_scene) return std::nullopt;  // nothing to show before creation
   if (m_frame_period <= 0) {
     show_frame();

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "gfx/bitmap.h"
-#include "gfx/enlarge.h"
 #include "platform/platform.h"
 #include "platform/window_logic.h"
 #include "saver/random.h"
@@ -38,11 +37,8 @@ class SaverWindow : public platform::WindowLogic {
   void set_scale_option(std::int32_t scale) { m_scale_option = scale; }
 
   // Creation, before the window shows: size, hidden cursor, settings, the desktop picture when it is the
-  // background, and the frame. The first tick() makes the scene and shows the first frame: the star sky
-  // is scattered while the display paints the shown window black.
+  // background, the scene and the window's surface, black. The first tick() shows the first frame.
   void create(settings::SettingsStore& store);
-  // The scene for the created window, made now if the first tick() has not made it yet.
-  void make_scene();
   // Shows the cursor again (once, and only if creation hid it) and releases the desktop picture.
   void destroy();
 
@@ -69,10 +65,9 @@ class SaverWindow : public platform::WindowLogic {
   std::int32_t height() const { return m_height; }
   // Each pixel of the scene's logical screen is a scale x scale block of the window's pixels.
   std::int32_t scale() const { return m_scale; }
-  // The frame last composed, in the window's surface: the window shows it once presented (enlarged, where
-  // the display enlarges it).
+  // The frame last composed, in the window's surface: the window shows it once presented.
   gfx::ConstView frame() const { return m_surface ? gfx::ConstView(m_surface->pixels()) : gfx::ConstView(); }
-  // Only after make_scene() or a tick().
+  // Only after create().
   const Scene& scene() const { return *m_scene; }
   Scene& scene() { return *m_scene; }
 
@@ -83,28 +78,14 @@ class SaverWindow : public platform::WindowLogic {
   // The scale the option or, without one, the window asks, within what can be drawn.
   std::int32_t wanted_scale() const;
   void show_frame();
-  bool show_first_picture();
   void count_frame();
   gfx::Bitmap desktop_picture();
-  // The window's surface for the current size and scale; one the display enlarges where it may.
-  void take_surface();
-  // What the scene composes: the logical frame at scale 1 in a surface the display enlarges.
-  std::int32_t scene_width() const { return m_enlarged ? gfx::logical_length(m_width, m_scale) : m_width; }
-  std::int32_t scene_height() const { return m_enlarged ? gfx::logical_length(m_height, m_scale) : m_height; }
-  std::int32_t scene_scale() const { return m_enlarged ? 1 : m_scale; }
 
   platform::Platform& m_platform;
   platform::WindowHandle m_window = 0;
   platform::Surface* m_surface = nullptr;  // the window's; none when the window is not ours
-  bool m_enlarged = false;                 // the surface holds the logical frame, which the display enlarges
   Random& m_random;
   std::optional<Scene> m_scene;
-  // What the scene is made of once the window shows; set by create().
-  struct SceneDue {
-    std::int32_t count = 0;
-    gfx::Bitmap desktop;
-  };
-  std::optional<SceneDue> m_scene_due;
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
   std::int32_t m_scale = 1;

@@ -1,11 +1,7 @@
 #include "saver/scene.h"
 
 #include <algorithm>
-#include <cstdlib>  // says whether the C library is glibc
 #include <utility>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "gfx/canvas.h"
 #include "saver/flock.h"
@@ -58,20 +54,7 @@ void Scene::set_size(std::int32_t width, std::int32_t height, std::int32_t scale
 
 void Scene::scatter_sky(Random& random) {
   if (m_background != Background::star_sky) return;
-  m_field = StarField(m_width, m_height, random);
-  m_stars = StarIndex();
-}
-
-void Scene::index_sky() {
-  if (m_field.empty()) return;
-  m_stars = index_stars(m_field);
-  m_field = StarField();
-#ifdef __GLIBC__
-  // The index is worked out in megabytes freed at once. After a first picture's buffers, glibc takes
-  // buffers of that size from its heap, which keeps them when freed: give them back now, before the
-  // first whole frame's memory is touched, or they add to the peak for good.
-  malloc_trim(0);
-#endif
+  m_stars = index_stars(scatter_star_sky(m_width, m_height, random), m_width, m_height);
 }
 
 void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, gfx::Bitmap desktop,
@@ -90,26 +73,23 @@ void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, 
     m_flock[i].y = std::clamp(m_flock[i].y, 0, max_y);
   }
   m_composed.clear();
-  m_first_given = false;
 }
 
-const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age, bool list_star_runs) {
+const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age) {
   m_changed.clear();
-  m_first_given = false;
-  index_sky();
   const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
   // What the display shows now, and what `frame` holds, if the scene still knows it. Before the first frame
   // there is neither, and the frame is new, so black.
   const Composed* shown = m_composed.empty() ? nullptr : &m_composed.front();
-  const Composed* held =
-      age >= 1 && age <= static_cast<std::int32_t>(m_composed.size()) ? &m_composed[static_cast<std::size_t>(age - 1)]
-                                                                      : nullptr;
+  const Composed* held = age >= 1 && age <= static_cast<std::int32_t>(m_composed.size())
+                             ? &m_composed[static_cast<std::size_t>(age - 1)]
+                             : nullptr;
   if (shown && !held && age != 0) gfx::fill_black(frame, frame.bounds());
   const bool incremental = held != nullptr;
   const bool restores = incremental && m_background != Background::none;
-  // A frame drawn from black is all new, and so is a moving sky's unless its runs are asked for: such a
-  // frame is shown whole and lists nothing.
-  const bool whole = !incremental || (m_background == Background::star_sky && !list_star_runs);
+  // A frame drawn from black is all new, and so is a moving sky's: such a frame is shown whole and lists
+  // nothing.
+  const bool whole = !incremental || m_background == Background::star_sky;
 
   // An incremental frame first takes each chick off the background it covers in `frame`.
   if (restores) {
@@ -125,7 +105,8 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age, 
   }
   // Without a background every frame's chicks stay: a buffer some frames old gets those it missed.
   if (incremental && m_background == Background::none) {
-    for (std::int32_t k = age - 1; k >= 1; --k) draw_chicks(frame, m_composed[static_cast<std::size_t>(k - 1)].chicks);
+    for (std::int32_t k = age - 1; k >= 1; --k)
+      draw_chicks(frame, m_composed[static_cast<std::size_t>(k - 1)].chicks);
   }
 
   // Move the flock; what changed since the frame shown is where each chick was and is.
@@ -133,7 +114,8 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age, 
     const gfx::Rect before = frame_area(sprite_rect(m_flock[i]));
     move_chick(m_flock[i], m_width, m_height);
     if (!whole) {
-      const gfx::Rect changed = gfx::intersect(gfx::unite(before, frame_area(sprite_rect(m_flock[i]))), screen);
+      const gfx::Rect changed =
+          gfx::intersect(gfx::unite(before, frame_area(sprite_rect(m_flock[i]))), screen);
       if (!changed.empty()) m_changed.push_back(changed);
     }
   }
@@ -142,14 +124,10 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age, 
   switch (m_background) {
     case Background::star_sky: {
       m_view_left = m_scroll;
-      if (!incremental) {
-        m_stars.draw(frame, m_view_left, m_scale);
-      } else if (whole || held == shown) {
-        m_stars.move(frame, held->view_left, m_view_left, whole ? nullptr : &m_changed, m_scale);
+      if (incremental) {
+        m_stars.move(frame, held->view_left, m_view_left, m_scale);
       } else {
-        // The stars `frame` has are not the ones shown: list what changed on the display apart.
-        m_stars.move(frame, held->view_left, m_view_left, nullptr, m_scale);
-        m_stars.list_moved(frame.width(), frame.height(), shown->view_left, m_view_left, m_changed, m_scale);
+        m_stars.draw(frame, m_view_left, m_scale);
       }
       ++m_scroll;
       if (m_scroll > m_width) m_scroll = 0;
@@ -170,12 +148,12 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age, 
   return m_changed;
 }
 
-void Scene::draw_chicks(gfx::View frame, std::span<const Chick> chicks, std::int32_t left, std::int32_t top) const {
+void Scene::draw_chicks(gfx::View frame, std::span<const Chick> chicks) const {
   for (const Chick& chick : chicks) {
     if (m_scale == 1) {
-      m_sprites.draw(frame, chick.frame, chick.x - left, chick.y - top);
+      m_sprites.draw(frame, chick.frame, chick.x, chick.y);
     } else {
-      m_enlarged_sprites.draw(frame, chick.frame, chick.x * m_scale - left, chick.y * m_scale - top);
+      m_enlarged_sprites.draw(frame, chick.frame, chick.x * m_scale, chick.y * m_scale);
     }
   }
 }
@@ -188,84 +166,6 @@ void Scene::remember_frame() {
   now.view_left = m_view_left;
   const std::span<const Chick> flying = this->flying();
   now.chicks.assign(flying.begin(), flying.end());
-}
-
-bool Scene::first_picture(gfx::SparsePicture& out) {
-  // Without a background each frame keeps the chicks of those before, which a buffer never composed in
-  // would lack: the first frame is composed there instead.
-  if (!m_composed.empty() || m_background == Background::desktop || m_background == Background::none) return false;
-  // The sky's view starts at the field's own columns only before the first scroll.
-  if (m_background == Background::star_sky && (m_field.empty() || m_scroll != 0)) return false;
-  if (m_width > gfx::SparsePicture::kMaxSide || m_height > gfx::SparsePicture::kMaxSide) return false;
-  out = gfx::SparsePicture();
-  out.width = m_frame_width;
-  out.height = m_frame_height;
-  out.scale = m_scale;
-
-  // The step compose() takes, on a black frame. The frame is not remembered unless the display keeps it
-  // (count_first_picture): otherwise no buffer holds it, and the next compose() draws as a first frame does.
-  for (std::int32_t i = 1; i <= m_count; ++i) move_chick(m_flock[i], m_width, m_height);
-  if (m_background == Background::star_sky) {
-    m_view_left = m_scroll;
-    out.lit = lit_field(m_field);
-    ++m_scroll;
-    if (m_scroll > m_width) m_scroll = 0;
-  }
-
-  // Each chick's area whole: what lit pixels it covers, then every sprite over it, higher places on top.
-  const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
-  for (std::int32_t i = 1; i <= m_count; ++i) {
-    const gfx::Rect area = gfx::intersect(frame_area(sprite_rect(m_flock[i])), screen);
-    if (!area.empty()) out.patches.push_back({area, gfx::Bitmap(area.width(), area.height())});
-  }
-  if (!out.patches.empty() && !out.lit.empty()) {
-    // Lit pixels are found for the patches through cells of a sprite's size: few lie in a chick's cell.
-    const std::int32_t columns = m_width / kSpriteSize + 1, rows = m_height / kSpriteSize + 1;
-    std::vector<std::uint8_t> covered(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    std::vector<std::uint8_t> row_covered(static_cast<std::size_t>(rows), 0);
-    for (std::int32_t i = 1; i <= m_count; ++i) {
-      const std::int32_t left = std::clamp(m_flock[i].x, 0, m_width - 1) / kSpriteSize;
-      const std::int32_t top = std::clamp(m_flock[i].y, 0, m_height - 1) / kSpriteSize;
-      for (std::int32_t r = top; r <= std::min(top + 1, rows - 1); ++r) {
-        row_covered[static_cast<std::size_t>(r)] = 1;
-        for (std::int32_t c = left; c <= std::min(left + 1, columns - 1); ++c)
-          covered[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)] = 1;
-      }
-    }
-    // The lit places come row after row (lit_field): only the rows of cells a chick covers are read.
-    using Lit = gfx::SparsePicture::Lit;
-    const auto row_begin = [&](std::int32_t y) {
-      return std::lower_bound(out.lit.begin(), out.lit.end(), y,
-                              [](const Lit& p, std::int32_t row) { return p.y < row; });
-    };
-    for (std::int32_t r = 0; r < rows; ++r) {
-      if (!row_covered[static_cast<std::size_t>(r)]) continue;
-      for (auto it = row_begin(r * kSpriteSize), end = row_begin((r + 1) * kSpriteSize); it != end; ++it) {
-        const Lit& p = *it;
-        if (!covered[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
-                     static_cast<std::size_t>(p.x / kSpriteSize)])
-          continue;
-        const gfx::Rect block = out.block(p);
-        for (gfx::SparsePicture::Patch& patch : out.patches) {
-          const gfx::Rect inside = gfx::intersect(block, patch.area);
-          if (inside.empty()) continue;
-          gfx::fill(patch.pixels,
-                    {inside.left - patch.area.left, inside.top - patch.area.top,
-                     inside.right - patch.area.left, inside.bottom - patch.area.top},
-                    p.colour);
-        }
-      }
-    }
-  }
-  for (gfx::SparsePicture::Patch& patch : out.patches) draw_chicks(patch.pixels, flying(), patch.area.left, patch.area.top);
-  m_first_given = true;
-  return true;
-}
-
-void Scene::count_first_picture() {
-  if (!m_first_given || !m_composed.empty()) return;
-  m_first_given = false;
-  remember_frame();
 }
 
 }  // namespace mirte::saver

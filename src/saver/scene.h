@@ -8,7 +8,6 @@
 #include "gfx/bitmap.h"
 #include "gfx/enlarge.h"
 #include "gfx/image_list.h"
-#include "gfx/sparse_picture.h"
 #include "saver/chick.h"
 #include "saver/random.h"
 #include "saver/star_index.h"
@@ -36,13 +35,14 @@ class Scene {
  public:
   // A scene for a width x height frame at `scale` (1 to 8). `desktop` is the picture behind a desktop
   // background (kept only for it), width x height. Re-seeds `random` for the star sky, then for the flock.
-  Scene(Background background, std::int32_t count, std::int32_t width, std::int32_t height, std::int32_t scale,
-        gfx::Bitmap desktop, Random& random);
+  Scene(Background background, std::int32_t count, std::int32_t width, std::int32_t height,
+        std::int32_t scale, gfx::Bitmap desktop, Random& random);
 
   // A new frame size or scale. Every chick stays inside the logical screen, the star sky is scattered again
   // (re-seeding `random`), the desktop picture keeps what overlaps and takes the rest from `desktop`
   // (width x height), and the next compose() draws the whole frame (into a new, black one).
-  void resize(std::int32_t width, std::int32_t height, std::int32_t scale, gfx::Bitmap desktop, Random& random);
+  void resize(std::int32_t width, std::int32_t height, std::int32_t scale, gfx::Bitmap desktop,
+              Random& random);
 
   // How many past frames the scene remembers: a frame composed longer ago than this is cleared and drawn
   // whole when it comes back.
@@ -54,23 +54,8 @@ class Scene {
   // frame is drawn again. The first frame after creation or a resize takes `frame` as black whatever its
   // age; a frame older than the scene remembers is cleared (with no background, the chicks' trails go).
   // Returns the areas that differ from the previous frame, which is what the display shows now, whatever
-  // `frame` held; empty: all of it. A moving star sky changes all over, so its frames return empty, unless
-  // `list_star_runs` asks for every run of stars that changed (for a display that brings its buffers up to
-  // date by the areas, where thousands of small copies beat one large).
-  const std::vector<gfx::Rect>& compose(gfx::View frame, std::int32_t age, bool list_star_runs = false);
-
-  // The first frame as what is not black, for a window that starts black: the same frame, and the same
-  // step of the flock and the sky, as the first compose() would give, with only the stars' and the chicks'
-  // pixels written. The next compose() then draws its whole frame into a new, black one. False, and
-  // nothing changed, where there is no such picture: a desktop background, no background (whose chicks
-  // leave trails in the buffer composed in), or a frame drawn already.
-  bool first_picture(gfx::SparsePicture& out);
-  // Said right after first_picture() gave a picture that stays in memory later frames are composed in (a
-  // buffer the display hands back with its age): the picture counts as the first frame composed, so that
-  // memory holding it is brought up to date like any frame's, and the next compose() is the second.
-  void count_first_picture();
-  // No frame was composed since creation or the last resize: the next is the first.
-  bool before_first_frame() const { return m_composed.empty(); }
+  // `frame` held; empty: all of it. A moving star sky changes all over, so its frames return empty.
+  const std::vector<gfx::Rect>& compose(gfx::View frame, std::int32_t age);
 
   Background background() const { return m_background; }
   // Chicks in the flock: places 1 .. count() fly.
@@ -97,9 +82,6 @@ class Scene {
  private:
   void set_size(std::int32_t width, std::int32_t height, std::int32_t scale);
   void scatter_sky(Random& random);
-  // The star index of the field scattered last, built when a frame first needs it: a first picture needs
-  // only the field, and at 3840 x 2160 the index costs several milliseconds.
-  void index_sky();
   // A logical rectangle's pixels in the frame.
   gfx::Rect frame_area(const gfx::Rect& logical) const { return gfx::scale_rect(logical, m_scale); }
 
@@ -116,7 +98,6 @@ class Scene {
   Flock m_flock;
   // The star sky is kept as its lit pixels: a 2W x H panorama would be 63 MiB at 3840 x 2160.
   StarIndex m_stars;
-  StarField m_field;  // scattered and not yet indexed; empty once m_stars holds it
   std::int32_t m_scroll = 0;
   std::int32_t m_view_left = 0;
   // The frames composed since creation or the last resize, newest first, at most kRememberedFrames: where
@@ -126,13 +107,14 @@ class Scene {
     std::vector<Chick> chicks;  // places 1 .. count()
   };
   void remember_frame();
-  // Draws the sprites of `chicks`, higher places on top, in `frame`, which shows the frame from (left, top).
-  void draw_chicks(gfx::View frame, std::span<const Chick> chicks, std::int32_t left = 0, std::int32_t top = 0) const;
+  // Draws the sprites of `chicks`, higher places on top, in `frame`.
+  void draw_chicks(gfx::View frame, std::span<const Chick> chicks) const;
   // The chicks that fly: places 1 .. count().
-  std::span<const Chick> flying() const { return {&m_flock[1], static_cast<std::size_t>(std::max(m_count, 0))}; }
+  std::span<const Chick> flying() const {
+    return {&m_flock[1], static_cast<std::size_t>(std::max(m_count, 0))};
+  }
   std::vector<Composed> m_composed;
   std::vector<gfx::Rect> m_changed;
-  bool m_first_given = false;  // first_picture() gave the step, not yet counted or composed over
 };
 
 }  // namespace mirte::saver

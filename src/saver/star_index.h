@@ -27,26 +27,16 @@ class StarIndex {
   // logical columns and rows as `frame` shows, the last ones cut.
   void draw(gfx::View frame, std::int32_t view_left, std::int32_t s = 1) const;
   // Moves the view of `frame` from `old_left` to `new_left`: the old view's stars go black, the new view's
-  // are drawn, one row at a time so that each row is written while it is in the cache. When `changed` is
-  // given, the pixels written are added to it, as runs one row (one block at scale s) high.
-  void move(gfx::View frame, std::int32_t old_left, std::int32_t new_left,
-            std::vector<gfx::Rect>* changed = nullptr, std::int32_t s = 1) const;
-
-  // Adds to `changed` the runs that move() would list for a frame of frame_width x frame_height, without
-  // writing anything: what a display showing the old view sees change, when the frame drawn in held another.
-  void list_moved(std::int32_t frame_width, std::int32_t frame_height, std::int32_t old_left, std::int32_t new_left,
-                  std::vector<gfx::Rect>& changed, std::int32_t s = 1) const;
+  // are drawn, one row at a time so that each row is written while it is in the cache.
+  void move(gfx::View frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s = 1) const;
 
   std::size_t size() const { return m_x.size(); }
   // The pixels in row order, for comparing two indexes.
   std::vector<Lit> pixels() const;
 
  private:
-  void add_runs(std::vector<gfx::Rect>& changed, std::int32_t y, std::size_t old_first, std::size_t old_last,
-                std::int32_t old_left, std::size_t first, std::size_t last, std::int32_t new_left) const;
   // move() at a scale above 1.
-  void move_blocks(gfx::View frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s,
-                   std::vector<gfx::Rect>* changed) const;
+  void move_blocks(gfx::View frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s) const;
 
   // Columns and colours of row y are [m_row_start[y], m_row_start[y + 1]).
   std::vector<std::uint32_t> m_row_start{0};

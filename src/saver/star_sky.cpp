@@ -52,20 +52,6 @@ std::vector<Star> star_list(std::int32_t width, std::int32_t height, RandomSeque
   return stars;
 }
 
-// The items of a list, or of a field drawn again, for the work below: each(item) calls item(star) in
-// drawing order.
-auto each_of(const std::vector<Star>& stars) {
-  return [&stars](auto&& item) {
-    for (const Star& star : stars) item(star);
-  };
-}
-auto each_of(const StarField& field) {
-  return [&field](auto&& item) {
-    RandomSequence numbers = field.start();
-    draw_stars(field.width(), field.height(), numbers, item);
-  };
-}
-
 // Calls put(x, y, colour) for every pixel of one item, in the order they are painted.
 template <class Put>
 void star_pixels(const Star& star, Put&& put) {
@@ -91,32 +77,30 @@ void star_pixels(const Star& star, Put&& put) {
 
 // Where each row's pixels start in a list of those the items paint in columns 0 .. right - 1 of rows
 // 0 .. height - 1, by row: row y is row_start[y] .. row_start[y + 1] - 1.
-template <class EachStar>
-std::vector<std::uint32_t> count_by_row(const EachStar& each_star, std::int32_t right, std::int32_t height) {
+std::vector<std::uint32_t> count_by_row(const std::vector<Star>& stars, std::int32_t right,
+                                        std::int32_t height) {
   std::vector<std::uint32_t> row_start(static_cast<std::size_t>(std::max(height, 0)) + 1, 0);
-  each_star([&](const Star& star) {
+  for (const Star& star : stars) {
     star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel) {
       if (x >= 0 && x < right && y >= 0 && y < height) ++row_start[static_cast<std::size_t>(y) + 1];
     });
-  });
+  }
   for (std::size_t y = 1; y < row_start.size(); ++y) row_start[y] += row_start[y - 1];
   return row_start;
 }
 
 // That list, each row in painting order, laid out from the counts: no list of them in painting order
 // is kept beside it.
-template <class Lit, class EachStar>
-std::vector<Lit> painted_by_row(const EachStar& each_star, std::int32_t right, std::int32_t height,
-                                const std::vector<std::uint32_t>& row_start) {
-  std::vector<Lit> by_row(row_start.back());
+std::vector<StarIndex::Lit> painted_by_row(const std::vector<Star>& stars, std::int32_t right,
+                                           std::int32_t height, const std::vector<std::uint32_t>& row_start) {
+  std::vector<StarIndex::Lit> by_row(row_start.back());
   std::vector<std::uint32_t> next(row_start.begin(), row_start.end() - 1);
-  each_star([&](const Star& star) {
+  for (const Star& star : stars) {
     star_pixels(star, [&](std::int32_t x, std::int32_t y, gfx::Pixel colour) {
       if (x >= 0 && x < right && y >= 0 && y < height)
-        by_row[next[static_cast<std::size_t>(y)]++] = {static_cast<decltype(Lit::x)>(x),
-                                                       static_cast<decltype(Lit::y)>(y), colour};
+        by_row[next[static_cast<std::size_t>(y)]++] = {x, y, colour};
     });
-  });
+  }
   return by_row;
 }
 
@@ -126,69 +110,14 @@ std::vector<Star> scatter_stars(std::int32_t width, std::int32_t height, Random&
   return star_list(width, height, random.sequence());
 }
 
-StarField::StarField(std::int32_t width, std::int32_t height, Random& random)
-    : m_width(width), m_height(height) {
-  random.randomize();
-  m_start = random.sequence();
-  // The numbers are drawn once here to go past them; the rows of the first picture are counted meanwhile.
-  const auto draw_on = [&](auto&& item) { draw_stars(width, height, random.sequence(), item); };
-  m_row_start = count_by_row(draw_on, std::max(width, 0), std::max(height, 0));
-}
-
-std::vector<Star> StarField::stars() const {
-  if (empty()) return {};
-  RandomSequence numbers = m_start;
-  return star_list(m_width, m_height, numbers);
-}
-
-namespace {
-
-// lit_field, of the items each_star gives, whose pixels' rows start at row_start (count_by_row).
-template <class EachStar>
-std::vector<gfx::SparsePicture::Lit> lit_pixels(const EachStar& each_star, std::int32_t width,
-                                                std::int32_t height,
-                                                const std::vector<std::uint32_t>& row_start) {
-  using Lit = gfx::SparsePicture::Lit;
-  const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
-  // Rows are dealt with one at a time, so that what marks a row's places stays in the cache; a mark for
-  // every place of the field would be a megabyte at 3840 x 2160, met at random.
-  std::vector<Lit> by_row = painted_by_row<Lit>(each_star, w, h, row_start);
-  // Backwards through each row's painting: the first write met at a place is the one that stays there, and
-  // is marked in its colour's spare top byte. Then forwards, the marked ones move up to the row's place in
-  // the result, which the list itself becomes (a second list would be as many new pages to fault in).
-  constexpr gfx::Pixel kKept = 0xFF000000;
-  std::vector<std::uint64_t> taken((static_cast<std::size_t>(w) + 63) / 64, 0);
-  std::size_t kept = 0;
-  for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
-    const std::uint32_t first = row_start[y], last = row_start[y + 1];
-    for (std::uint32_t i = last; i-- > first;) {
-      Lit& p = by_row[i];
-      std::uint64_t& word = taken[static_cast<std::size_t>(p.x) / 64];
-      const std::uint64_t bit = std::uint64_t{1} << (static_cast<std::size_t>(p.x) % 64);
-      if (word & bit) continue;
-      word |= bit;
-      if (p.colour != 0) p.colour |= kKept;
-    }
-    for (std::uint32_t i = first; i < last; ++i) {
-      const Lit& p = by_row[i];
-      taken[static_cast<std::size_t>(p.x) / 64] = 0;
-      if (p.colour & kKept) by_row[kept++] = {p.x, p.y, p.colour & ~kKept};
-    }
-  }
-  by_row.resize(kept);
-  return by_row;
-}
-
-// index_stars, of the items each_star gives.
-template <class EachStar>
-StarIndex panorama_index(const EachStar& each_star, std::int32_t width, std::int32_t height) {
+StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height) {
   const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
 
   // The pixels painted into columns 0 .. W of the 2W-wide panorama, by row, in painting order. Those
   // beyond column W are all written over by the squeeze below, those outside the panorama are dropped.
   const std::int32_t right = std::min(w + 1, 2 * w);
-  const std::vector<std::uint32_t> row_start = count_by_row(each_star, right, h);
-  std::vector<StarIndex::Lit> by_row = painted_by_row<StarIndex::Lit>(each_star, right, h, row_start);
+  const std::vector<std::uint32_t> row_start = count_by_row(stars, right, h);
+  std::vector<StarIndex::Lit> by_row = painted_by_row(stars, right, h, row_start);
 
   // Where the squeeze of W columns into W + 1 .. 2W - 1 puts each field column (-1: the column it drops).
   std::vector<std::int32_t> squeezed_to(static_cast<std::size_t>(w), -1);
@@ -216,31 +145,9 @@ StarIndex panorama_index(const EachStar& each_star, std::int32_t width, std::int
   return StarIndex(h, panorama);
 }
 
-}  // namespace
-
 std::vector<Star> scatter_star_sky(std::int32_t width, std::int32_t height, Random& random) {
   random.randomize();
   return scatter_stars(width, height, random);
-}
-
-StarIndex index_star_sky(std::int32_t width, std::int32_t height, Random& random) {
-  return index_stars(StarField(width, height, random));
-}
-
-std::vector<gfx::SparsePicture::Lit> lit_field(const std::vector<Star>& stars, std::int32_t width,
-                                               std::int32_t height) {
-  return lit_pixels(each_of(stars), width, height, count_by_row(each_of(stars), std::max(width, 0), height));
-}
-std::vector<gfx::SparsePicture::Lit> lit_field(const StarField& field) {
-  if (field.empty()) return {};
-  return lit_pixels(each_of(field), field.width(), field.height(), field.row_start());
-}
-
-StarIndex index_stars(const std::vector<Star>& stars, std::int32_t width, std::int32_t height) {
-  return panorama_index(each_of(stars), width, height);
-}
-StarIndex index_stars(const StarField& field) {
-  return panorama_index(each_of(field), field.width(), field.height());
 }
 
 }  // namespace mirte::saver

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "gfx/canvas.h"
-#include "gfx/enlarge.h"
 
 namespace mirte::platform::headless {
 
@@ -146,46 +145,25 @@ Surface* HeadlessPlatform::surface(WindowHandle handle, std::int32_t width, std:
   return w->surface.get();
 }
 
-Surface* HeadlessPlatform::enlarging_surface(WindowHandle handle, std::int32_t width, std::int32_t height,
-                                             std::int32_t scale) {
-  if (!m_enlarges) return nullptr;
-  Surface* made = surface(handle, width, height);
-  if (made) window(handle)->surface->resize(width, height, scale);
-  return made;
-}
-
-void HeadlessSurface::resize(std::int32_t width, std::int32_t height, std::int32_t scale) {
-  m_width = width;
-  m_height = height;
-  m_scale = scale;
-  m_pixels = gfx::Bitmap(gfx::logical_length(width, scale), gfx::logical_length(height, scale));
-}
-
 void HeadlessSurface::present(std::span<const gfx::Rect> changed) {
-  m_platform.present(m_window, m_pixels, changed, m_scale, m_width, m_height);
+  m_platform.present(m_window, m_pixels, changed);
 }
 
-void HeadlessPlatform::present(WindowHandle handle, gfx::ConstView frame, std::span<const gfx::Rect> changed,
-                               std::int32_t scale, std::int32_t width, std::int32_t height) {
+void HeadlessPlatform::present(WindowHandle handle, gfx::ConstView frame,
+                               std::span<const gfx::Rect> changed) {
   m_elapsed += m_present_cost;
   HeadlessWindow* w = window(handle);
   if (w == nullptr || w->destroyed) return;
   ++w->presents;
   w->last_changed.assign(changed.begin(), changed.end());
-  const bool same_size = w->frame.width() == width && w->frame.height() == height;
+  const bool same_size = w->frame.width() == frame.width() && w->frame.height() == frame.height();
   const gfx::Rect whole = frame.bounds();
   if (changed.empty() || !same_size) {
     ++w->whole_presents;
-    w->frame = gfx::Bitmap(width, height);
+    w->frame = gfx::Bitmap(frame.width(), frame.height());
     changed = std::span<const gfx::Rect>(&whole, 1);
   }
-  for (const gfx::Rect& r : changed) {
-    if (scale == 1) {
-      gfx::copy_rect(frame, w->frame, r);
-    } else {
-      gfx::enlarge(frame, r, w->frame, scale);
-    }
-  }
+  for (const gfx::Rect& r : changed) gfx::copy_rect(frame, w->frame, r);
 }
 
 // An adopted window's host may have left a screenshot; otherwise the desktop as it is.

@@ -5,8 +5,8 @@
 // a scripted event queue whose events become available at given clock times and go to the sink of the
 // window they name, events handed over synchronously while a window is created or shown (as Windows
 // does), a surface per window whose own buffer is composed in and whose present copies into what the
-// window shows (only the changed rectangles, so a wrong change list shows as wrong pixels), a log of the calls whose order start-up cares about, and counters of everything
-// else.
+// window shows (only the changed rectangles, so a wrong change list shows as wrong pixels), a log of the
+// calls whose order start-up cares about, and counters of everything else.
 
 #include <cstdint>
 #include <map>
@@ -24,19 +24,15 @@ class HeadlessPlatform;
 class HeadlessSurface final : public Surface {
  public:
   HeadlessSurface(HeadlessPlatform& platform, WindowHandle window) : m_platform(platform), m_window(window) {}
-  Memory memory() const override { return Memory::private_buffer; }
   gfx::View pixels() override { return m_pixels; }
   void present(std::span<const gfx::Rect> changed) override;
-  // So that the frames shown prove every list right.
-  bool wants_small_areas() const override { return true; }
-  // Black pixels for a width x height window; at a scale above 1, the logical frame that present enlarges.
-  void resize(std::int32_t width, std::int32_t height, std::int32_t scale = 1);
+  // Black pixels for a width x height window.
+  void resize(std::int32_t width, std::int32_t height) { m_pixels = gfx::Bitmap(width, height); }
 
  private:
   HeadlessPlatform& m_platform;
   WindowHandle m_window;
   gfx::Bitmap m_pixels;
-  std::int32_t m_width = 0, m_height = 0, m_scale = 1;
 };
 
 struct HeadlessWindow {
@@ -85,9 +81,6 @@ class HeadlessPlatform : public Platform {
   gfx::Bitmap& desktop() { return m_desktop; }
   // The scale every window reports from now on (a change sends no event: post a resize for that).
   void set_scale(std::int32_t scale) { m_scale = scale; }
-  // From now on enlarging_surface hands out surfaces that enlarge the logical frame as they present it
-  // (only the changed areas), as a display that scales does; without this call it refuses, as most do.
-  void enlarge_surfaces() { m_enlarges = true; }
   // A top-level window of another process.
   void add_foreign_window(const std::string& class_name) { m_foreign_classes.push_back(class_name); }
   // A window of another process at a handle of the test's choosing, `bounds` on the screen: one a saver
@@ -139,8 +132,6 @@ class HeadlessPlatform : public Platform {
   void set_window_bounds(WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(WindowHandle window) override;
   Surface* surface(WindowHandle window, std::int32_t width, std::int32_t height) override;
-  Surface* enlarging_surface(WindowHandle window, std::int32_t width, std::int32_t height,
-                             std::int32_t scale) override;
   bool capture_screen(WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void dispatch_events() override;
@@ -148,9 +139,8 @@ class HeadlessPlatform : public Platform {
 
  private:
   friend class HeadlessSurface;
-  // Shows the changed areas of `frame`, each logical pixel a scale x scale block of a width x height window.
-  void present(WindowHandle window, gfx::ConstView frame, std::span<const gfx::Rect> changed,
-               std::int32_t scale, std::int32_t width, std::int32_t height);
+  // Shows the changed areas of `frame` in the window.
+  void present(WindowHandle window, gfx::ConstView frame, std::span<const gfx::Rect> changed);
 
   struct Scheduled {
     std::uint64_t at;
@@ -163,7 +153,6 @@ class HeadlessPlatform : public Platform {
 
   std::int32_t m_width, m_height;
   std::int32_t m_scale = 1;
-  bool m_enlarges = false;
   std::uint32_t m_clock_start;
   std::uint64_t m_elapsed = 0;
   std::uint64_t m_present_cost = 0;

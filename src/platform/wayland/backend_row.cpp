@@ -1,10 +1,7 @@
-// The Wayland row of the backend table, in the program: the backend itself comes from its module.
-#include <string>
-
+// The Wayland row of the backend table.
 #include "platform/backend_row.h"
-#include "platform/linux/program_module.h"
-#include "platform/wayland/module.h"
 #include "platform/wayland/saver_lock.h"
+#include "platform/wayland/wayland_platform.h"
 #include "platform/x11/session.h"
 
 namespace mirte::backend_rows {
@@ -17,14 +14,7 @@ bool saver_on_compositor(const platform::Start& start) {
 }
 
 std::unique_ptr<platform::Platform> open_wayland(const platform::Start&, platform::PlatformError& error) {
-  std::string why;
-  const auto* module = linux_only::load_program_module<wayland::WaylandModule>(
-      wayland::kWaylandModuleFile, wayland::kWaylandModuleEntry, MIRTE_VERSION, why);
-  if (!module) {
-    error = {"Wayland", 0, "the Wayland backend cannot be loaded: " + why};
-    return nullptr;
-  }
-  return module->open(error);
+  return wayland::WaylandPlatform::open(error);
 }
 
 }  // namespace

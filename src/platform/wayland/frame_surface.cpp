@@ -63,7 +63,8 @@ void FrameSurface::present(std::span<const gfx::Rect> changed) {
     m_direct->present_drawn(*m_chosen, changed, m_composed);
   } else {
     m_private_frame = m_composed;
-    for (const PlacedOutput& output : m_outputs()) output.surface->present(m_private, changed, output.left, output.top);
+    for (const PlacedOutput& output : m_outputs())
+      output.surface->present(m_private, changed, output.left, output.top);
   }
   wl_display_flush(m_display);
 }

@@ -29,19 +29,10 @@ class FrameSurface final : public platform::Surface {
   // `outputs` lists the surfaces that show the picture now.
   FrameSurface(wl_display* display, std::function<std::vector<PlacedOutput>()> outputs);
 
-  Memory memory() const override { return direct_output() ? Memory::display : Memory::private_buffer; }
   // Picks where the next frame is composed, once per frame: asked again before present, the same.
   gfx::View pixels() override;
   std::int32_t age() const override { return m_age; }
   void present(std::span<const gfx::Rect> changed) override;
-  // The outputs' buffers are brought up to date by the areas only from the private bitmap; a buffer
-  // composed in directly is brought up to date by the scene itself.
-  bool wants_small_areas() const override { return m_chosen == nullptr; }
-  // The first frame in a buffer of its own, with one output showing all of it (first_picture.cpp).
-  bool takes_first_picture() const override;
-  void present_first(const gfx::SparsePicture& picture) override;
-  // The first picture's buffer is composed in again once the compositor lets it go.
-  bool keeps_first_picture() const override { return m_kept_first; }
 
   // Black pixels of width x height.
   void resize(std::int32_t width, std::int32_t height);
@@ -55,8 +46,7 @@ class FrameSurface final : public platform::Surface {
   wl_display* m_display;
   std::function<std::vector<PlacedOutput>()> m_outputs;
   std::int32_t m_width = 0, m_height = 0;
-  std::uint64_t m_composed = 0;  // frames presented so far, the first picture among them
-  bool m_kept_first = false;
+  std::uint64_t m_composed = 0;  // frames presented so far
   // The next frame's place, once pixels() has picked it: a buffer of m_direct, or m_private when null.
   bool m_picked = false;
   OutputSurface* m_direct = nullptr;

@@ -137,17 +137,9 @@ bool OutputSurface::fits(const ShmBuffer& buffer) const {
 // new one where a slot is empty or holds one of another size that the compositor does not hold.
 ShmBuffer* OutputSurface::free_buffer() {
   for (auto& buffer : m_buffers) {
-    if (buffer && !buffer->busy() && fits(*buffer) && usable(buffer)) return buffer.get();
+    if (buffer && !buffer->busy() && fits(*buffer)) return buffer.get();
   }
   return new_buffer();
-}
-
-// Maps a free buffer made written (the first picture's) the first time a frame goes to it; one that
-// cannot be mapped goes, and its slot is free for a new one.
-bool OutputSurface::usable(std::unique_ptr<ShmBuffer>& buffer) {
-  if (buffer->map()) return true;
-  drop(buffer);
-  return false;
 }
 
 ShmBuffer* OutputSurface::keep(std::unique_ptr<ShmBuffer>& slot, std::unique_ptr<ShmBuffer> buffer) {
@@ -189,7 +181,8 @@ void OutputSurface::commit(ShmBuffer& buffer) {
       // In layout units: the blocks that hold the area.
       const std::int32_t s = m_scale;
       const std::int32_t left = area.left / s, top = area.top / s;
-      wl_surface_damage(m_surface, left, top, (area.right + s - 1) / s - left, (area.bottom + s - 1) / s - top);
+      wl_surface_damage(m_surface, left, top, (area.right + s - 1) / s - left,
+                        (area.bottom + s - 1) / s - top);
     }
   }
   m_damage.clear();
@@ -200,8 +193,9 @@ void OutputSurface::commit(ShmBuffer& buffer) {
   const bool faster_than_output =
       m_refresh_mhz > 0 && now - m_commit_time < std::chrono::microseconds(1'000'000'000 / m_refresh_mhz);
   m_commit_time = now;
-  m_replaced = !faster_than_output && m_committed && m_committed != &buffer && m_committed->busy() ? m_committed
-                                                                                                    : nullptr;
+  m_replaced = !faster_than_output && m_committed && m_committed != &buffer && m_committed->busy()
+                   ? m_committed
+                   : nullptr;
   // A frame callback asked for an earlier commit would say nothing of this one.
   if (m_frame) wl_callback_destroy(std::exchange(m_frame, nullptr));
   if (!m_replaced) {
@@ -215,7 +209,7 @@ void OutputSurface::commit(ShmBuffer& buffer) {
 }
 
 std::vector<gfx::Rect> OutputSurface::local_changes(std::span<const gfx::Rect> changed, std::int32_t left,
-                                                   std::int32_t top) {
+                                                    std::int32_t top) {
   const gfx::Rect whole{0, 0, pixel_width(), pixel_height()};
   std::vector<gfx::Rect> local;
   if (changed.empty() || m_whole_next) {
@@ -224,7 +218,8 @@ std::vector<gfx::Rect> OutputSurface::local_changes(std::span<const gfx::Rect> c
     local.reserve(changed.size());
     for (const gfx::Rect& area : changed) {
       const gfx::Rect moved{std::max(area.left - left, 0), std::max(area.top - top, 0),
-                            std::min(area.right - left, whole.right), std::min(area.bottom - top, whole.bottom)};
+                            std::min(area.right - left, whole.right),
+                            std::min(area.bottom - top, whole.bottom)};
       if (!moved.empty()) local.push_back(moved);
     }
   }
@@ -268,7 +263,7 @@ ShmBuffer* OutputSurface::draw_buffer(std::uint64_t composed) {
     if (!buffer || buffer->busy() || !fits(*buffer)) continue;
     if (!best || rank(*buffer) < rank(**best)) best = &buffer;
   }
-  ShmBuffer* chosen = best && usable(*best) ? best->get() : new_buffer();
+  ShmBuffer* chosen = best ? best->get() : new_buffer();
   if (chosen && chosen->frame() == ShmBuffer::kUnknown) {
     gfx::fill_black(chosen->pixels(), chosen->pixels().bounds());
     chosen->set_frame(ShmBuffer::kBlack);
@@ -276,7 +271,8 @@ ShmBuffer* OutputSurface::draw_buffer(std::uint64_t composed) {
   return chosen;
 }
 
-void OutputSurface::present_drawn(ShmBuffer& buffer, std::span<const gfx::Rect> changed, std::uint64_t frame) {
+void OutputSurface::present_drawn(ShmBuffer& buffer, std::span<const gfx::Rect> changed,
+                                  std::uint64_t frame) {
   if (!m_configured || !fits(buffer)) return;
   buffer.set_frame(frame);
   // Its pixels no longer follow a picture presented whole (present): should one come, all of it is copied.

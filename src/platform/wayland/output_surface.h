@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
-#include "gfx/sparse_picture.h"
 #include "platform/wayland/shm_buffer.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -61,12 +60,13 @@ class OutputSurface {
   // scale makes new buffers, black, shown whole.
   void set_scale(std::int32_t scale);
   // The output's refresh rate in mHz, 0 when unknown. A commit that comes sooner than a refresh after
-  // the one before waits for that one to be shown, not only taken: the compositor would show only one of them.
+  // the one before waits for that one to be shown, not only taken: the compositor would show only one of
+  // them.
   void set_refresh(std::int32_t millihertz) { m_refresh_mhz = std::max(millihertz, 0); }
 
   // Shows the part of `frame` that lies on this output, whose top-left corner is at (`left`, `top`) of
-  // the frame; both in buffer pixels. `changed` lists the frame's only changed areas; empty means all of it. While the
-  // compositor has not yet taken the last commit, the change is kept for the next one.
+  // the frame; both in buffer pixels. `changed` lists the frame's only changed areas; empty means all of it.
+  // While the compositor has not yet taken the last commit, the change is kept for the next one.
   void present(gfx::ConstView frame, std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top);
 
   // A buffer to compose frame `composed` + 1 in, of the surface's size in pixels, that the compositor does
@@ -78,13 +78,6 @@ class OutputSurface {
   void present_drawn(ShmBuffer& buffer, std::span<const gfx::Rect> changed, std::uint64_t frame);
   // The buffers' pixels follow no frame composed from now on, and the next present shows all of it.
   void forget_frames();
-
-  // The first frame, given as what is not black, in a buffer written through its file (first_picture.cpp):
-  // only while nothing was shown and no buffer made. The buffer then holds frame `frame`, and later frames
-  // are composed in it like any other once the compositor lets it go. False, and nothing shown, when no
-  // buffer could be had.
-  bool takes_first_picture() const;
-  bool present_first(const gfx::SparsePicture& picture, std::uint64_t frame);
 
  private:
   static void on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial);
@@ -101,7 +94,6 @@ class OutputSurface {
   // Makes `buffer` the one in `slot`, telling this surface when the compositor lets it go.
   ShmBuffer* keep(std::unique_ptr<ShmBuffer>& slot, std::unique_ptr<ShmBuffer> buffer);
   void drop(std::unique_ptr<ShmBuffer>& slot);
-  bool usable(std::unique_ptr<ShmBuffer>& buffer);
   bool fits(const ShmBuffer& buffer) const;
   void commit(ShmBuffer& buffer);
   void buffer_released(ShmBuffer& buffer);
@@ -109,7 +101,8 @@ class OutputSurface {
   void commit_taken();
   // `changed` (in the picture, with this surface's corner at left, top) in this surface's pixels; all of
   // them when the next present shows all.
-  std::vector<gfx::Rect> local_changes(std::span<const gfx::Rect> changed, std::int32_t left, std::int32_t top);
+  std::vector<gfx::Rect> local_changes(std::span<const gfx::Rect> changed, std::int32_t left,
+                                       std::int32_t top);
 
   WaylandGlobals m_globals;
   wl_output* m_output;
@@ -130,18 +123,18 @@ class OutputSurface {
   bool m_configured = false;
   std::int32_t m_width, m_height;                    // the size the compositor gave, else the output's
   std::int32_t m_next_width = 0, m_next_height = 0;  // from the toplevel's configure, until acked
-  // At most three, the first picture's among them. A new one is made only when a frame is due while the
+  // At most three. A new one is made only when a frame is due while the
   // compositor holds every one there is. sway's pixman renderer reads a wl_shm buffer in place, so it
   // holds the buffer it shows until it has taken the next commit (it lets it go then, at once): two
   // alternate there. A compositor that copies a buffer when it takes the commit would let it go at
-  // once, and its frames would all be composed in one (not tried). A third is made only for frames composed before the
-  // compositor has taken the last commit (a busy or stopped compositor), when it still holds both. A
-  // commit waits until the compositor has taken the one before, so no more are held by a compositor that
+  // once, and its frames would all be composed in one (not tried). A third is made only for frames composed
+  // before the compositor has taken the last commit (a busy or stopped compositor), when it still holds both.
+  // A commit waits until the compositor has taken the one before, so no more are held by a compositor that
   // lets buffers go so; one that holds all three gets the frame composed in FrameSurface's bitmap rather
   // than a fourth buffer of a full screen's memory.
   std::array<std::unique_ptr<ShmBuffer>, 3> m_buffers;
   std::int32_t m_scale = 1;
-  ShmBuffer* m_waiting = nullptr;  // composed in while the last commit was untaken; not yet committed
+  ShmBuffer* m_waiting = nullptr;   // composed in while the last commit was untaken; not yet committed
   std::vector<gfx::Rect> m_damage;  // changed since the last commit, in buffer pixels
   bool m_whole_next = true;
 };

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
-#include "gfx/sparse_picture.h"
 
 namespace mirte::wayland {
 
@@ -21,10 +20,6 @@ class ShmBuffer {
   // A black buffer of width x height in memory shared with the compositor, mapped; nullptr when none can
   // be had.
   static std::unique_ptr<ShmBuffer> create(wl_shm* shm, std::int32_t width, std::int32_t height);
-  // A buffer holding `picture` over black, written through the memory's file and not mapped here
-  // (first_picture.cpp): at start-up a page costs less filled as a file than faulted in through a mapping.
-  // nullptr when none can be had.
-  static std::unique_ptr<ShmBuffer> create_written(wl_shm* shm, const gfx::SparsePicture& picture);
   ~ShmBuffer();
   ShmBuffer(const ShmBuffer&) = delete;
   ShmBuffer& operator=(const ShmBuffer&) = delete;
@@ -32,10 +27,7 @@ class ShmBuffer {
   wl_buffer* buffer() const { return m_buffer; }
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
-  // Maps a buffer made by create_written, keeping what it holds; false when it cannot be (then it is of
-  // no more use). True at once for a mapped one.
-  bool map();
-  // The mapped pixels, once map() is true; empty before.
+  // The mapped pixels.
   gfx::View pixels() const { return m_pixels; }
   // The compositor may still read it: attached and not yet released.
   bool busy() const { return m_busy; }
@@ -44,7 +36,8 @@ class ShmBuffer {
   void on_released(std::function<void(ShmBuffer&)> released) { m_released = std::move(released); }
 
   // Which frame the pixels hold, by the count of frames composed on the surface: kBlack for a new buffer,
-  // kUnknown for pixels that are no frame composed here (a part of a larger picture, a frame of another size).
+  // kUnknown for pixels that are no frame composed here (a part of a larger picture, a frame of another
+  // size).
   static constexpr std::uint64_t kBlack = 0;
   static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
   std::uint64_t frame() const { return m_frame; }
@@ -56,26 +49,20 @@ class ShmBuffer {
   void clear_stale() { m_stale.clear(); }
 
  private:
-  ShmBuffer(wl_buffer* buffer, int fd, std::size_t size, std::int32_t width, std::int32_t height);
-  static std::unique_ptr<ShmBuffer> share(wl_shm* shm, int fd, std::int32_t width, std::int32_t height);
+  ShmBuffer(wl_buffer* buffer, void* memory, std::size_t size, std::int32_t width, std::int32_t height);
   static void on_release(void* data, wl_buffer* buffer);
   static const wl_buffer_listener kListener;
 
   wl_buffer* m_buffer;
-  int m_fd;  // the memory's file until it is mapped; -1 after
+  void* m_memory;
   std::size_t m_size;
   std::int32_t m_width, m_height;
-  void* m_memory = nullptr;
   gfx::View m_pixels;  // the mapped memory
   bool m_busy = false;
   std::function<void(ShmBuffer&)> m_released;
   std::uint64_t m_frame = kBlack;
   std::vector<gfx::Rect> m_stale;
 };
-
-// A memory file holding `picture` over black, XRGB8888 rows of width * 4 bytes, written in bands through
-// the file (what create_written shares); -1 when it cannot be made.
-int picture_memory(const gfx::SparsePicture& picture);
 
 // How many frames ago a buffer holding `frame` was composed, when `composed` frames were composed so far
 // (1: the last one); 0 for black. Never asked for kUnknown.

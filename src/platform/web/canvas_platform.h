@@ -16,7 +16,6 @@ namespace mirte::platform::web {
 class CanvasSurface final : public Surface {
  public:
   CanvasSurface(std::int32_t width, std::int32_t height) : m_pixels(width, height) {}
-  Memory memory() const override { return Memory::private_buffer; }
   gfx::View pixels() override { return m_pixels; }
   void present(std::span<const gfx::Rect> changed) override;
 

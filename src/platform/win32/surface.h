@@ -19,9 +19,6 @@ class WindowSurface final : public platform::Surface {
   WindowSurface(const WindowSurface&) = delete;
   WindowSurface& operator=(const WindowSurface&) = delete;
 
-  // The section's memory is what GDI blits from; without a section (out of memory) a private bitmap
-  // takes the frames and nothing shows.
-  Memory memory() const override { return m_section ? Memory::display : Memory::private_buffer; }
   gfx::View pixels() override;
   void present(std::span<const gfx::Rect> changed) override;
 

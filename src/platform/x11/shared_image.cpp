@@ -5,18 +5,15 @@
 
 #include <cstdlib>
 
-#include "gfx/canvas.h"
 #include "platform/x11/connection.h"
-#include "platform/x11/extension_calls.h"
 
 namespace mirte::x11 {
 
 bool SharedImage::make(Visual* visual, int depth, int width, int height, bool try_shared) {
   release();
-  const ShmCalls* shm = try_shared ? shm_calls() : nullptr;
-  if (shm) {
-    m_image = shm->create_image(m_display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &m_segment,
-                                static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (try_shared) {
+    m_image = XShmCreateImage(m_display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &m_segment,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (m_image) {
       m_segment.shmid =
           shmget(IPC_PRIVATE, static_cast<size_t>(m_image->bytes_per_line) * height, IPC_CREAT | 0600);
@@ -27,13 +24,13 @@ bool SharedImage::make(Visual* visual, int depth, int width, int height, bool tr
           m_segment.readOnly = True;
           // A remote server, or one that may not reach our memory, refuses the attach.
           ErrorTrap trap(m_display);
-          shm->attach(m_display, &m_segment);
-          if (trap.check() == 0) m_shm = shm;
+          XShmAttach(m_display, &m_segment);
+          m_attached = trap.check() == 0;
         }
         // Gone with the last detach, even if we crash.
         shmctl(m_segment.shmid, IPC_RMID, nullptr);
       }
-      if (!m_shm) release();
+      if (!m_attached) release();
     }
   }
   if (!m_image) {
@@ -51,10 +48,10 @@ bool SharedImage::make(Visual* visual, int depth, int width, int height, bool tr
 
 void SharedImage::release() {
   if (!m_image) return;
-  if (m_shm) {
-    m_shm->detach(m_display, &m_segment);
+  if (m_attached) {
+    XShmDetach(m_display, &m_segment);
     XSync(m_display, False);
-    m_shm = nullptr;
+    m_attached = false;
   }
   if (m_segment.shmaddr) {
     shmdt(m_segment.shmaddr);
@@ -73,30 +70,16 @@ bool SharedImage::holds_our_pixels() const {
          (m_image->byte_order == LSBFirst) == host_lsb && m_image->bytes_per_line % 4 == 0;
 }
 
-void SharedImage::put(Drawable drawable, GC gc, const gfx::Rect& area, bool notify) {
+unsigned long SharedImage::put(Drawable drawable, GC gc, const gfx::Rect& area) {
   const auto width = static_cast<unsigned>(area.width()), height = static_cast<unsigned>(area.height());
-  if (m_shm) {
-    m_shm->put_image(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width,
-                           height, notify ? True : False);
-  } else {
+  if (!m_attached) {
     XPutImage(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width, height);
+    return 0;
   }
-}
-
-unsigned long SharedImage::put_areas(Drawable drawable, GC gc, std::span<const gfx::Rect> areas,
-                                     const gfx::Rect& bounds) {
-  std::size_t last = areas.size();
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    if (!gfx::intersect(areas[i], bounds).empty()) last = i;
-  }
-  unsigned long last_put = 0;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const gfx::Rect area = gfx::intersect(areas[i], bounds);
-    if (area.empty()) continue;
-    if (i == last && m_shm) last_put = NextRequest(m_display);
-    put(drawable, gc, area, i == last);
-  }
-  return last_put;
+  const unsigned long request = NextRequest(m_display);
+  XShmPutImage(m_display, drawable, gc, m_image, area.left, area.top, area.left, area.top, width, height,
+               True);
+  return request;
 }
 
 }  // namespace mirte::x11

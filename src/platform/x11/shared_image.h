@@ -7,10 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
-#include <span>
-
 #include "gfx/bitmap.h"
-#include "platform/x11/extension_calls.h"
 
 namespace mirte::x11 {
 
@@ -28,22 +25,19 @@ class SharedImage {
   void release();
 
   XImage* image() const { return m_image; }
-  bool shared() const { return m_shm != nullptr; }
+  bool shared() const { return m_attached; }
   // The image's pixels are our 0x00RRGGBB words in host order, so rows can be composed in it directly.
   bool holds_our_pixels() const;
-  // Sends `area` of the image to the same place of `drawable`; with `notify`, the server reports when it
-  // has read shared memory (a completion event).
-  void put(Drawable drawable, GC gc, const gfx::Rect& area, bool notify);
-  // Sends each of `areas`, cut to `bounds`, to the same place of `drawable`. Only the last put asks for the
-  // server's word: it reads the puts in order. Returns that put's request number, for matching the word
-  // and knowing when the image may be written again; 0 when nothing shared was sent.
-  unsigned long put_areas(Drawable drawable, GC gc, std::span<const gfx::Rect> areas, const gfx::Rect& bounds);
+  // Sends `area` of the image to the same place of `drawable`. A shared image asks for the server's word
+  // when it has read our memory (a completion event): returns that put's request number, for matching the
+  // word and knowing when the image may be written again; 0 when nothing shared was sent.
+  unsigned long put(Drawable drawable, GC gc, const gfx::Rect& area);
 
  private:
   Display* m_display;
   XImage* m_image = nullptr;
   XShmSegmentInfo m_segment{};
-  const ShmCalls* m_shm = nullptr;  // MIT-SHM's calls while the image is attached; null otherwise
+  bool m_attached = false;  // the server has attached the image's shared memory
 };
 
 }  // namespace mirte::x11

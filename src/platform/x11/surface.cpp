@@ -1,26 +1,29 @@
 #include "platform/x11/surface.h"
 
+#include <X11/extensions/XShm.h>
+
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gfx/canvas.h"
-#include "platform/x11/extension_calls.h"
 
 namespace mirte::x11 {
+
 WindowSurface::WindowSurface(Display* display, Window window, Visual* visual, int depth)
     : m_display(display),
       m_window(window),
       m_gc(XCreateGC(display, window, 0, nullptr)),
       m_visual(visual),
       m_depth(depth),
-      m_image(display) {}
+      m_shm_ok(XShmQueryExtension(display) != False),
+      m_image(display) {
+  if (m_shm_ok) m_completion_type = XShmGetEventBase(display) + ShmCompletion;
+}
 
 WindowSurface::~WindowSurface() {
   m_image.release();
   XFreeGC(m_display, m_gc);
-}
-
-platform::Surface::Memory WindowSurface::memory() const {
-  return m_image.shared() && m_direct_pixels ? Memory::display : Memory::private_buffer;
 }
 
 void WindowSurface::resize(int width, int height) {
@@ -28,39 +31,19 @@ void WindowSurface::resize(int width, int height) {
   m_whole_next = true;
   m_converted = gfx::Bitmap();
   XImage* kept = m_image.image();
-  if (kept && kept->width == width && kept->height == height) {
-    // A new image is black already (fresh shared pages, calloc); one kept may hold a frame.
-    if (m_direct_pixels) std::memset(kept->data, 0, static_cast<size_t>(kept->bytes_per_line) * height);
-    m_image_due = false;
-    m_width = width;
-    m_height = height;
-    if (!m_direct_pixels) m_converted = gfx::Bitmap(width, height);
-    return;
-  }
-  m_image.release();
-  m_image_due = width > 0 && height > 0;
-  m_width = m_image_due ? width : 0;
-  m_height = m_image_due ? height : 0;
-}
-
-bool WindowSurface::make_image() {
-  if (!m_image_due) return m_image.image() != nullptr;
-  m_image_due = false;
-  if (!m_shm_asked) {
-    m_shm_asked = true;
-    const ShmCalls* shm = shm_calls();
-    m_shm_ok = shm && shm->query_extension(m_display) != False;
-    if (m_shm_ok) m_completion_type = shm->event_base(m_display) + ShmCompletion;
-  }
-  if (!m_image.make(m_visual, m_depth, m_width, m_height, m_shm_ok)) {
-    m_image.release();
+  if (!(kept && kept->width == width && kept->height == height)) {
     m_width = m_height = 0;
-    return false;
+    m_image.release();
+    if (width <= 0 || height <= 0 || !m_image.make(m_visual, m_depth, width, height, m_shm_ok)) return;
+    m_shm_ok = m_image.shared();
+    m_direct_pixels = m_image.holds_our_pixels();
+  } else if (m_direct_pixels) {
+    // A new image is black already (fresh shared pages, calloc); one kept may hold a frame.
+    std::memset(kept->data, 0, static_cast<size_t>(kept->bytes_per_line) * height);
   }
-  m_shm_ok = m_image.shared();
-  m_direct_pixels = m_image.holds_our_pixels();
-  if (!m_direct_pixels) m_converted = gfx::Bitmap(m_width, m_height);
-  return true;
+  m_width = width;
+  m_height = height;
+  if (!m_direct_pixels) m_converted = gfx::Bitmap(width, height);
 }
 
 // The word for the last put of a present to this window (the server reads the puts in order); the event's
@@ -96,10 +79,9 @@ void WindowSurface::finish_reading() {
 
 gfx::View WindowSurface::pixels() {
   finish_reading();
-  if (!make_image()) return {};
-  if (!m_direct_pixels) return m_converted;
   XImage* image = m_image.image();
-  if (!image) return {};
+  if (!image || m_width <= 0 || m_height <= 0) return {};
+  if (!m_direct_pixels) return m_converted;
   return {reinterpret_cast<gfx::Pixel*>(image->data), m_width, m_height, image->bytes_per_line / 4};
 }
 
@@ -125,21 +107,37 @@ void WindowSurface::convert_area(const gfx::Rect& area) {
 }
 
 void WindowSurface::present(std::span<const gfx::Rect> changed) {
-  if (!make_image() || m_width <= 0 || m_height <= 0) return;
+  if (!m_image.image() || m_width <= 0 || m_height <= 0) return;
   m_shown = true;
   const gfx::Rect whole{0, 0, m_width, m_height};
   const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;
   m_whole_next = false;
-  const std::span<const gfx::Rect> areas = all ? std::span<const gfx::Rect>(&whole, 1) : changed;
+  // The areas, cut to the frame, and what bounds them all: the one put sends that, clipped to the areas.
+  std::vector<XRectangle> clip;
+  gfx::Rect bounds = whole;
+  if (!all) {
+    bounds = {};
+    for (const gfx::Rect& r : changed) {
+      const gfx::Rect area = gfx::intersect(r, whole);
+      if (area.empty()) continue;
+      bounds = bounds.empty() ? area : gfx::unite(bounds, area);
+      clip.push_back({static_cast<short>(area.left), static_cast<short>(area.top),
+                      static_cast<unsigned short>(area.width()), static_cast<unsigned short>(area.height())});
+    }
+    if (bounds.empty()) return;
+  }
   if (!m_direct_pixels) {
     // The image is written here only once the server has read the last frame.
     finish_reading();
-    for (const gfx::Rect& r : areas) {
-      const gfx::Rect area = gfx::intersect(r, whole);
-      if (!area.empty()) convert_area(area);
+    if (all) {
+      convert_area(whole);
+    } else {
+      for (const XRectangle& r : clip) convert_area({r.x, r.y, r.x + r.width, r.y + r.height});
     }
   }
-  if (const unsigned long last_put = m_image.put_areas(m_window, m_gc, areas, whole)) m_read_by = last_put;
+  if (!all) XSetClipRectangles(m_display, m_gc, 0, 0, clip.data(), static_cast<int>(clip.size()), Unsorted);
+  if (const unsigned long put = m_image.put(m_window, m_gc, bounds)) m_read_by = put;
+  if (!all) XSetClipMask(m_display, m_gc, None);
   XFlush(m_display);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/x11/window_lookup.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "platform/x11/connection.h"
-#include "platform/x11/extension_calls.h"
 
 namespace mirte::x11 {
 namespace {
@@ -27,42 +28,16 @@ std::vector<Window> children_of(Display* display, Window window) {
   return result;
 }
 
-bool has_property(Display* display, Window window, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type,
-                                        &format, &items, &after, &data);
-  if (data) XFree(data);
-  return status == Success && type != None;
-}
-
-bool class_is(Display* display, Window window, std::string_view class_name) {
-  const auto found = window_class(display, window);
-  return found && *found == class_name;
-}
-
-// Looks inside a window-manager frame for a managed client (one with WM_STATE) of the class. Frames
-// nest a few levels at most; a window that is itself a client ends the descent, so windows inside a
-// client (a preview inside its host, say) are never taken for top-level ones.
-bool client_in_frame(Display* display, Window frame, Atom wm_state, std::string_view class_name, int depth) {
-  for (Window child : children_of(display, frame)) {
-    if (has_property(display, child, wm_state)) {
-      if (class_is(display, child, class_name)) return true;
-    } else if (depth > 0 && client_in_frame(display, child, wm_state, class_name, depth - 1)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The same lookup with each level's questions asked together, through XCB on Xlib's connection: Xlib
-// waits for every answer before the next question, a round trip a window, which on a desktop of a
-// hundred windows and their frames is milliseconds of every start.
+// The lookup asks each level's questions together, through XCB on Xlib's connection: Xlib waits for every
+// answer before the next question, a round trip a window, which on a desktop of a hundred windows and their
+// frames is milliseconds of every start.
+// A window manager puts a client inside a frame: a root's child without a class is looked into for a
+// managed client (one with WM_STATE). Frames nest a few levels at most; a window that is itself a client
+// ends the descent, so windows inside a client (a preview inside its host, say) are never taken for
+// top-level ones.
 class LevelLookup {
  public:
-  LevelLookup(const XcbCalls& xcb, Display* display) : m_xcb(xcb), m_connection(xcb.connection(display)) {}
+  explicit LevelLookup(Display* display) : m_connection(XGetXCBConnection(display)) {}
 
   bool find(const std::vector<Window>& top, std::string_view class_name, Atom wm_state) {
     // The root's children by their class; those without one are frames, looked into below.
@@ -83,20 +58,20 @@ class LevelLookup {
     while (!found && !frames.empty()) {
       std::vector<xcb_query_tree_cookie_t> trees;
       for (const Frame& frame : frames)
-        trees.push_back(m_xcb.query_tree(m_connection, static_cast<xcb_window_t>(frame.window)));
+        trees.push_back(xcb_query_tree(m_connection, static_cast<xcb_window_t>(frame.window)));
       std::vector<Frame> children;
       for (std::size_t i = 0; i < frames.size(); ++i) {
-        const auto tree = reply(m_xcb.query_tree_reply, trees[i]);
+        const auto tree = reply(xcb_query_tree_reply, trees[i]);
         if (!tree) continue;  // gone meanwhile
-        const xcb_window_t* windows = m_xcb.query_tree_children(tree.get());
-        for (int k = 0; k < m_xcb.query_tree_children_length(tree.get()); ++k)
+        const xcb_window_t* windows = xcb_query_tree_children(tree.get());
+        for (int k = 0; k < xcb_query_tree_children_length(tree.get()); ++k)
           children.push_back({windows[k], frames[i].depth});
       }
       std::vector<xcb_get_property_cookie_t> states, child_classes;
       for (const Frame& child : children) {
-        states.push_back(m_xcb.get_property(m_connection, 0, static_cast<xcb_window_t>(child.window),
-                                            static_cast<xcb_atom_t>(wm_state), XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                            0));
+        states.push_back(xcb_get_property(m_connection, 0, static_cast<xcb_window_t>(child.window),
+                                          static_cast<xcb_atom_t>(wm_state), XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                          0));
         child_classes.push_back(ask_class(child.window));
       }
       frames.clear();
@@ -123,22 +98,22 @@ class LevelLookup {
 
   xcb_get_property_cookie_t ask_class(Window window) {
     // As Xlib's XGetClassHint asks: a string, of up to 8192 four-byte units.
-    return m_xcb.get_property(m_connection, 0, static_cast<xcb_window_t>(window), XCB_ATOM_WM_CLASS,
-                              XCB_ATOM_STRING, 0, 8192);
+    return xcb_get_property(m_connection, 0, static_cast<xcb_window_t>(window), XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 0, 8192);
   }
   // The class a WM_CLASS answer holds (its second string), read as XGetClassHint reads it: none unless
   // it is a string of bytes; empty where the instance's name has no end.
   std::optional<std::string> class_of(xcb_get_property_cookie_t cookie) {
-    const auto property = reply(m_xcb.get_property_reply, cookie);
+    const auto property = reply(xcb_get_property_reply, cookie);
     if (!property || property->type != XCB_ATOM_STRING || property->format != 8) return std::nullopt;
-    const char* value = static_cast<const char*>(m_xcb.get_property_value(property.get()));
-    const char* end = value + m_xcb.get_property_value_length(property.get());
+    const char* value = static_cast<const char*>(xcb_get_property_value(property.get()));
+    const char* end = value + xcb_get_property_value_length(property.get());
     const char* name_end = std::find(value, end, '\0');
     const char* class_start = name_end == end ? end : name_end + 1;
     return std::string(class_start, std::find(class_start, end, '\0'));
   }
   bool has_property(xcb_get_property_cookie_t cookie) {
-    const auto property = reply(m_xcb.get_property_reply, cookie);
+    const auto property = reply(xcb_get_property_reply, cookie);
     return property && property->type != XCB_NONE;
   }
   // A request's answer, null where it failed (a window gone meanwhile); its error is dropped.
@@ -151,30 +126,15 @@ class LevelLookup {
     return answer;
   }
 
-  const XcbCalls& m_xcb;
   xcb_connection_t* m_connection;
 };
-
-// Up to this many windows under the root, their lookup costs less than loading XCB's library.
-constexpr std::size_t kFewWindows = 2;
 
 }  // namespace
 
 bool find_top_level_window(Display* display, std::string_view class_name, Atom wm_state) {
   // Windows may vanish while we walk the tree; their errors are expected and ignored.
   ErrorTrap trap(display);
-  const std::vector<Window> tops = children_of(display, DefaultRootWindow(display));
-  if (tops.size() > kFewWindows) {
-    if (const XcbCalls* xcb = xcb_calls()) return LevelLookup(*xcb, display).find(tops, class_name, wm_state);
-  }
-  for (Window top : tops) {
-    if (const auto top_class = window_class(display, top)) {  // read once: a round trip a window
-      if (*top_class == class_name) return true;
-    } else if (client_in_frame(display, top, wm_state, class_name, 2)) {
-      return true;
-    }
-  }
-  return false;
+  return LevelLookup(display).find(children_of(display, DefaultRootWindow(display)), class_name, wm_state);
 }
 
 Window virtual_root(Display* display) {

@@ -269,7 +269,6 @@ void X11Platform::destroy_window(platform::WindowHandle handle) {
   if (found == m_windows.end()) return;
   WindowState& state = found->second;
   state.surface.reset();
-  state.scaled_surface.reset();
   // The window may be gone already (its host destroyed it); that is no error here.
   ErrorTrap trap(m_display);
   if (state.grabbed) {

@@ -24,9 +24,9 @@ std::unique_ptr<X11Platform> X11Platform::open(platform::PlatformError& error) {
 }
 
 X11Platform::X11Platform(Display* display) : m_display(display), m_start(std::chrono::steady_clock::now()) {
-  char* names[] = {const_cast<char*>("WM_PROTOCOLS"),  const_cast<char*>("WM_DELETE_WINDOW"),
+  char* names[] = {const_cast<char*>("WM_PROTOCOLS"),     const_cast<char*>("WM_DELETE_WINDOW"),
                    const_cast<char*>("RESOURCE_MANAGER"), const_cast<char*>("_MOTIF_WM_HINTS"),
-                   const_cast<char*>("_NET_WM_STATE"), const_cast<char*>("_NET_WM_STATE_ABOVE"),
+                   const_cast<char*>("_NET_WM_STATE"),    const_cast<char*>("_NET_WM_STATE_ABOVE"),
                    const_cast<char*>("WM_STATE")};
   Atom atoms[std::size(names)] = {};
   XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
@@ -44,7 +44,7 @@ X11Platform::~X11Platform() {
   while (!m_windows.empty()) destroy_window(m_windows.begin()->first);
   m_guard.reset();
   if (m_invisible != None) XFreeCursor(m_display, m_invisible);
-  close_display(m_display);
+  XCloseDisplay(m_display);
 }
 
 // The root's size, which spans every monitor: read now, since the display's cached size does not follow
@@ -113,35 +113,10 @@ platform::Surface* X11Platform::surface(platform::WindowHandle window, std::int3
   auto found = m_windows.find(static_cast<Window>(window));
   if (found == m_windows.end()) return nullptr;
   WindowState& state = found->second;
-  state.scaled_surface.reset();
-  if (!state.surface) {
+  if (!state.surface)
     state.surface = std::make_unique<WindowSurface>(m_display, found->first, state.visual, state.depth);
-    state.surface->set_starts_black(state.own);  // our windows' background is black
-  }
   state.surface->resize(width, height);
   return state.surface.get();
-}
-
-platform::Surface* X11Platform::enlarging_surface(platform::WindowHandle window, std::int32_t width,
-                                                  std::int32_t height, std::int32_t scale) {
-  auto found = m_windows.find(static_cast<Window>(window));
-  if (found == m_windows.end() || found->second.cannot_enlarge) return nullptr;
-  WindowState& state = found->second;
-  if (!state.scaled_surface) state.scaled_surface = ScaledSurface::create(m_display, found->first);
-  if (!state.scaled_surface || !state.scaled_surface->resize(width, height, scale)) {
-    state.scaled_surface.reset();
-    state.cannot_enlarge = true;
-    return nullptr;
-  }
-  state.surface.reset();  // the full-size frame is what this surface saves
-  return state.scaled_surface.get();
-}
-
-bool X11Platform::uses_shm(platform::WindowHandle window) const {
-  auto found = m_windows.find(static_cast<Window>(window));
-  if (found == m_windows.end()) return false;
-  const WindowState& state = found->second;
-  return state.scaled_surface ? state.scaled_surface->uses_shm() : state.surface && state.surface->uses_shm();
 }
 
 // For a host's window, the screenshot the host left when it left one; otherwise what the root shows now.

@@ -11,7 +11,6 @@
 
 #include "platform/linux/termination_signals.h"
 #include "platform/platform.h"
-#include "platform/x11/scaled_surface.h"
 #include "platform/x11/screen_saver_guard.h"
 #include "platform/x11/surface.h"
 
@@ -39,16 +38,10 @@ class X11Platform final : public platform::Platform {
   void set_window_bounds(platform::WindowHandle window, const gfx::Rect& bounds) override;
   void destroy_window(platform::WindowHandle window) override;
   platform::Surface* surface(platform::WindowHandle window, std::int32_t width, std::int32_t height) override;
-  // XRender enlarges the logical frame, where the server and the window's visual allow it.
-  platform::Surface* enlarging_surface(platform::WindowHandle window, std::int32_t width, std::int32_t height,
-                                       std::int32_t scale) override;
   bool capture_screen(platform::WindowHandle window, gfx::Bitmap& into) override;
   void show_cursor(bool show) override;
   void dispatch_events() override;
   void wait_for_event(std::uint32_t timeout_ms) override;
-
-  // True when frames of this window go through shared memory (for tests and the benchmark).
-  bool uses_shm(platform::WindowHandle window) const;
 
  private:
   struct WindowState {
@@ -56,15 +49,13 @@ class X11Platform final : public platform::Platform {
     bool covers_screen = false;  // our own window over the screen: grabs, follows the screen's size
     Window watched_parent = 0;   // the host of a child window, watched for its destruction
     int width = 0, height = 0;
-    Visual* visual = nullptr;    // the window's, as read when it was made or lent
+    Visual* visual = nullptr;  // the window's, as read when it was made or lent
     int depth = 0;
     bool grabbed = false;
-    bool grab_due = false;       // mapped; the grab waits for its first frame (grab_when_shown)
-    long selected = 0;           // what we selected on a host's window (the root too, when lent)
+    bool grab_due = false;  // mapped; the grab waits for its first frame (grab_when_shown)
+    long selected = 0;      // what we selected on a host's window (the root too, when lent)
     platform::EventSink* sink = nullptr;
     std::unique_ptr<WindowSurface> surface;
-    std::unique_ptr<ScaledSurface> scaled_surface;  // instead of `surface` while the server enlarges
-    bool cannot_enlarge = false;                    // asked once and refused
   };
 
   explicit X11Platform(Display* display);
