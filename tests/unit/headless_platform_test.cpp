@@ -74,7 +74,6 @@ TEST(HeadlessPlatform, SurfacePresentsOnlyTheChangedRectangles) {
   const WindowHandle w = *p.create_window(kSaver, nullptr, error);
   Surface* surface = p.surface(w, 8, 6);
   ASSERT_NE(surface, nullptr);
-  EXPECT_EQ(surface->memory(), Surface::Memory::private_buffer);
   gfx::fill(surface->pixels(), {0, 0, 8, 6}, 0x111111);
   surface->present({});
   EXPECT_EQ(p.window(w)->frame, surface->pixels());

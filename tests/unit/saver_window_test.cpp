@@ -34,7 +34,7 @@ void run_frame(platform::Platform& platform, SaverWindow& saver) {
 struct Saver {
   Saver(std::int32_t w, std::int32_t h, std::int32_t speed, std::int32_t number, std::int32_t background,
         std::uint32_t clock_start = 1000, std::uint64_t seed = 1,
-        const std::function<void(gfx::Bitmap&)>& paint_desktop = {}, bool make_scene_at_once = true)
+        const std::function<void(gfx::Bitmap&)>& paint_desktop = {})
       : platform(w, h, clock_start),
         store(speed, number, background),
         background(background),
@@ -50,7 +50,6 @@ struct Saver {
     // re-seeding takes the next one.
     paint_sky(w, h, seed + 1);
     form->create(store);
-    if (make_scene_at_once) form->make_scene();  // as the first tick does, so tests can look at it first
   }
   void paint_sky(std::int32_t w, std::int32_t h, std::uint64_t sky_seed) {
     if (background != 0) return;
@@ -125,23 +124,12 @@ TEST(SaverCreation, BuildsEverythingInOrderForEachBackground) {
   }
 }
 
-TEST(SaverCreation, TheSceneIsMadeAtTheFirstTickAfterTheWindowShows) {
-  // Creation comes before the window shows; the sky's scattering (its re-seeding) waits for the first
-  // tick, so that the display paints the window black meanwhile. The frame is the same.
-  Saver s(80, 90, 0, 7, 0, 1000, 5, {}, false);
-  EXPECT_EQ(s.next_seed, 6u) << "the generator's first seed only: no sky scattered at creation";
-  s.tick();
-  EXPECT_GT(s.next_seed, 6u) << "the sky scattered at the first tick";
-  EXPECT_EQ(s.shown(), full_recomposition(*s.form, s.sky));
-}
-
 TEST(SaverCreation, MissingSettingsGiveTheSaverDefaults) {
   HeadlessPlatform p(200, 100);
   settings::MemoryStore empty;
   Random random = Random::fixed(2);
   SaverWindow f(p, random);
   f.create(empty);
-  f.make_scene();
   EXPECT_EQ(f.frame_period(), 500);
   EXPECT_EQ(f.scene().count(), 20);
   EXPECT_EQ(f.scene().background(), Background::star_sky);
@@ -180,7 +168,6 @@ TEST(SaverCreation, SizeIsTheWindowsClientAreaNotTheScreen) {
             host);
   f.set_window(host);
   f.create(store);
-  f.make_scene();
   EXPECT_EQ(f.width(), 120);
   EXPECT_EQ(f.height(), 80);
   EXPECT_EQ(f.frame().bounds(), (gfx::Rect{0, 0, 120, 80}));
@@ -327,8 +314,6 @@ TEST(SaverTick, FrameCountScrollAndView) {
   EXPECT_EQ(s.form->scene().scroll(), 0) << "after W comes 0";
   EXPECT_EQ(idle, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 5, 5}));
   EXPECT_EQ(s.platform.window(s.window)->presents, 41);
-  // The headless window copies only the listed areas, so the frames above being shown proves the list.
-  EXPECT_EQ(s.platform.window(s.window)->whole_presents, 1) << "after the first, the star sky lists its stars";
 }
 
 TEST(SaverTick, EveryFrameEqualsTheFullRecomposition) {

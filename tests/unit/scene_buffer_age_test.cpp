@@ -39,7 +39,7 @@ std::string where(const gfx::Bitmap& a, const gfx::Bitmap& b) {
 
 // Runs `steps` through a scene composing in a pool of buffers and checks each frame against a scene that
 // composes in one buffer.
-void check_pool(Background background, std::int32_t scale, bool list_star_runs, const std::vector<Step>& steps) {
+void check_pool(Background background, std::int32_t scale, const std::vector<Step>& steps) {
   Random reference_random = Random::fixed(7), pooled_random = Random::fixed(7);
   Scene reference(background, 15, kWidth, kHeight, scale, desktop_picture(), reference_random);
   Scene pooled(background, 15, kWidth, kHeight, scale, desktop_picture(), pooled_random);
@@ -57,8 +57,8 @@ void check_pool(Background background, std::int32_t scale, bool list_star_runs, 
                         ? 0
                         : frame - composed_at[static_cast<std::size_t>(step.buffer)];
     previous = gfx::Bitmap::copy_of(single);
-    reference.compose(single, 1, list_star_runs);
-    const std::vector<gfx::Rect> changed = pooled.compose(buffer, age, list_star_runs);
+    reference.compose(single, 1);
+    const std::vector<gfx::Rect> changed = pooled.compose(buffer, age);
     composed_at[static_cast<std::size_t>(step.buffer)] = frame;
     SCOPED_TRACE("frame " + std::to_string(frame) + ", buffer " + std::to_string(step.buffer) + " of age " +
                  std::to_string(age));
@@ -91,12 +91,9 @@ const std::vector<Step> kRememberedAges = {{0, true}, {0, true}, {1}, {2}, {0}, 
 TEST(SceneBufferAge, AnyAgeGivesTheSingleBufferFrame) {
   for (const Background background : {Background::star_sky, Background::black, Background::desktop}) {
     for (const std::int32_t scale : {1, 2}) {
-      for (const bool runs : {false, true}) {
-        SCOPED_TRACE("background " + std::to_string(static_cast<int>(background)) + ", scale " +
-                     std::to_string(scale) + (runs ? ", star runs listed" : ""));
-        check_pool(background, scale, runs, kMixedAges);
-        check_pool(background, scale, runs, kRememberedAges);
-      }
+      SCOPED_TRACE("background " + std::to_string(static_cast<int>(background)) + ", scale " + std::to_string(scale));
+      check_pool(background, scale, kMixedAges);
+      check_pool(background, scale, kRememberedAges);
     }
   }
 }
@@ -105,7 +102,7 @@ TEST(SceneBufferAge, AnyAgeGivesTheSingleBufferFrame) {
 TEST(SceneBufferAge, TrailsReachBuffersOfAnyRememberedAge) {
   for (const std::int32_t scale : {1, 2}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
-    check_pool(Background::none, scale, false, kRememberedAges);
+    check_pool(Background::none, scale, kRememberedAges);
   }
 }
 

@@ -218,7 +218,7 @@ TEST(StarSky, IndexHoldsExactlyThePanoramasLitPixels) {
   for (const Case c : {Case{1024, 200}, Case{151, 40}, Case{100, 9}, Case{99, 30}, Case{3, 3}, Case{2, 5},
                        Case{1, 1}, Case{0, 0}, Case{5, 0}, Case{0, 7}, Case{1920, 1080}, Case{3840, 2160}}) {
     Random a = Random::fixed(31), b = Random::fixed(31);
-    const StarIndex index = index_star_sky(c.w, c.h, a);
+    const StarIndex index = index_stars(scatter_star_sky(c.w, c.h, a), c.w, c.h);
     ASSERT_EQ(pixels_of(index), pixels_of(index_of(build_star_sky(c.w, c.h, b)))) << c.w << " x " << c.h;
     EXPECT_EQ(a.next(1 << 30), b.next(1 << 30)) << c.w << " x " << c.h;
     if (c.w >= 1000) {
@@ -227,77 +227,12 @@ TEST(StarSky, IndexHoldsExactlyThePanoramasLitPixels) {
   }
 }
 
-// The first picture's lit pixels are the field painted on black: each lit place once, in its last colour,
-// none black; by hand where items overlap (a black one over white, a block over a sparkle) and at the
-// edges, then random skies.
-TEST(StarSky, LitFieldIsTheFieldPaintedOnBlack) {
-  const auto check = [](const std::vector<Star>& stars, std::int32_t w, std::int32_t h) {
-    gfx::Bitmap painted(std::max(w, 0), std::max(h, 0));
-    for (const Star& star : stars) paint_star(painted, star);
-    gfx::Bitmap laid(std::max(w, 0), std::max(h, 0));
-    std::set<std::pair<std::int32_t, std::int32_t>> places;
-    for (const gfx::SparsePicture::Lit& p : lit_field(stars, w, h)) {
-      ASSERT_TRUE(places.insert({p.x, p.y}).second) << "twice: " << p.x << "," << p.y;
-      ASSERT_NE(p.colour, 0u) << p.x << "," << p.y;
-      ASSERT_EQ(p.colour, painted.at(p.x, p.y)) << p.x << "," << p.y;
-      laid.at(p.x, p.y) = p.colour;
-    }
-    EXPECT_EQ(laid, painted) << w << " x " << h;
-  };
-  const std::int32_t w = 21, h = 12;
-  check({{1, StarShape::pixel, 3, 3, kStarWhite},
-         {4, StarShape::pixel, 3, 3, 0x000000},  // black puts the white out
-         {4, StarShape::pixel, 5, 5, 0x000000},  // black over nothing: not lit
-         {5, StarShape::block, 9, 5, kStarWhite},
-         {5, StarShape::block, 10, 6, 0x123456},  // over the block before it
-         {6, StarShape::block, w - 1, h - 1, 0x0000FF},  // three of its pixels fall off
-         {7, StarShape::sparkle, 8, 2, kStarGrey},
-         {7, StarShape::sparkle, w - 2, 6, kStarGrey},
-         {7, StarShape::pixel, 10, 5, 0x00FF00}},  // on the sparkle's arm
-        w, h);
-  for (const auto& [cw, ch] : {std::pair{203, 101}, std::pair{64, 1}, std::pair{1, 64}, std::pair{1920, 1080}}) {
-    Random random = Random::fixed(17);
-    check(scatter_star_sky(cw, ch, random), cw, ch);
-  }
-}
-
-// The scene keeps its field as where the field's numbers start, and draws the items again for each use:
-// they must be the items scatter_star_sky returns, give the same lit pixels and index, and leave the
-// generator where it leaves it (the flock draws from it next).
-TEST(StarSky, AFieldKeptAsItsNumbersDrawsTheSameItems) {
-  using Item = std::tuple<std::int32_t, StarShape, std::int32_t, std::int32_t, gfx::Pixel>;
-  const auto items = [](const std::vector<Star>& stars) {
-    std::vector<Item> out;
-    for (const Star& s : stars) out.emplace_back(s.pass, s.shape, s.x, s.y, s.colour);
-    return out;
-  };
-  const auto lit = [](const std::vector<gfx::SparsePicture::Lit>& pixels) {
-    Pixels out;
-    for (const gfx::SparsePicture::Lit& p : pixels) out.emplace_back(p.x, p.y, p.colour);
-    return out;
-  };
-  EXPECT_TRUE(StarField().empty());
-  for (const auto& [w, h] :
-       {std::pair{0, 0}, std::pair{1, 1}, std::pair{99, 30}, std::pair{203, 101}, std::pair{1920, 1080}}) {
-    Random a = Random::fixed(9), b = Random::fixed(9);
-    const StarField field(w, h, a);
-    const std::vector<Star> stars = scatter_star_sky(w, h, b);
-    ASSERT_FALSE(field.empty());
-    EXPECT_EQ(items(field.stars()), items(stars)) << w << " x " << h;
-    EXPECT_EQ(items(field.stars()), items(stars)) << "drawn again, " << w << " x " << h;
-    EXPECT_EQ(a.next(1 << 30), b.next(1 << 30)) << w << " x " << h;
-    EXPECT_EQ(lit(lit_field(field)), lit(lit_field(stars, w, h))) << w << " x " << h;
-    EXPECT_EQ(pixels_of(index_stars(field)), pixels_of(index_stars(stars, w, h))) << w << " x " << h;
-  }
-}
-
 // Drawing a view and moving it, as the tick does, give what a copy of that view of the panorama gives: at
-// every offset 0 .. W, across the jump from W back to 0, and for a jump anywhere. The runs a move lists
-// hold every pixel it changed, and no more than the stars of both views.
+// every offset 0 .. W, across the jump from W back to 0, and for a jump anywhere.
 TEST(StarSky, ViewsDrawnFromTheIndexEqualCopiesOfThePanorama) {
   for (const auto& [w, h] : {std::pair{37, 23}, std::pair{200, 60}}) {
     Random a = Random::fixed(5), b = Random::fixed(5);
-    const StarIndex index = index_star_sky(w, h, a);
+    const StarIndex index = index_stars(scatter_star_sky(w, h, a), w, h);
     const gfx::Bitmap sky = build_star_sky(w, h, b);
     const auto view = [&](std::int32_t left) {
       gfx::Bitmap v(w, h);
@@ -311,33 +246,9 @@ TEST(StarSky, ViewsDrawnFromTheIndexEqualCopiesOfThePanorama) {
     for (std::int32_t left = 1; left <= w; ++left) offsets.push_back(left);
     offsets.insert(offsets.end(), {0, 1, w - 3, 4, w});
     std::int32_t shown = 0;
-    const auto lit = [](const gfx::Bitmap& b) {
-      std::int64_t n = 0;
-      for (std::int32_t y = 0; y < b.height(); ++y)
-        for (std::int32_t x = 0; x < b.width(); ++x) n += b.at(x, y) != 0;
-      return n;
-    };
     for (const std::int32_t left : offsets) {
-      const gfx::Bitmap before = gfx::Bitmap::copy_of(frame);
-      std::vector<gfx::Rect> runs;
-      index.move(frame, shown, left, &runs);
+      index.move(frame, shown, left);
       ASSERT_EQ(frame, view(left)) << w << " x " << h << ": " << shown << " -> " << left;
-      gfx::Bitmap listed(w, h);
-      std::int64_t area = 0;
-      for (const gfx::Rect& r : runs) {
-        ASSERT_EQ(r.height(), 1);
-        ASSERT_EQ(gfx::intersect(r, frame.bounds()), r) << "a run outside the frame";
-        gfx::fill(listed, r, 1);
-        area += r.width();
-      }
-      for (std::int32_t y = 0; y < h; ++y) {
-        for (std::int32_t x = 0; x < w; ++x) {
-          if (frame.at(x, y) != before.at(x, y)) {
-            ASSERT_EQ(listed.at(x, y), 1u) << "unlisted " << x << "," << y;
-          }
-        }
-      }
-      EXPECT_LE(area, lit(before) + lit(frame)) << shown << " -> " << left;
       shown = left;
     }
   }

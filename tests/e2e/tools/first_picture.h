@@ -1,11 +1,10 @@
-// What the probes' first-picture cases share (mirte_x11_probe --first-picture, mirte_wayland_probe first):
-// a star sky scene's first picture shown through a backend's surface, and the frame it must equal.
+// What the probes' first-frame cases share (mirte_x11_probe --first-picture, mirte_wayland_probe first):
+// a star sky scene's first frame shown through a backend's surface, and the frame it must equal.
 #pragma once
 
 #include <cstdio>
 
 #include "gfx/bitmap.h"
-#include "gfx/sparse_picture.h"
 #include "platform/platform.h"
 #include "saver/random.h"
 #include "saver/scene.h"
@@ -27,24 +26,17 @@ inline bool write_ppm(const gfx::Bitmap& picture, const char* path) {
   return std::fclose(out) == 0;
 }
 
-// Shows the first frame of a star sky scene of `size` at `scale` (15 chicks, a fixed seed): sent apart
-// where the surface takes a first picture (`taken`), composed and presented otherwise. Returns the frame
-// a scene of the same seed composes first, which the screen must show either way.
-inline gfx::Bitmap show_first_picture(platform::Surface& surface, const gfx::Rect& size, std::int32_t scale,
-                                      bool& taken) {
+// Shows the first frame of a star sky scene of `size` at `scale` (15 chicks, a fixed seed), composed in the
+// surface and presented. Returns the frame a scene of the same seed composes first in a plain bitmap,
+// which the screen must show.
+inline gfx::Bitmap show_first_frame(platform::Surface& surface, const gfx::Rect& size, std::int32_t scale) {
   saver::Random random = saver::Random::fixed(5), composing_random = saver::Random::fixed(5);
   saver::Scene scene(saver::Background::star_sky, 15, size.width(), size.height(), scale, {}, random);
   saver::Scene composing(saver::Background::star_sky, 15, size.width(), size.height(), scale, {}, composing_random);
   gfx::Bitmap expected(size.width(), size.height());
   composing.compose(expected, 0);
-  taken = surface.takes_first_picture();
-  gfx::SparsePicture picture;
-  if (taken && scene.first_picture(picture)) {
-    surface.present_first(picture);
-  } else {
-    scene.compose(surface.pixels(), surface.age());
-    surface.present({});
-  }
+  scene.compose(surface.pixels(), surface.age());
+  surface.present({});
   return expected;
 }
 

@@ -46,10 +46,6 @@ struct EventPrinter : platform::EventSink {
   }
 };
 
-inline const char* memory_name(const platform::Surface& surface) {
-  return surface.memory() == platform::Surface::Memory::display ? "display" : "private";
-}
-
 inline void fill(gfx::View frame, const gfx::Rect& area, gfx::Pixel colour) {
   for (int y = area.top; y < area.bottom; ++y)
     for (int x = area.left; x < area.right; ++x) frame.at(x, y) = colour;

@@ -142,32 +142,14 @@ class SceneFrames {
         m_twin(mirte::saver::Background::star_sky, 15, width, height, 1, {}, m_twin_random),
         m_expected(width, height) {}
 
-  // The first frame sent apart, as the saver sends it, where the surface takes it; composed otherwise.
-  void show_first() {
-    mirte::gfx::SparsePicture picture;
-    if (!m_surface.takes_first_picture() || !m_scene.first_picture(picture)) {
-      show();
-      return;
-    }
-    m_surface.present_first(picture);
-    if (m_surface.keeps_first_picture()) {
-      m_scene.count_first_picture();
-      m_first_kept = true;
-    }
-    m_twin.compose(m_expected.view(), 1);
-    ++m_shown;
-  }
+  // The first frame, as any other.
+  void show_first() { show(); }
 
   void show() {
     const mirte::gfx::View pixels = m_surface.pixels();
     m_last_age = m_surface.age();
-    // The frame an age names is the one presented that many frames back: the first picture's is the first.
-    if (m_first_kept && m_last_age == m_shown) {
-      std::printf("first picture's buffer again, age %d\n", m_last_age);
-      std::fflush(stdout);
-    }
     if (m_shown > 0) m_oldest = std::max(m_oldest, m_last_age);
-    const auto& changed = m_scene.compose(pixels, m_last_age, m_surface.wants_small_areas());
+    const auto& changed = m_scene.compose(pixels, m_last_age);
     m_twin.compose(m_expected.view(), 1);
     compare(pixels);
     m_surface.present(m_shown == 0 ? std::span<const Rect>() : std::span<const Rect>(changed));
@@ -198,7 +180,6 @@ class SceneFrames {
   int m_shown = 0;
   int m_last_age = 0;
   int m_oldest = 0;
-  bool m_first_kept = false;
 };
 
 }  // namespace
@@ -230,10 +211,9 @@ int main(int argc, char** argv) {
   const gfx::Rect size = wayland->client_rect(*window);
   platform::Surface* surface = wayland->surface(*window, size.width(), size.height());
   if (first_mode) {
-    bool taken = false;
-    const gfx::Bitmap expected = probe::show_first_picture(*surface, size, 1, taken);
+    const gfx::Bitmap expected = probe::show_first_frame(*surface, size, 1);
     if (!probe::write_ppm(expected, argv[2])) return 1;
-    std::printf("ready %dx%d taken=%d\n", size.width(), size.height(), taken ? 1 : 0);
+    std::printf("ready %dx%d\n", size.width(), size.height());
     std::fflush(stdout);
     while (!printer.done) {
       wayland->dispatch_events();
@@ -253,14 +233,14 @@ int main(int argc, char** argv) {
   if (scene_mode) {
     SceneFrames frames(*surface, size.width(), size.height());
     frames.show_first();
-    std::printf("ready %dx%d %s\n", size.width(), size.height(), probe::memory_name(*surface));
+    std::printf("ready %dx%d\n", size.width(), size.height());
     std::fflush(stdout);
     for (int n = 0; n < 400 && !printer.done && !(g_resumed == 1 && frames.oldest() >= 3); ++n) {
       pause();
       if (g_resumed == 1 && !resumed) frames.forget_oldest();
       resumed = g_resumed == 1;
       frames.show();
-      std::printf("frame %d age %d%s\n", n, frames.last_age(), surface->wants_small_areas() ? " private" : "");
+      std::printf("frame %d age %d\n", n, frames.last_age());
       std::fflush(stdout);
     }
     for (int n = 0; n < 20 && !printer.done; ++n) {
@@ -282,7 +262,7 @@ int main(int argc, char** argv) {
     squares[static_cast<std::size_t>(i)] = kGreen;
     frames.show(squares);
   }
-  std::printf("ready %dx%d %s\n", size.width(), size.height(), probe::memory_name(*surface));
+  std::printf("ready %dx%d\n", size.width(), size.height());
   std::fflush(stdout);
   if (held_mode) {
     for (int n = 0; n < 400 && !printer.done && !(g_resumed == 1 && frames.oldest() >= 3); ++n) {
@@ -292,7 +272,7 @@ int main(int argc, char** argv) {
       auto& square = squares[static_cast<std::size_t>(n % kSquares)];
       square = square == kGreen ? kBlue : kGreen;
       frames.show(squares);
-      std::printf("frame %d age %d%s\n", n, frames.last_age(), surface->wants_small_areas() ? " private" : "");
+      std::printf("frame %d age %d\n", n, frames.last_age());
       std::fflush(stdout);
     }
     for (int i = 0; i < kSquares && !printer.done; ++i) {

@@ -1,20 +1,18 @@
 // Drives the X11 platform directly, for end-to-end tests of the backend itself. It covers the screen
 // (or the host window named the saver's way), shows a red frame, then a frame that is white
 // everywhere except a green square while naming only that square as changed, and prints one line per
-// event until a key, a button, a close request or the host's end. With shared memory the red frame is
-// presented while a second connection of its own holds the server, which then runs no request of the
-// first: a present that waited for the server would never return ("presented while the server was held"
-// says it did). (Without shared memory the frame itself goes through the connection, which the server
-// does not read while it is held.)
-// With --scale S --expect FILE it shows a logical frame at scale S instead, enlarged by the server where
-// it can (else enlarged here into a full-size frame, as the saver does), writes the logical picture the
-// screen must show to FILE (a PPM) and says which way it went (enlarged=1 or 0).
-// With --first-picture S --expect FILE it shows a star sky scene's first picture at scale S, sent apart
-// over the window's black where the surface takes it (taken=1 or 0), and writes the first frame the
-// scene composes, the picture the screen must show, to FILE.
-// It first says whether XKB_DISABLE is set once it has connected.
+// event until a key, a button, a close request or the host's end. Where the server has MIT-SHM the red
+// frame is presented while a second connection of its own holds the server, which then runs no request of
+// the first: a present that waited for the server would never return ("presented while the server was
+// held" says it did). (Without MIT-SHM the frame itself goes through the connection, which the server does
+// not read while it is held.)
+// With --scale S --expect FILE it shows a logical frame at scale S instead, enlarged into a full-size
+// frame as the saver does, and writes the logical picture the screen must show to FILE (a PPM).
+// With --first-picture S --expect FILE it shows a star sky scene's first frame at scale S and writes the
+// first frame the scene composes, the picture the screen must show, to FILE.
 // Usage: mirte_x11_probe [--root | --window-id ID] [--scale S | --first-picture S] [--expect FILE]
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +34,11 @@ using namespace mirte;
 void show_plain(x11::X11Platform& x, platform::WindowHandle window, const gfx::Rect& size) {
   platform::Surface* surface = x.surface(window, size.width(), size.height());
   probe::fill(surface->pixels(), size, 0xFF0000);
-  Display* holder = x.uses_shm(window) ? XOpenDisplay(nullptr) : nullptr;
+  Display* holder = XOpenDisplay(nullptr);
+  if (holder && !XShmQueryExtension(holder)) {
+    XCloseDisplay(holder);
+    holder = nullptr;
+  }
   if (holder) {
     XGrabServer(holder);
     XSync(holder, False);
@@ -52,37 +54,21 @@ void show_plain(x11::X11Platform& x, platform::WindowHandle window, const gfx::R
   const gfx::Rect square{10, 10, 50, 50};
   probe::fill(surface->pixels(), square, 0x00FF00);
   surface->present(std::span(&square, 1));
-  std::printf("ready %dx%d shm=%d memory=%s\n", size.width(), size.height(), x.uses_shm(window) ? 1 : 0,
-              probe::memory_name(*surface));
+  std::printf("ready %dx%d\n", size.width(), size.height());
 }
 
-// Presents the changed logical areas of `logical` at `scale` (none: all of it) through a surface that
-// enlarges, or enlarged here into a full-size one. The whole picture goes into the surface, so that
-// whatever a present sends beyond its areas shows.
-void present_logical(platform::Surface& surface, bool enlarged, const gfx::Bitmap& logical,
-                     std::int32_t scale, std::span<const gfx::Rect> changed) {
-  if (enlarged) {
-    gfx::copy_rect(logical, surface.pixels(), logical.bounds());
-  } else {
-    gfx::enlarge(logical, logical.bounds(), surface.pixels(), scale);
-  }
-  std::vector<gfx::Rect> areas;
-  for (const gfx::Rect& r : changed) areas.push_back(enlarged ? r : gfx::scale_rect(r, scale));
-  surface.present(areas);
-}
-
-// A frame that tells where every logical pixel went, then one whose white shows wherever a present sends
-// more than its changed areas: a square inside, another cut by the window's right and bottom edges.
+// A frame that tells where every logical pixel went, enlarged into the full-size frame, then one whose
+// white shows wherever a present sends more than its changed areas: a square inside, another cut by the
+// window's right and bottom edges.
 bool show_scaled(x11::X11Platform& x, platform::WindowHandle window, const gfx::Rect& size,
                  std::int32_t scale, const char* expect_path) {
-  platform::Surface* surface = x.enlarging_surface(window, size.width(), size.height(), scale);
-  const bool enlarged = surface != nullptr;
-  if (!surface) surface = x.surface(window, size.width(), size.height());
+  platform::Surface* surface = x.surface(window, size.width(), size.height());
   gfx::Bitmap logical(gfx::logical_length(size.width(), scale), gfx::logical_length(size.height(), scale));
   for (std::int32_t y = 0; y < logical.height(); ++y)
     for (std::int32_t x0 = 0; x0 < logical.width(); ++x0)
       logical.at(x0, y) = gfx::rgb(static_cast<std::uint8_t>(x0), static_cast<std::uint8_t>(y), 0x80);
-  present_logical(*surface, enlarged, logical, scale, {});
+  gfx::enlarge(logical, logical.bounds(), surface->pixels(), scale);
+  surface->present({});
   gfx::Bitmap expected = gfx::Bitmap::copy_of(logical);
   const gfx::Rect changed[] = {
       {5, 5, 20, 17}, {logical.width() - 7, logical.height() - 5, logical.width(), logical.height()}};
@@ -92,25 +78,26 @@ bool show_scaled(x11::X11Platform& x, platform::WindowHandle window, const gfx::
     gfx::fill(logical, changed[i], colours[i]);
     gfx::fill(expected, changed[i], colours[i]);
   }
-  present_logical(*surface, enlarged, logical, scale, changed);
+  gfx::enlarge(logical, logical.bounds(), surface->pixels(), scale);
+  std::vector<gfx::Rect> areas;
+  for (const gfx::Rect& r : changed) areas.push_back(gfx::scale_rect(r, scale));
+  surface->present(areas);
   if (!probe::write_ppm(expected, expect_path)) return false;
-  std::printf("ready %dx%d scale=%d enlarged=%d shm=%d\n", size.width(), size.height(), scale,
-              enlarged ? 1 : 0, x.uses_shm(window) ? 1 : 0);
+  std::printf("ready %dx%d scale=%d\n", size.width(), size.height(), scale);
   return true;
 }
 
-// A star sky's first picture, and the first frame a scene of the same seed composes written to
+// A star sky's first frame, and the first frame a scene of the same seed composes written to
 // `expect_path` (a PPM).
 bool show_first_picture(x11::X11Platform& x, platform::WindowHandle window, const gfx::Rect& size,
                         std::int32_t scale, const char* expect_path) {
-  bool taken = false;
   const gfx::Bitmap expected =
-      probe::show_first_picture(*x.surface(window, size.width(), size.height()), size, scale, taken);
-  // The grab that follows a first frame waits for the server's answer, so every request of the picture
-  // has been carried out when "ready" is printed.
+      probe::show_first_frame(*x.surface(window, size.width(), size.height()), size, scale);
+  // The grab that follows a first frame waits for the server's answer, so the frame has been carried out
+  // when "ready" is printed.
   x.dispatch_events();
   if (!probe::write_ppm(expected, expect_path)) return false;
-  std::printf("ready %dx%d first_picture scale=%d taken=%d\n", size.width(), size.height(), scale, taken ? 1 : 0);
+  std::printf("ready %dx%d first_picture scale=%d\n", size.width(), size.height(), scale);
   return true;
 }
 
@@ -139,10 +126,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.message().c_str());
     return 1;
   }
-  // The connection goes without Xlib's keyboard extension, whose switch must not stay set for what the
-  // process connects or starts later.
-  const char* keyboard_switch = std::getenv("XKB_DISABLE");
-  std::printf("XKB_DISABLE %s\n", keyboard_switch ? keyboard_switch : "unset");
   probe::EventPrinter printer;
   const auto window =
       x->create_window({"TSCRForm", "SCRForm", where->placement, where->host}, &printer, error);

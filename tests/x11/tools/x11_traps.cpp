@@ -113,7 +113,7 @@ int main() {
       all = false;
     }
   }
-  mirte::x11::close_display(display);
+  XCloseDisplay(display);
   if (all) std::printf("ok\n");
   return all ? 0 : 1;
 }
