@@ -74,7 +74,7 @@ TEST(Request, SaverPlacementOptionsAndTheFirstMistake) {
       {"/s --scale 9", true, 2},
       {"/s --count 80 --scale 2", true, 2},
       {"--window-id zz --scale 0", false, 1},
-      {"/c --window-id zz", false, 0},          // only the saver reads them
+      {"/c --window-id zz", false, 0},  // only the saver reads them
       {"/p 12", false, 0},
   };
   for (const auto& c : cases) {

@@ -13,7 +13,8 @@ namespace {
 Bitmap pattern(std::int32_t w, std::int32_t h, Pixel salt) {
   Bitmap b(w, h);
   for (std::int32_t y = 0; y < h; ++y)
-    for (std::int32_t x = 0; x < w; ++x) b.at(x, y) = (static_cast<Pixel>(x * 131 + y * 7919) ^ salt) & 0xFFFFFF;
+    for (std::int32_t x = 0; x < w; ++x)
+      b.at(x, y) = (static_cast<Pixel>(x * 131 + y * 7919) ^ salt) & 0xFFFFFF;
   return b;
 }
 
@@ -22,12 +23,12 @@ TEST(Enlarge, EachLogicalPixelIsABlockAndTheLastBlocksAreCut) {
     std::int32_t screen_w, screen_h, s;
     Rect src_rect;  // of the logical picture, which is the screen's logical size
   } cases[] = {
-      {12, 9, 3, {0, 0, 4, 3}},    // divisible
-      {13, 10, 3, {0, 0, 5, 4}},   // one partial column and row
-      {7, 5, 2, {1, 1, 3, 3}},     // an inner rectangle only
-      {7, 5, 2, {-2, -1, 9, 9}},   // a rectangle past every edge reads nothing outside the picture
-      {9, 9, 8, {0, 0, 2, 2}},     // a block of 8, the second cut to one pixel
-      {5, 4, 1, {0, 0, 5, 4}},     // scale 1 is a copy
+      {12, 9, 3, {0, 0, 4, 3}},   // divisible
+      {13, 10, 3, {0, 0, 5, 4}},  // one partial column and row
+      {7, 5, 2, {1, 1, 3, 3}},    // an inner rectangle only
+      {7, 5, 2, {-2, -1, 9, 9}},  // a rectangle past every edge reads nothing outside the picture
+      {9, 9, 8, {0, 0, 2, 2}},    // a block of 8, the second cut to one pixel
+      {5, 4, 1, {0, 0, 5, 4}},    // scale 1 is a copy
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.screen_w << "x" << c.screen_h << " s=" << c.s);
@@ -54,9 +55,9 @@ TEST(EnlargedImageList, DrawsTheLogicalSpriteThroughItsMaskAsBlocks) {
     std::int32_t s, x, y;  // logical place
     int image;
   } cases[] = {
-      {2, 3, 5, 0},    {3, 2, 1, 7},    {2, -9, -4, 13},  // cut at the left and top
-      {4, 20, 14, 19},                                    // cut at the right and bottom
-      {2, 0, 0, 20},                                      // no such image: nothing
+      {2, 3, 5, 0},    {3, 2, 1, 7}, {2, -9, -4, 13},  // cut at the left and top
+      {4, 20, 14, 19},                                 // cut at the right and bottom
+      {2, 0, 0, 20},                                   // no such image: nothing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "s=" << c.s << " at " << c.x << "," << c.y << " image " << c.image);
@@ -71,7 +72,8 @@ TEST(EnlargedImageList, DrawsTheLogicalSpriteThroughItsMaskAsBlocks) {
         const std::int32_t sx = x / c.s - c.x, sy = y / c.s - c.y;
         const bool drawn = sheet.opaque(c.image, sx, sy);
         opaque += drawn;
-        ASSERT_EQ(screen.at(x, y), drawn ? sheet.image(c.image).at(sx, sy) : before.at(x, y)) << x << "," << y;
+        ASSERT_EQ(screen.at(x, y), drawn ? sheet.image(c.image).at(sx, sy) : before.at(x, y))
+            << x << "," << y;
       }
     }
     if (c.image < sheet.count()) {

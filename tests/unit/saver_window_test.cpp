@@ -458,20 +458,17 @@ TEST(SaverClock, EarlyAndLateTicks) {
     int presents, frames_shown;
   };
   const Call calls[] = {
-      {5, 105, 1, 0},     // the first frame, shown at 5
-      {6, 105, 1, 0},     // early
-      {104, 105, 1, 0},   // early, a millisecond before
-      {105, 105, 1, 1},   // its period is over: counted, the next frame due at once
-      {105, 205, 2, 1},   // the second frame
-      {900, 900, 2, 2},   // late by far: counted once
-      {900, 1000, 3, 2},  // and one frame, due a period after this step
-      {950, 1000, 3, 2},
-      {1003, 1003, 3, 3},  // counted a little late
-      {1003, 1100, 4, 3},  // the next frame keeps its time: due a period after 1000
-      {1100, 1100, 4, 4},
-      {1149, 1200, 5, 4},  // less than half a period late: still on time
-      {1200, 1200, 5, 5},
-      {1250, 1350, 6, 5},  // half a period late: the period runs from this step
+      {5, 105, 1, 0},                          // the first frame, shown at 5
+      {6, 105, 1, 0},                          // early
+      {104, 105, 1, 0},                        // early, a millisecond before
+      {105, 105, 1, 1},                        // its period is over: counted, the next frame due at once
+      {105, 205, 2, 1},                        // the second frame
+      {900, 900, 2, 2},                        // late by far: counted once
+      {900, 1000, 3, 2},                       // and one frame, due a period after this step
+      {950, 1000, 3, 2},  {1003, 1003, 3, 3},  // counted a little late
+      {1003, 1100, 4, 3},                      // the next frame keeps its time: due a period after 1000
+      {1100, 1100, 4, 4}, {1149, 1200, 5, 4},  // less than half a period late: still on time
+      {1200, 1200, 5, 5}, {1250, 1350, 6, 5},  // half a period late: the period runs from this step
   };
   for (const Call& c : calls) {
     EXPECT_EQ(s.form->tick(c.now), std::optional<std::uint32_t>(c.due)) << "at " << c.now;

@@ -28,7 +28,8 @@ TEST(ScaleOption, WholeScalesOneToEightOrAuto) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);
     std::string error;
-    const auto scale = app::scale_option(app::split_command_line(std::string("mirte ") + c.command_line), error);
+    const auto scale =
+        app::scale_option(app::split_command_line(std::string("mirte ") + c.command_line), error);
     ASSERT_TRUE(scale) << error;
     EXPECT_EQ(*scale, c.scale);
   }
@@ -62,8 +63,8 @@ TEST(DpiScale, NinetySixPerStepToTheNearest) {
   const struct {
     double dpi;
     std::int32_t scale;
-  } cases[] = {{0, 1},   {-96, 1},  {72, 1},   {96, 1},   {120, 1},  {143.9, 1}, {144, 2}, {192, 2},
-               {239, 2}, {240, 3},  {288, 3},  {384, 4},  {720, 8},  {768, 8},   {5000, 8}};
+  } cases[] = {{0, 1},   {-96, 1}, {72, 1},  {96, 1},  {120, 1}, {143.9, 1}, {144, 2}, {192, 2},
+               {239, 2}, {240, 3}, {288, 3}, {384, 4}, {720, 8}, {768, 8},   {5000, 8}};
   for (const auto& c : cases) EXPECT_EQ(platform::scale_for_dpi(c.dpi), c.scale) << c.dpi;
   EXPECT_EQ(platform::scale_for_dpi(std::numeric_limits<double>::quiet_NaN()), 1);
 }

@@ -19,7 +19,8 @@ constexpr std::int32_t kWidth = 203, kHeight = 101;  // neither divides by 2
 gfx::Bitmap desktop_picture() {
   gfx::Bitmap picture(kWidth, kHeight);
   for (std::int32_t y = 0; y < kHeight; ++y)
-    for (std::int32_t x = 0; x < kWidth; ++x) picture.at(x, y) = static_cast<gfx::Pixel>((x * 7 + y * 131) & 0xFFFFFF);
+    for (std::int32_t x = 0; x < kWidth; ++x)
+      picture.at(x, y) = static_cast<gfx::Pixel>((x * 7 + y * 131) & 0xFFFFFF);
   return picture;
 }
 
@@ -33,7 +34,8 @@ struct Step {
 std::string where(const gfx::Bitmap& a, const gfx::Bitmap& b) {
   for (std::int32_t y = 0; y < a.height(); ++y)
     for (std::int32_t x = 0; x < a.width(); ++x)
-      if (a.at(x, y) != b.at(x, y)) return "first difference at " + std::to_string(x) + "," + std::to_string(y);
+      if (a.at(x, y) != b.at(x, y))
+        return "first difference at " + std::to_string(x) + "," + std::to_string(y);
   return "none";
 }
 
@@ -68,7 +70,8 @@ void check_pool(Background background, std::int32_t scale, const std::vector<Ste
         for (std::int32_t x = 0; x < kWidth; ++x) {
           if (single.at(x, y) == previous.at(x, y)) continue;
           bool listed = false;
-          for (const gfx::Rect& r : changed) listed = listed || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+          for (const gfx::Rect& r : changed)
+            listed = listed || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
           ASSERT_TRUE(listed) << "changed pixel " << x << "," << y << " not in the areas";
         }
       }
@@ -82,8 +85,8 @@ void check_pool(Background background, std::int32_t scale, const std::vector<Ste
 }
 
 // Ages 1 to 4, new black buffers joining mid-run, and one buffer left for 5 frames (older than remembered).
-const std::vector<Step> kMixedAges = {{0}, {1}, {0}, {1}, {1}, {2}, {0}, {1}, {0}, {2}, {2}, {1},
-                                      {0}, {3}, {2}, {1}, {3}, {0}, {0}, {1}, {2}, {3}};
+const std::vector<Step> kMixedAges = {{0}, {1}, {0}, {1}, {1}, {2}, {0}, {1}, {0}, {2}, {2},
+                                      {1}, {0}, {3}, {2}, {1}, {3}, {0}, {0}, {1}, {2}, {3}};
 // Only ages 1 to 4, every buffer a copy of the first frame: nothing is ever drawn from black but the first.
 const std::vector<Step> kRememberedAges = {{0, true}, {0, true}, {1}, {2}, {0}, {1}, {1}, {2}, {0}, {1},
                                            {2},       {2},       {0}, {1}, {2}, {0}, {0}, {1}, {2}, {0}};
@@ -91,7 +94,8 @@ const std::vector<Step> kRememberedAges = {{0, true}, {0, true}, {1}, {2}, {0}, 
 TEST(SceneBufferAge, AnyAgeGivesTheSingleBufferFrame) {
   for (const Background background : {Background::star_sky, Background::black, Background::desktop}) {
     for (const std::int32_t scale : {1, 2}) {
-      SCOPED_TRACE("background " + std::to_string(static_cast<int>(background)) + ", scale " + std::to_string(scale));
+      SCOPED_TRACE("background " + std::to_string(static_cast<int>(background)) + ", scale " +
+                   std::to_string(scale));
       check_pool(background, scale, kMixedAges);
       check_pool(background, scale, kRememberedAges);
     }

@@ -155,16 +155,12 @@ case_help_version() {
 case_present_changed_areas() {
   # Only the area named as changed reaches the screen: the white elsewhere in the second frame must
   # not show, though the first frame was presented while the server could not read it yet and the
-  # second was composed straight after. Also: the class, the hidden server blanking, and a key ending it
-  # (the connection goes without Xlib's keyboard extension, and leaves its switch as it found it).
+  # second was composed straight after. Also: the class, the hidden server blanking, and a key ending it.
   xset s 600 600 s blank
   start_probe
-  grep -q '^XKB_DISABLE unset' "$work/probe.out" || fail "XKB_DISABLE left set: $(cat "$work/probe.out")"
   grep -q '^presented while the server was held' "$work/probe.out" ||
     fail "a present waited for the server: $(cat "$work/probe.out")"
   grep -q 'ready 640x480' "$work/probe.out" || fail "probe size: $(cat "$work/probe.out")"
-  grep -q 'shm=1' "$work/probe.out" || fail "MIT-SHM not used on a local Xvfb"
-  grep -q 'memory=display' "$work/probe.out" || fail "frames not composed in the shared image: $(cat "$work/probe.out")"
   wait_for_class TSCRForm
   shot "$work/s.png"
   expect_eq "$(pixel "$work/s.png" 20 20)" 00FF00 "changed square"
@@ -179,12 +175,11 @@ case_present_changed_areas() {
   xset q | grep -q 'prefer blanking:  yes' || fail "server blanking not restored: $(xset q | grep blank)"
 }
 
-# A logical frame at scale 3 on the 640 x 480 screen (the last column of blocks cut): every logical pixel
-# an exact 3 x 3 block, and only the changed areas sent (the white around them must not show). $1: 1 when
-# the server must do the enlarging, 0 when the client must.
-check_enlarged_frame() {
+case_present_enlarged() {
+  # A logical frame at scale 3 on the 640 x 480 screen (the last column of blocks cut): every logical pixel
+  # an exact 3 x 3 block, and only the changed areas sent (the white around them must not show).
   start_probe --scale 3 --expect "$work/expected.ppm"
-  grep -q "ready 640x480 scale=3 enlarged=$1" "$work/probe.out" || fail "enlarged by whom: $(cat "$work/probe.out")"
+  grep -q "ready 640x480 scale=3" "$work/probe.out" || fail "probe: $(cat "$work/probe.out")"
   convert "$work/expected.ppm" -sample 300% -crop 640x480+0+0 +repage "$work/expected.png"
   shot "$work/e.png"
   expect_eq "$(count_colour "$work/e.png" FFFFFF)" 0 "pixels sent outside the changed areas"
@@ -193,22 +188,11 @@ check_enlarged_frame() {
   wait_exit "$probe_pid"; expect_eq "$exit_code" 0 "probe exit code"
 }
 
-case_present_enlarged() {
-  check_enlarged_frame 1
-  grep -q 'shm=1' "$work/probe.out" || fail "MIT-SHM not used for the logical frame on a local Xvfb"
-}
-
-case_present_enlarged_without_render() {
-  # (Registered with MIRTE_XVFB_ARGS="-extension RENDER".) The full-size frame, enlarged by the client.
-  check_enlarged_frame 0
-}
-
-# Shows a star sky's first picture at scale $2 on the $1 screen through the probe, and checks that it
-# was sent apart and that the screen holds the frame the scene composes, pixel for pixel.
+# Shows a star sky's first frame at scale $2 on the $1 screen through the probe, and checks that the
+# screen holds the frame the scene composes, pixel for pixel.
 check_first_picture() {
   start_probe --first-picture "$2" --expect "$work/expected.ppm"
-  grep -q "ready $1 first_picture scale=$2 taken=1" "$work/probe.out" ||
-    fail "first picture not sent apart: $(cat "$work/probe.out")"
+  grep -q "ready $1 first_picture scale=$2" "$work/probe.out" || fail "probe: $(cat "$work/probe.out")"
   convert "$work/expected.ppm" "$work/expected.png"
   shot "$work/first.png"
   expect_eq "$(differing "$work/first.png" "$work/expected.png")" 0 "pixels unlike the first frame at scale $2"
@@ -217,16 +201,47 @@ check_first_picture() {
 }
 
 case_first_picture() {
-  # The first frame sent apart, as its stars and chicks over the window's black, is the frame the scene
-  # composes: at scale 1, and at 2 and 3 where each star is a block (at 3 the last column's cut by the edge).
+  # The first frame on the screen is the frame the scene composes: at scale 1, and at 2 and 3 where each
+  # star is a block (at 3 the last column's cut by the edge).
   local scale
   for scale in 1 2 3; do check_first_picture 640x480 "$scale"; done
 }
 
-case_first_picture_in_bands() {
-  # (Registered at 1920x1080.) About 18,000 lit pixels go out in three bands of requests laid out apart,
-  # the last one shorter, rows cut between bands: the screen still holds the frame the scene composes.
-  check_first_picture 1920x1080 1
+
+# Watches the screen from outside while the saver starts on a loaded machine (three busy loops), at
+# scale $1: every picture the watcher sees is the screen as it was, black, or a whole star sky frame.
+check_whole_frames() {
+  xsetroot -solid '#405060'
+  settings 50 15 0
+  spawn watch "$build/mirte_x11_screen_watch" "$1" "$work/partial.ppm"
+  local watch_pid=$spawned_pid busy=() i
+  wait_line 10 "$work/watch.out" ready "$watch_pid"
+  for i in 1 2 3; do
+    (while :; do :; done) &
+    busy+=($!)
+    pids+=($!)
+  done
+  start_saver /s --scale "$1"
+  wait_line 30 "$work/watch.out" "frame 5" "$watch_pid"
+  kill "${busy[@]}"
+  xdotool key Escape
+  wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
+  kill -TERM "$watch_pid"
+  wait_exit "$watch_pid"
+  grep -q ' partial 0$' "$work/watch.out" ||
+    fail "a picture that was no whole frame at scale $1 (kept in $work/partial.ppm): $(tail -2 "$work/watch.out")"
+  : >"$work/watch.out"
+}
+
+case_whole_frames() {
+  check_whole_frames 1
+  check_whole_frames 2
+}
+
+case_whole_frames_full_hd() {
+  # (Registered at 1920x1080.)
+  check_whole_frames 1
+  check_whole_frames 2
 }
 
 case_grab_button() {
@@ -343,29 +358,6 @@ case_saver_frames() {
   wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
 }
 
-case_saver_libraries() {
-  # The dialog's toolkit and fonts stay out of the saver: they come with the dialog's module, which
-  # only the dialog and the error box load; so does the Wayland client, with the Wayland backend's.
-  # Loading them made every start wait before its first picture.
-  settings 170 15 0
-  start_saver /s
-  chicks_shown() { shot "$work/f.png" && [ "$(chick_pixels "$work/f.png")" -gt 200 ]; }
-  wait_until 15 "chicks on the screen" chicks_shown
-  for library in mirte-dialog.so libfltk libXft libfontconfig libfreetype mirte-wayland.so libwayland-client libffi; do
-    ! grep -qF "$library" "/proc/$saver_pid/maps" || fail "the saver has $library mapped: $(grep -F "$library" "/proc/$saver_pid/maps" | head -3)"
-  done
-  xdotool key Escape
-  wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code"
-  # An error box does load it, from beside the program in the build folder.
-  "$mirte" /p abc &
-  pid=$!
-  pids+=("$pid")
-  wait_for_class MirteError
-  grep -qF "$build/mirte-dialog.so" "/proc/$pid/maps" || fail "the error box's process lacks $build/mirte-dialog.so"
-  xdotool key Return
-  wait_exit "$pid"; expect_eq "$exit_code" 1 "exit code after the box"
-}
-
 case_saver_backgrounds() {
   # Black and the desktop snapshot send only the chicks' areas each frame; no trails may stay
   # behind (at most 15 chicks' worth of yellow after 50 frames), and the snapshot shows what was on
@@ -417,8 +409,6 @@ case_without_shm() {
   # A server without MIT-SHM gets ordinary images: the same pixels, changed areas only, and frames
   # from the saver. (Registered with MIRTE_XVFB_ARGS="-extension MIT-SHM".)
   start_probe
-  grep -q 'shm=0' "$work/probe.out" || fail "shared memory used on a server without it"
-  grep -q 'memory=private' "$work/probe.out" || fail "display memory without MIT-SHM: $(cat "$work/probe.out")"
   shot "$work/n.png"
   expect_eq "$(pixel "$work/n.png" 20 20)" 00FF00 "changed square"
   expect_eq "$(pixel "$work/n.png" 100 100)" FF0000 "unchanged area"

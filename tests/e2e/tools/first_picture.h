@@ -32,7 +32,8 @@ inline bool write_ppm(const gfx::Bitmap& picture, const char* path) {
 inline gfx::Bitmap show_first_frame(platform::Surface& surface, const gfx::Rect& size, std::int32_t scale) {
   saver::Random random = saver::Random::fixed(5), composing_random = saver::Random::fixed(5);
   saver::Scene scene(saver::Background::star_sky, 15, size.width(), size.height(), scale, {}, random);
-  saver::Scene composing(saver::Background::star_sky, 15, size.width(), size.height(), scale, {}, composing_random);
+  saver::Scene composing(saver::Background::star_sky, 15, size.width(), size.height(), scale, {},
+                         composing_random);
   gfx::Bitmap expected(size.width(), size.height());
   composing.compose(expected, 0);
   scene.compose(surface.pixels(), surface.age());

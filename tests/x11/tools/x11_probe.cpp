@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   std::string expect_path;
   bool first_picture = false;
   if (arguments.size() >= 5 &&
-      (arguments[arguments.size() - 4] == "--scale" || arguments[arguments.size() - 4] == "--first-picture") &&
+      (arguments[arguments.size() - 4] == "--scale" ||
+       arguments[arguments.size() - 4] == "--first-picture") &&
       arguments[arguments.size() - 2] == "--expect") {
     first_picture = arguments[arguments.size() - 4] == "--first-picture";
     scale = std::atoi(arguments[arguments.size() - 3].c_str());

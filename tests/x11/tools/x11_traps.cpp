@@ -40,18 +40,23 @@ int main() {
   }
   XSetErrorHandler(&count_outside);
   const Case cases[] = {
-      {"inside, before the check", [](Display* d) {
+      {"inside, before the check",
+       [](Display* d) {
          ErrorTrap trap(d);
          XMapWindow(d, kMissing);
          return trap.check();
-       }, BadWindow, 0},
-      {"made before the trap, not yet answered", [](Display* d) {
+       },
+       BadWindow, 0},
+      {"made before the trap, not yet answered",
+       [](Display* d) {
          XMapWindow(d, kMissing);
          ErrorTrap trap(d);
          XNoOp(d);
          return trap.check();
-       }, 0, 1},
-      {"under the outer trap, answered under the inner one", [](Display* d) {
+       },
+       0, 1},
+      {"under the outer trap, answered under the inner one",
+       [](Display* d) {
          ErrorTrap outer(d);
          XMapWindow(d, kMissing);
          int inner_code = 0;
@@ -61,8 +66,10 @@ int main() {
            inner_code = inner.check();
          }
          return inner_code == 0 ? outer.check() : -1;
-       }, BadWindow, 0},
-      {"under the inner trap", [](Display* d) {
+       },
+       BadWindow, 0},
+      {"under the inner trap",
+       [](Display* d) {
          ErrorTrap outer(d);
          int inner_code = 0;
          {
@@ -71,8 +78,10 @@ int main() {
            inner_code = inner.check();
          }
          return outer.check() == 0 ? inner_code : -1;
-       }, BadWindow, 0},
-      {"after the last check, answered after the trap", [](Display* d) {
+       },
+       BadWindow, 0},
+      {"after the last check, answered after the trap",
+       [](Display* d) {
          int code = 0;
          {
            ErrorTrap trap(d);
@@ -82,8 +91,10 @@ int main() {
          }
          XSync(d, False);
          return code;
-       }, 0, 0},
-      {"after the last check, answered under a later trap", [](Display* d) {
+       },
+       0, 0},
+      {"after the last check, answered under a later trap",
+       [](Display* d) {
          {
            ErrorTrap trap(d);
            XNoOp(d);
@@ -93,13 +104,16 @@ int main() {
          ErrorTrap later(d);
          XNoOp(d);
          return later.check();
-       }, 0, 0},
-      {"after every trap ended", [](Display* d) {
+       },
+       0, 0},
+      {"after every trap ended",
+       [](Display* d) {
          { ErrorTrap trap(d); }
          XMapWindow(d, kMissing);
          XSync(d, False);
          return 0;
-       }, 0, 1},
+       },
+       0, 1},
   };
   bool all = true;
   for (const Case& c : cases) {
