@@ -45,8 +45,10 @@ run_one() {
   sleep "$seconds"
   end_ns=$(($(cpu_ns "$saver") + $(cpu_ns "$server")))
   peak=$(awk '/VmHWM/ {print $2}' /proc/"$saver"/status)
-  kill "$saver" "$server"
-  wait "$saver" "$server" 2>/dev/null || true
+  kill "$saver"
+  wait "$saver" 2>/dev/null || true
+  kill "$server"
+  wait "$server" 2>/dev/null || true
   awk -v ns=$((end_ns - start_ns)) -v s="$seconds" -v p="$peak" 'BEGIN {printf "%.3f %d\n", ns / 1e7 / s, p}'
 }
 
