@@ -178,8 +178,11 @@ void* load_checked(int folder, int fd, const std::string& file, const char* entr
   }
   if (!folders_closed_to_others(folder, program.st_uid, file, why)) return nullptr;
   const auto size = static_cast<std::uint64_t>(status.st_size);
-  const Contents contents =
-      size > kMaxModuleBytes ? Contents::incomplete : module_contents(fd, size, version);
+  if (size > kMaxModuleBytes) {
+    why = file + " is too large for a module";
+    return nullptr;
+  }
+  const Contents contents = module_contents(fd, size, version);
   if (contents == Contents::incomplete) {
     why = file + " is not a complete shared object";
     return nullptr;
