@@ -71,6 +71,20 @@ void StarIndex::move(gfx::View frame, std::int32_t old_left, std::int32_t new_le
   }
 }
 
+namespace {
+
+// One star's block of s x s pixels from (left, top), cut by the frame's edge. Most blocks lie inside: they
+// are written without the cut, which keeps a scaled sky's frame about as cheap as an unscaled one.
+void put_block(gfx::View frame, std::int32_t left, std::int32_t top, std::int32_t s, gfx::Pixel colour) {
+  if (left >= 0 && top >= 0 && left + s <= frame.width() && top + s <= frame.height()) {
+    for (std::int32_t k = 0; k < s; ++k) std::fill_n(frame.row(top + k) + left, s, colour);
+  } else {
+    gfx::fill(frame, {left, top, left + s, top + s}, colour);
+  }
+}
+
+}  // namespace
+
 // The same walk as move(), a block per star, cut by the frame's edge (or the band's, for a band of rows from
 // `band_top` on). Drawing alone is a move whose old view is the new one: the blocks it blacks out are drawn
 // again at once.
@@ -87,13 +101,11 @@ void StarIndex::move_blocks(gfx::View frame, std::int32_t old_left, std::int32_t
     const std::int32_t top = y * s - band_top;
     const auto [old_first, old_last] = view_range(row_begin, row_end, old_left, view_width, base);
     for (std::size_t i = old_first; i < old_last; ++i) {
-      const std::int32_t left = (m_x[i] - old_left) * s;
-      gfx::fill(frame, {left, top, left + s, top + s}, 0);
+      put_block(frame, (m_x[i] - old_left) * s, top, s, 0);
     }
     const auto [first, last] = view_range(row_begin, row_end, new_left, view_width, base);
     for (std::size_t i = first; i < last; ++i) {
-      const std::int32_t left = (m_x[i] - new_left) * s;
-      gfx::fill(frame, {left, top, left + s, top + s}, m_colour[i]);
+      put_block(frame, (m_x[i] - new_left) * s, top, s, m_colour[i]);
     }
   }
 }

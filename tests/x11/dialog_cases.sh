@@ -393,7 +393,7 @@ case_module_refused() {
       folder-sticky) chmod 1777 "$dir" ;;
       folder-group-writable) chmod 775 "$dir" ;;
       folder-owned-by-nobody) $as_root || continue; chown nobody "$dir" ;;
-      parent-world-writable) chmod 1777 "$private_dir" ;;
+      parent-world-writable) chmod 777 "$private_dir" ;;
       *) fail "unknown fault $fault" ;;
     esac
     refused_dialog "$dir/mirte" "$fault" "$module $why"
@@ -452,6 +452,13 @@ case_module_copied() {
   "$send_close" "$win"
   expect_exit_0
   if [ "$(id -u)" = 0 ]; then
+    # Above the module's own folder, a sticky folder of root's that anyone writes in (/tmp) is no way in:
+    # only an entry's owner may replace it there.
+    chmod 1777 "$private_dir"
+    start_dialog
+    "$send_close" "$win"
+    expect_exit_0
+    chmod 755 "$private_dir"
     mirte=$private_dir/beside/mirte
     chown -R nobody "$private_dir/beside"
     start_dialog

@@ -51,7 +51,10 @@ std::string open_to_others(const struct stat& status, uid_t program_owner) {
   return {};
 }
 
-// Checks every folder from `folder` up to / as open_to_others does; false with the reason in `why`.
+// Checks every folder from `folder` up to / as open_to_others does; false with the reason in `why`. A folder
+// above the module's own may be one anyone writes in when it is root's and sticky (/tmp): there only an
+// entry's owner may rename or remove it, and the folder below it was found to be root's or the program
+// owner's, so nobody else can put another in its place.
 bool folders_closed_to_others(int folder, uid_t program_owner, const std::string& file, std::string& why) {
   struct stat root;
   if (stat("/", &root) != 0) {
@@ -60,7 +63,7 @@ bool folders_closed_to_others(int folder, uid_t program_owner, const std::string
   }
   posix::Descriptor current{openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC)};
   struct stat below = {};
-  for (;;) {
+  for (bool own_folder = true;; own_folder = false) {
     struct stat status;
     if (current.fd < 0 || fstat(current.fd, &status) != 0) {
       why = "the folders of " + file + " cannot be examined";
@@ -68,7 +71,8 @@ bool folders_closed_to_others(int folder, uid_t program_owner, const std::string
     }
     // At the top of what this process sees, a folder is its own parent.
     if (status.st_dev == below.st_dev && status.st_ino == below.st_ino) return true;
-    if (const std::string reason = open_to_others(status, program_owner); !reason.empty()) {
+    const bool sticky_root = !own_folder && status.st_uid == 0 && (status.st_mode & S_ISVTX);
+    if (const std::string reason = open_to_others(status, program_owner); !reason.empty() && !sticky_root) {
       why = file + " is not safe to load: its folder " + descriptor_path(current.fd) + " " + reason;
       return false;
     }
@@ -169,7 +173,7 @@ void* load_checked(int folder, int fd, const std::string& file, const char* entr
   }
   struct stat program;
   if (stat("/proc/self/exe", &program) != 0) {
-    why = "the program's own file is unknown";
+    why = "the program's own file cannot be found";
     return nullptr;
   }
   if (const std::string reason = open_to_others(status, program.st_uid); !reason.empty()) {
@@ -211,7 +215,7 @@ void* program_module_entry(const char* file_name, const char* entry_name, const 
                            std::string& why) {
   const std::string folder = program_folder();
   if (folder.empty()) {
-    why = "the program's own folder is unknown";
+    why = "the program's own folder cannot be found";
     return nullptr;
   }
   why.clear();
