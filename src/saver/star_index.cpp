@@ -75,9 +75,17 @@ namespace {
 
 // One star's block of s x s pixels from (left, top), cut by the frame's edge. Most blocks lie inside: they
 // are written without the cut, which keeps a scaled sky's frame about as cheap as an unscaled one.
-void put_block(gfx::View frame, std::int32_t left, std::int32_t top, std::int32_t s, gfx::Pixel colour) {
+inline void put_block(gfx::View frame, std::int32_t left, std::int32_t top, std::int32_t s,
+                      gfx::Pixel colour) {
   if (left >= 0 && top >= 0 && left + s <= frame.width() && top + s <= frame.height()) {
-    for (std::int32_t k = 0; k < s; ++k) std::fill_n(frame.row(top + k) + left, s, colour);
+    gfx::Pixel* row = frame.row(top) + left;
+    if (s == 2) {  // the usual scale: four writes
+      row[0] = row[1] = colour;
+      row += frame.stride();
+      row[0] = row[1] = colour;
+      return;
+    }
+    for (std::int32_t k = 0; k < s; ++k, row += frame.stride()) std::fill_n(row, s, colour);
   } else {
     gfx::fill(frame, {left, top, left + s, top + s}, colour);
   }
