@@ -1,5 +1,7 @@
 // The Linux program: the backend the table chooses for the request, the settings file and desktop
 // links of POSIX, the FLTK dialog from its module.
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,10 @@
 
 int main(int argc, char** argv) {
   using namespace mirte;
+  // Large blocks always straight from the system and back to it when freed: by default the C library
+  // raises this limit after the first large block is freed, and the star sky's megabytes, worked on once
+  // at the start, then stay in its heap for the rest of the night.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const auto table = platform::backend_table();
   const app::Request request = app::parse_request({argv, argv + argc}, app::own_flags(table));
   app::OpenedBackend backend = app::open_backend(table, request);
