@@ -12,7 +12,6 @@ set(MIRTE_HACK "${MIRTE_HACK_DIR}/mirte")
 set(MIRTE_XSL_DIR "${CMAKE_INSTALL_PREFIX}/${mirte_libexecdir}/xsecurelock")
 set(MIRTE_CONFIG_DIR "${CMAKE_INSTALL_PREFIX}/${mirte_datadir}/xscreensaver/config")
 set(MIRTE_DIALOG_MODULE "${CMAKE_INSTALL_PREFIX}/${mirte_module_dir}/mirte-dialog.so")
-set(MIRTE_WAYLAND_MODULE "${CMAKE_INSTALL_PREFIX}/${mirte_module_dir}/mirte-wayland.so")
 
 configure_file("${mirte_linux}/mirte.desktop.in" "${mirte_work}/mirte.desktop" @ONLY)
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${mirte_datadir}/applications/screensavers"

@@ -151,7 +151,7 @@ case_man() {
   for text in NAME SYNOPSIS MODES "HOST FLAGS" OPTIONS "SETTINGS FILE" "EXIT STATUS" FILES ENVIRONMENT \
               --speed --count --background -window-id --root /c /p /a XSCREENSAVER_WINDOW XDG_CONFIG_HOME \
               MIRTE03.INI "$stage/libexec/xsecurelock/saver_mirte" "$stage/libexec/xscreensaver/mirte" \
-              "$stage/$module_dir/mirte-dialog.so" "$stage/$module_dir/mirte-wayland.so"; do
+              "$stage/$module_dir/mirte-dialog.so"; do
     grep -qF -- "$text" "$work/man.txt" || fail "the man page lacks '$text'"
   done
 }
