@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -104,6 +105,16 @@ class Surface {
   // surface with one buffer); more, for a buffer the display held while others were drawn; 0, black (a new
   // buffer). Ask after pixels(), which may pick another buffer.
   virtual std::int32_t age() const { return 1; }
+  // Draws rows top .. top + band.height() - 1 of a frame into `band` (the frame's width, black).
+  using RowPainter = std::function<void(gfx::View band, std::int32_t top)>;
+  // The one optional way to show a first frame: the surface shows the frame `paint` draws band after band
+  // from a small buffer, all at once, before its pixels are first taken. That spares the first picture a
+  // whole frame of new memory, which the system has to hand out page by page. False, with `paint` never
+  // called, where the surface has no such way or has shown a frame already.
+  virtual bool present_first(const RowPainter& paint) {
+    (void)paint;
+    return false;
+  }
 };
 
 // Past this many changed areas a frame is shown whole: one large copy costs the display less than many

@@ -105,6 +105,12 @@ void SaverWindow::apply_resize() {
 void SaverWindow::show_frame() {
   if (m_pending_size) apply_resize();
   if (!m_surface) return;
+  if (m_scene->first_rows_drawable() && m_surface->present_first([this](gfx::View band, std::int32_t top) {
+        m_scene->draw_first_rows(band, top);
+      })) {
+    m_present_whole = true;  // the next frame is composed in new memory, and shown whole
+    return;
+  }
   // The surface may hand out other memory for each frame, holding an earlier one: its age says which.
   const gfx::View pixels = m_surface->pixels();
   const std::vector<gfx::Rect>& changed = m_scene->compose(pixels, m_surface->age());

@@ -73,11 +73,11 @@ void Scene::resize(std::int32_t width, std::int32_t height, std::int32_t scale, 
     m_flock[i].y = std::clamp(m_flock[i].y, 0, max_y);
   }
   m_composed.clear();
+  m_first_step_taken = false;
 }
 
 const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age) {
   m_changed.clear();
-  const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
   // What the display shows now, and what `frame` holds, if the scene still knows it. Before the first frame
   // there is neither, and the frame is new, so black.
   const Composed* shown = m_composed.empty() ? nullptr : &m_composed.front();
@@ -109,28 +109,17 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age) 
       draw_chicks(frame, m_composed[static_cast<std::size_t>(k - 1)].chicks);
   }
 
-  // Move the flock; what changed since the frame shown is where each chick was and is.
-  for (std::int32_t i = 1; i <= m_count; ++i) {
-    const gfx::Rect before = frame_area(sprite_rect(m_flock[i]));
-    move_chick(m_flock[i], m_width, m_height);
-    if (!whole) {
-      const gfx::Rect changed =
-          gfx::intersect(gfx::unite(before, frame_area(sprite_rect(m_flock[i]))), screen);
-      if (!changed.empty()) m_changed.push_back(changed);
-    }
-  }
+  step(whole ? nullptr : &m_changed);
+  m_first_step_taken = false;
 
   // Lay the background.
   switch (m_background) {
     case Background::star_sky: {
-      m_view_left = m_scroll;
       if (incremental) {
         m_stars.move(frame, held->view_left, m_view_left, m_scale);
       } else {
         m_stars.draw(frame, m_view_left, m_scale);
       }
-      ++m_scroll;
-      if (m_scroll > m_width) m_scroll = 0;
       break;
     }
     case Background::black:
@@ -148,12 +137,41 @@ const std::vector<gfx::Rect>& Scene::compose(gfx::View frame, std::int32_t age) 
   return m_changed;
 }
 
-void Scene::draw_chicks(gfx::View frame, std::span<const Chick> chicks) const {
+// Moves every chick, listing where each was and is in `changed` when given, and the sky's view one column on.
+void Scene::step(std::vector<gfx::Rect>* changed) {
+  const gfx::Rect screen{0, 0, m_frame_width, m_frame_height};
+  for (std::int32_t i = 1; i <= m_count; ++i) {
+    const gfx::Rect before = frame_area(sprite_rect(m_flock[i]));
+    move_chick(m_flock[i], m_width, m_height);
+    if (changed) {
+      const gfx::Rect area = gfx::intersect(gfx::unite(before, frame_area(sprite_rect(m_flock[i]))), screen);
+      if (!area.empty()) changed->push_back(area);
+    }
+  }
+  if (m_background == Background::star_sky) {
+    m_view_left = m_scroll;
+    ++m_scroll;
+    if (m_scroll > m_width) m_scroll = 0;
+  }
+}
+
+void Scene::draw_first_rows(gfx::View band, std::int32_t top) {
+  if (!first_rows_drawable()) return;
+  if (!m_first_step_taken) {
+    step(nullptr);
+    m_first_step_taken = true;
+  }
+  if (m_background == Background::star_sky) m_stars.draw(band, m_view_left, m_scale, top);
+  if (m_background == Background::desktop) gfx::draw(band, m_desktop, 0, -top);
+  draw_chicks(band, flying(), top);
+}
+
+void Scene::draw_chicks(gfx::View frame, std::span<const Chick> chicks, std::int32_t top) const {
   for (const Chick& chick : chicks) {
     if (m_scale == 1) {
-      m_sprites.draw(frame, chick.frame, chick.x, chick.y);
+      m_sprites.draw(frame, chick.frame, chick.x, chick.y - top);
     } else {
-      m_enlarged_sprites.draw(frame, chick.frame, chick.x * m_scale, chick.y * m_scale);
+      m_enlarged_sprites.draw(frame, chick.frame, chick.x * m_scale, chick.y * m_scale - top);
     }
   }
 }

@@ -57,6 +57,17 @@ class Scene {
   // `frame` held; empty: all of it. A moving star sky changes all over, so its frames return empty.
   const std::vector<gfx::Rect>& compose(gfx::View frame, std::int32_t age);
 
+  // The first frame drawn a band of rows at a time, for a display that shows it from a small buffer (a
+  // whole frame's memory is pages the system hands out first, which at start-up can cost several times
+  // the rest of the first picture): rows top .. top + band.height() - 1 into `band`, black and the frame's
+  // width. The first call takes the step compose() would take. The frame is composed in no buffer, so the
+  // next compose(), the second frame, draws a whole one into a new, black buffer. Only while
+  // first_rows_drawable().
+  void draw_first_rows(gfx::View band, std::int32_t top);
+  // No frame was composed since creation or the last resize, and the background leaves nothing in the
+  // buffer a frame is composed in (without one, the chicks' trails would be missing from it).
+  bool first_rows_drawable() const { return m_composed.empty() && m_background != Background::none; }
+
   Background background() const { return m_background; }
   // Chicks in the flock: places 1 .. count() fly.
   std::int32_t count() const { return m_count; }
@@ -107,14 +118,17 @@ class Scene {
     std::vector<Chick> chicks;  // places 1 .. count()
   };
   void remember_frame();
-  // Draws the sprites of `chicks`, higher places on top, in `frame`.
-  void draw_chicks(gfx::View frame, std::span<const Chick> chicks) const;
+  // Draws the sprites of `chicks`, higher places on top, in `frame`, or in a band of its rows from `top` on.
+  void draw_chicks(gfx::View frame, std::span<const Chick> chicks, std::int32_t top = 0) const;
+  // Moves the flock and the sky's view on, as every frame does.
+  void step(std::vector<gfx::Rect>* changed);
   // The chicks that fly: places 1 .. count().
   std::span<const Chick> flying() const {
     return {&m_flock[1], static_cast<std::size_t>(std::max(m_count, 0))};
   }
   std::vector<Composed> m_composed;
   std::vector<gfx::Rect> m_changed;
+  bool m_first_step_taken = false;  // draw_first_rows took the first frame's step
 };
 
 }  // namespace mirte::saver

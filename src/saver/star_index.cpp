@@ -36,18 +36,18 @@ std::pair<std::size_t, std::size_t> view_range(const std::int32_t* row_begin, co
 
 }  // namespace
 
-void StarIndex::draw(gfx::View frame, std::int32_t view_left, std::int32_t s) const {
+void StarIndex::draw(gfx::View frame, std::int32_t view_left, std::int32_t s, std::int32_t top) const {
   if (s > 1) {
-    move_blocks(frame, view_left, view_left, s);
+    move_blocks(frame, view_left, view_left, s, top);
     return;
   }
-  const std::int32_t rows = std::min(frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
+  const std::int32_t rows = std::min(top + frame.height(), static_cast<std::int32_t>(m_row_start.size()) - 1);
   const std::int32_t* base = m_x.data();
-  for (std::int32_t y = 0; y < rows; ++y) {
+  for (std::int32_t y = std::max(top, 0); y < rows; ++y) {
     const auto [first, last] =
         view_range(base + m_row_start[static_cast<std::size_t>(y)],
                    base + m_row_start[static_cast<std::size_t>(y) + 1], view_left, frame.width(), base);
-    gfx::Pixel* row = frame.row(y);
+    gfx::Pixel* row = frame.row(y - top);
     for (std::size_t i = first; i < last; ++i) row[m_x[i] - view_left] = m_colour[i];
   }
 }
@@ -71,28 +71,41 @@ void StarIndex::move(gfx::View frame, std::int32_t old_left, std::int32_t new_le
   }
 }
 
-// The same walk as move(), a block per star, cut by the frame's edge. Drawing alone is a move whose old view
-// is the new one: the blocks it blacks out are drawn again at once.
-void StarIndex::move_blocks(gfx::View frame, std::int32_t old_left, std::int32_t new_left,
-                            std::int32_t s) const {
+namespace {
+
+// One star's block of s x s pixels from (left, top), cut by the frame's edge. Most blocks lie inside: they
+// are written without the cut, which keeps a scaled sky's frame about as cheap as an unscaled one.
+void put_block(gfx::View frame, std::int32_t left, std::int32_t top, std::int32_t s, gfx::Pixel colour) {
+  if (left >= 0 && top >= 0 && left + s <= frame.width() && top + s <= frame.height()) {
+    for (std::int32_t k = 0; k < s; ++k) std::fill_n(frame.row(top + k) + left, s, colour);
+  } else {
+    gfx::fill(frame, {left, top, left + s, top + s}, colour);
+  }
+}
+
+}  // namespace
+
+// The same walk as move(), a block per star, cut by the frame's edge (or the band's, for a band of rows from
+// `band_top` on). Drawing alone is a move whose old view is the new one: the blocks it blacks out are drawn
+// again at once.
+void StarIndex::move_blocks(gfx::View frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s,
+                            std::int32_t band_top) const {
   const std::int32_t view_width = gfx::logical_length(frame.width(), s);
-  const std::int32_t rows =
-      std::min(gfx::logical_length(frame.height(), s), static_cast<std::int32_t>(m_row_start.size()) - 1);
+  const std::int32_t rows = std::min(gfx::logical_length(band_top + frame.height(), s),
+                                     static_cast<std::int32_t>(m_row_start.size()) - 1);
   const std::int32_t* base = m_x.data();
-  for (std::int32_t y = 0; y < rows; ++y) {
+  for (std::int32_t y = std::max(band_top, 0) / s; y < rows; ++y) {
     const std::int32_t* row_begin = base + m_row_start[static_cast<std::size_t>(y)];
     const std::int32_t* row_end = base + m_row_start[static_cast<std::size_t>(y) + 1];
     if (row_begin == row_end) continue;
-    const std::int32_t top = y * s;
+    const std::int32_t top = y * s - band_top;
     const auto [old_first, old_last] = view_range(row_begin, row_end, old_left, view_width, base);
     for (std::size_t i = old_first; i < old_last; ++i) {
-      const std::int32_t left = (m_x[i] - old_left) * s;
-      gfx::fill(frame, {left, top, left + s, top + s}, 0);
+      put_block(frame, (m_x[i] - old_left) * s, top, s, 0);
     }
     const auto [first, last] = view_range(row_begin, row_end, new_left, view_width, base);
     for (std::size_t i = first; i < last; ++i) {
-      const std::int32_t left = (m_x[i] - new_left) * s;
-      gfx::fill(frame, {left, top, left + s, top + s}, m_colour[i]);
+      put_block(frame, (m_x[i] - new_left) * s, top, s, m_colour[i]);
     }
   }
 }

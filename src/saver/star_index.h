@@ -25,7 +25,8 @@ class StarIndex {
   // Draws, in the black `frame`, the stars of the view whose left edge is panorama column `view_left`.
   // At scale s the panorama is logical: each star is an s x s block of `frame`, and the view is as many
   // logical columns and rows as `frame` shows, the last ones cut.
-  void draw(gfx::View frame, std::int32_t view_left, std::int32_t s = 1) const;
+  // `frame` may be a band of the frame's rows from `top` on.
+  void draw(gfx::View frame, std::int32_t view_left, std::int32_t s = 1, std::int32_t top = 0) const;
   // Moves the view of `frame` from `old_left` to `new_left`: the old view's stars go black, the new view's
   // are drawn, one row at a time so that each row is written while it is in the cache.
   void move(gfx::View frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s = 1) const;
@@ -36,7 +37,8 @@ class StarIndex {
 
  private:
   // move() at a scale above 1.
-  void move_blocks(gfx::View frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s) const;
+  void move_blocks(gfx::View frame, std::int32_t old_left, std::int32_t new_left, std::int32_t s,
+                   std::int32_t top = 0) const;
 
   // Columns and colours of row y are [m_row_start[y], m_row_start[y + 1]).
   std::vector<std::uint32_t> m_row_start{0};

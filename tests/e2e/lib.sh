@@ -253,6 +253,17 @@ e2e_finish() {
   exit "$status"
 }
 
+# Makes a folder of the case's inside the folder $1 (one of the build's) and sets private_dir to its
+# real path; it is removed at the end. For a copy of the program with its module: the module is loaded
+# only from folders that nobody but root and the program's owner may write, all the way up to /, and the
+# system's temporary folder, where $work is, may be written by anyone.
+private_folder() {
+  private_dir=$(mktemp -d -p "$1") || fail "cannot make a folder in $1"
+  chmod 755 "$private_dir"
+  private_dir=$(realpath "$private_dir")
+  e2e_cleanup+=("rm -rf '$private_dir'")
+}
+
 # Runs case $1 of the calling script in a folder of its own ($work, readable by the test user),
 # with settings of its own so the user's file is never read or written.
 e2e_main() {

@@ -10,7 +10,9 @@ host_pid=""
 # Installs the build into the case's folder and sets up the user the hosts run as: root's tests drop
 # to nobody; anyone else runs them as themselves.
 prepare_hosts() {
-  stage=$work/stage
+  # Staged in the build's folder: the program loads its module only from folders nobody else may write.
+  private_folder "$build"
+  stage=$private_dir/stage
   cmake --install "$build" --prefix "$stage" >"$work/install.log" 2>&1 || fail "cmake --install failed"
   home=$work/home
   mkdir -p "$home"

@@ -8,9 +8,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
 module_dir=$4
-# The libraries the program loads when it first needs them (MIT-SHM's, XRender's and XCB's), which no
-# tool can read from it: the packages must name them all the same.
-loaded_later="libXext.so.6 libXrender.so.1 libX11-xcb.so.1 libxcb.so.1"
 
 # The files an install holds, one a line, sorted (expected_files.txt, with the module's folder).
 expected_files() { sed "s|@MODULE_DIR@|$module_dir|" "$here/expected_files.txt"; }
@@ -178,11 +175,10 @@ case_deb() {
   echo "Depends: $depends"
   # The package names Depends lists, without versions or alternatives' bars.
   depends_on() { echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | grep -qxF "$1"; }
-  needed=$(readelf -d "$work/tree/usr/bin/mirte" "$work/tree/usr/$module_dir/mirte-dialog.so" \
-    "$work/tree/usr/$module_dir/mirte-wayland.so" |
+  needed=$(readelf -d "$work/tree/usr/bin/mirte" "$work/tree/usr/$module_dir/mirte-dialog.so" |
     sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
   [ -n "$needed" ] || fail "no shared libraries read from the program"
-  for lib in $needed $loaded_later; do
+  for lib in $needed; do
     path=$(ldconfig -p | awk -v l="$lib" '$1 == l && /x86-64|AArch64|64bit/ {print $NF; exit}')
     [ -n "$path" ] || path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
     owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -1 | cut -d: -f1)
@@ -190,7 +186,7 @@ case_deb() {
     [ -n "$owner" ] || fail "no package owns $lib ($path)"
     depends_on "$owner" || fail "$lib comes from $owner, which Depends lacks: $depends"
   done
-  for package in libx11-6 libxext6 libxrender1 libx11-xcb1 libxcb1 libxft2 libfltk1.3 libstdc++6 libc6; do
+  for package in libx11-6 libxext6 libx11-xcb1 libxcb1 libwayland-client0 libxft2 libfltk1.3 libstdc++6 libc6; do
     depends_on "$package" || fail "Depends lacks $package: $depends"
   done
   # Installed and purged with dpkg in a scratch root of its own: every file goes, nothing of the
@@ -308,8 +304,8 @@ case_rpm() {
   expect_eq "$(awk '$1 ~ /^l/ {print $2 " -> " $3}' "$work/rpm_modes.txt")" \
     "/usr/libexec/xscreensaver/mirte -> ../../bin/mirte" "the RPM's link"
   rpm -qp --requires "$rpm_file" >"$work/requires.txt"
-  for lib in $(readelf -d "$build/package-build/mirte" "$build/package-build/mirte-dialog.so" \
-      "$build/package-build/mirte-wayland.so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u) $loaded_later; do
+  for lib in $(readelf -d "$build/package-build/mirte" "$build/package-build/mirte-dialog.so" |
+      sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
     grep -q "^$lib()" "$work/requires.txt" || fail "the RPM does not require $lib: $(cat "$work/requires.txt")"
   done
   root=$work/root

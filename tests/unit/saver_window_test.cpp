@@ -307,7 +307,6 @@ TEST(SaverTick, FrameCountScrollAndView) {
     // Number 0: the frame is the view of the panorama alone.
     gfx::Bitmap view(40, 36);
     stretch_copy(s.sky, view_of(*s.form), view, view.bounds());
-    ASSERT_EQ(s.form->frame(), view) << t;
     ASSERT_EQ(s.shown(), view) << t;
     if (idle.size() < 7) idle.push_back(s.form->frames_shown());
   }
@@ -326,17 +325,22 @@ TEST(SaverTick, EveryFrameEqualsTheFullRecomposition) {
     for (int t = 0; t < 230; ++t) {  // the sky's offset wraps from 200 to 0 on the way
       if (t == 40) s.form->on_event({EventType::paint, s.window, 0, 0, 0});
       s.tick();
-      ASSERT_EQ(s.form->frame(), full_recomposition(*s.form, s.sky))
+      // The first frame is shown from bands of rows, and composed in no buffer.
+      ASSERT_EQ(s.shown(), full_recomposition(*s.form, s.sky))
           << "background " << background << " tick " << t;
-      ASSERT_EQ(s.shown(), s.form->frame()) << "background " << background << " tick " << t;
+      if (t > 0) {
+        ASSERT_EQ(s.shown(), s.form->frame()) << "background " << background << " tick " << t;
+      }
     }
   }
 }
 
 TEST(SaverTick, BlackAndDesktopPresentOnlyAroundTheChicks) {
   Saver s(1000, 800, 0, 15, 1);
-  s.tick();
-  EXPECT_TRUE(s.platform.window(s.window)->last_changed.empty()) << "the first frame is whole";
+  for (int t = 0; t < 2; ++t) {
+    s.tick();
+    EXPECT_TRUE(s.platform.window(s.window)->last_changed.empty()) << "frame " << t << " is whole";
+  }
   for (int t = 0; t < 20; ++t) {
     s.tick();
     const auto& changed = s.platform.window(s.window)->last_changed;

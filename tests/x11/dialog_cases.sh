@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end cases of the settings dialog, run inside with_xvfb.sh:
-#   dialog_cases.sh CASE MIRTE SEND_CLOSE OUTPUT-FOLDER
+#   dialog_cases.sh CASE MIRTE SEND_CLOSE OUTPUT-FOLDER FOREIGN-MODULE MODULE-DIR
+# (FOREIGN-MODULE: a shared object whose constructor leaves a mark; MODULE-DIR: where the install puts
+# the module, under the prefix.)
 # The dialog's controls are found at their layout positions (client coordinates); what it shows
 # is read back from screenshots, what it writes from the settings file in the case's folder.
 set -o pipefail
@@ -8,6 +10,8 @@ set -o pipefail
 mirte=$2
 send_close=$3
 output=$4
+foreign=$5
+module_dir=$6
 # How long a step may take to show its effect on a loaded machine.
 limit=30
 pid=""
@@ -297,29 +301,170 @@ open_link() {
 case_link() { open_link opener; }
 case_link_fallback() { open_link fallback; }
 
+# Runs /c and the /p error box of the program $1 ($2 names the set-up), each waited for with a deadline
+# (a start that hangs fails): both refuse the module with one line and exit code 1, without a window,
+# and the line of /c is "mirte: the settings dialog cannot be shown: " followed by $3.
+refused_dialog() {
+  local program=$1 what=$2 why=$3
+  "$program" /c >"$work/out" 2>"$work/err" &
+  wait_exit $! $limit
+  expect_eq "$exit_code" 1 "/c exit code ($what)"
+  expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of /c ($what)"
+  grep -qF "mirte: the settings dialog cannot be shown: $why" "$work/err" || fail "/c said ($what): $(cat "$work/err")"
+  "$program" /p abc >"$work/out" 2>"$work/err" &
+  wait_exit $! $limit
+  expect_eq "$exit_code" 1 "/p abc exit code ($what)"
+  expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of the error box ($what)"
+  grep -q "^アプリケーション エラー: EConvertErrorがモジュール mirte の [0-9A-F]* で発生しました。 'abc' は整数ではありません\.\$" "$work/err" ||
+    fail "the error box's line ($what): $(cat "$work/err")"
+  [ -z "$(xdotool search --classname '^mirte$' 2>/dev/null)" ] || fail "a window showed ($what)"
+}
+
+# The program and its module, copied into the folder $1 (made anew).
+copy_program() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  cp "$mirte" "$(dirname "$mirte")/mirte-dialog.so" "$1/"
+}
+
 case_without_module() {
   # A program without its dialog's module beside it or in its install folder (copied alone, or a
   # module of another build): the dialog is refused with one line and code 1, and an error box is
   # its line on stderr; nothing waits for a window that cannot come.
-  mkdir -p "$work/alone"
-  cp "$mirte" "$work/alone/mirte"
-  refused_dialog() {
-    "$work/alone/mirte" /c >"$work/out" 2>"$work/err"
-    expect_eq "$?" 1 "/c exit code ($1)"
-    expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of /c ($1)"
-    grep -q "^mirte: the settings dialog cannot be shown: .*$2" "$work/err" || fail "/c said ($1): $(cat "$work/err")"
-    "$work/alone/mirte" /p abc >"$work/out" 2>"$work/err"
-    expect_eq "$?" 1 "/p abc exit code ($1)"
-    expect_eq "$(wc -l <"$work/err")" 1 "stderr lines of the error box ($1)"
-    grep -q "^アプリケーション エラー: EConvertErrorがモジュール mirte の [0-9A-F]* で発生しました。 'abc' は整数ではありません\.\$" "$work/err" ||
-      fail "the error box's line ($1): $(cat "$work/err")"
-    [ -z "$(xdotool search --classname '^mirte$' 2>/dev/null)" ] || fail "a window showed ($1)"
-  }
-  refused_dialog "no module" "no $work/alone/mirte-dialog.so"
-  # A shared object that is not the module: it loads, but offers no entry.
+  private_folder "$output"
+  alone=$private_dir/alone
+  mkdir -p "$alone"
+  cp "$mirte" "$alone/mirte"
+  refused_dialog "$alone/mirte" "no module" "no $alone/mirte-dialog.so"
+  # A shared object that is not the module.
   library=$(ldconfig -p | awk '$1 == "libXau.so.6" {print $NF; exit}')
-  cp "$library" "$work/alone/mirte-dialog.so"
-  refused_dialog "another shared object" "mirte-dialog.so is not of this build"
+  cp "$library" "$alone/mirte-dialog.so"
+  refused_dialog "$alone/mirte" "another shared object" "$alone/mirte-dialog.so is not of this build ("
+}
+
+case_module_refused() {
+  # A module that is not whole, not a regular file, not of this build, or that others than root and
+  # the program's owner may change (the file or any folder up to /) is refused before any of it runs:
+  # one line and exit code 1, never a signal or a hang. The foreign shared object's constructor would
+  # leave a mark.
+  private_folder "$output"
+  dir=$private_dir/copy
+  export MIRTE_TEST_MARK=$work/mark
+  env LD_PRELOAD="$foreign" true
+  [ -e "$MIRTE_TEST_MARK" ] || fail "the foreign shared object's constructor leaves no mark when it runs"
+  rm "$MIRTE_TEST_MARK"
+  module=$dir/mirte-dialog.so
+  as_root=false
+  [ "$(id -u)" = 0 ] && as_root=true
+
+  # Cut short: at 0, inside the table of program headers, at each loaded segment's start and middle.
+  copy_program "$dir"
+  header_field() { readelf -hW "$module" | sed -n "s/^ *$1: *\([0-9]*\).*/\1/p"; }
+  header_size=$(header_field "Size of program headers")
+  header_count=$(header_field "Number of program headers")
+  headers_at=$(header_field "Start of program headers")
+  cuts=(0)
+  for ((i = 0; i < header_count; i++)); do cuts+=($((headers_at + i * header_size + 8))); done
+  while read -r type offset _ _ file_size _; do
+    [ "$type" = LOAD ] && [ $((offset)) -gt 0 ] && cuts+=($((offset)) $((offset + file_size / 2)))
+  done < <(readelf -lW "$module")
+  [ "${#cuts[@]}" -gt $((header_count + 2)) ] || fail "no loaded segments found in $module"
+  for cut in "${cuts[@]}"; do
+    copy_program "$dir"
+    truncate -s "$cut" "$module"
+    refused_dialog "$dir/mirte" "cut at $cut bytes" "$module is not a complete shared object"
+  done
+
+  # fault|what /c says after the module's path
+  while IFS='|' read -r fault why; do
+    copy_program "$dir"
+    chmod 755 "$private_dir"
+    case $fault in
+      fifo) rm "$module" && mkfifo "$module" ;;
+      device) $as_root || continue; rm "$module" && mknod "$module" c 1 3 ;;
+      link) mv "$module" "$dir/real.so" && ln -s real.so "$module" ;;
+      folder) rm "$module" && mkdir "$module" ;;
+      large) truncate -s 300M "$module" ;;
+      foreign) cp "$foreign" "$module" ;;
+      group-writable) chmod g+w "$module" ;;
+      world-writable) chmod o+w "$module" ;;
+      owned-by-nobody) $as_root || continue; chown nobody "$module" ;;
+      folder-world-writable) chmod 777 "$dir" ;;
+      folder-sticky) chmod 1777 "$dir" ;;
+      folder-group-writable) chmod 775 "$dir" ;;
+      folder-owned-by-nobody) $as_root || continue; chown nobody "$dir" ;;
+      parent-world-writable) chmod 777 "$private_dir" ;;
+      *) fail "unknown fault $fault" ;;
+    esac
+    refused_dialog "$dir/mirte" "$fault" "$module $why"
+    [ ! -e "$MIRTE_TEST_MARK" ] || fail "the foreign shared object's constructor ran ($fault)"
+  done <<FAULTS
+fifo|is not a regular file
+device|is not a regular file
+link|is not a regular file
+folder|is not a regular file
+large|is too large for a module
+foreign|is not of this build (
+group-writable|is not safe to load: it is writable by others
+world-writable|is not safe to load: it is writable by others
+owned-by-nobody|is not safe to load: it belongs to user $(id -u nobody)
+folder-world-writable|is not safe to load: its folder $dir is writable by others
+folder-sticky|is not safe to load: its folder $dir is writable by others
+folder-group-writable|is not safe to load: its folder $dir is writable by others
+folder-owned-by-nobody|is not safe to load: its folder $dir belongs to user $(id -u nobody)
+parent-world-writable|is not safe to load: its folder $private_dir is writable by others
+FAULTS
+  chmod 755 "$private_dir"
+
+  # Planted: the program alone in a folder whose parent anyone may write, and a module someone else
+  # put where the install would put it, below that parent.
+  planted=$private_dir/planted
+  mkdir -p "$planted/bin"
+  cp "$mirte" "$planted/bin/mirte"
+  chmod 1777 "$planted"
+  planter=()
+  $as_root && planter=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  "${planter[@]}" mkdir -p "$planted/$module_dir"
+  "${planter[@]}" cp "$foreign" "$planted/$module_dir/mirte-dialog.so"
+  if $as_root; then
+    why="is not safe to load: it belongs to user $(id -u nobody)"
+  else
+    why="is not safe to load: its folder $planted is writable by others"
+  fi
+  refused_dialog "$planted/bin/mirte" planted "$planted/bin/../$module_dir/mirte-dialog.so $why"
+  [ ! -e "$MIRTE_TEST_MARK" ] || fail "the planted module's constructor ran"
+}
+
+case_module_copied() {
+  # The module still loads when copied with the program: beside it, and where the install puts it
+  # relative to the program's folder; and, run by root, when both belong to another user.
+  private_folder "$output"
+  copy_program "$private_dir/beside"
+  local mirte=$private_dir/beside/mirte
+  start_dialog
+  "$send_close" "$win"
+  expect_exit_0
+  mirte=$private_dir/tree/bin/mirte
+  mkdir -p "$private_dir/tree/bin" "$private_dir/tree/$module_dir"
+  cp "$private_dir/beside/mirte" "$mirte"
+  cp "$private_dir/beside/mirte-dialog.so" "$private_dir/tree/$module_dir/"
+  start_dialog
+  "$send_close" "$win"
+  expect_exit_0
+  if [ "$(id -u)" = 0 ]; then
+    # Above the module's own folder, a sticky folder of root's that anyone writes in (/tmp) is no way in:
+    # only an entry's owner may replace it there.
+    chmod 1777 "$private_dir"
+    start_dialog
+    "$send_close" "$win"
+    expect_exit_0
+    chmod 755 "$private_dir"
+    mirte=$private_dir/beside/mirte
+    chown -R nobody "$private_dir/beside"
+    start_dialog
+    "$send_close" "$win"
+    expect_exit_0
+  fi
 }
 
 case_title() {

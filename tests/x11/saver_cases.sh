@@ -472,6 +472,23 @@ case_saver_movement() {
   wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code after a real movement"
 }
 
+case_saver_resting_pointer() {
+  # The pointer rests at (300, 200) when the saver starts and is never moved during its first frames:
+  # where the window takes it is the reference, so a movement along one axis later keeps the saver, and
+  # one that changes both coordinates ends it.
+  settings 100 5 0
+  xdotool mousemove 300 200
+  start_frame_counter
+  start_saver /s
+  wait_frame 7 "seventh frame"
+  seen=$(frames_seen)
+  xdotool mousemove 380 200
+  xdotool mousemove 300 260
+  wait_frame $((seen + 3)) "moves along one axis from where the pointer rested"
+  xdotool mousemove 381 261
+  wait_exit "$saver_pid"; expect_eq "$exit_code" 0 "exit code after a real movement"
+}
+
 case_saver_settings_fifo() {
   # A FIFO at the settings path is never waited on: the saver starts with its defaults, and a key
   # and SIGTERM end it as always.

@@ -146,7 +146,24 @@ Surface* HeadlessPlatform::surface(WindowHandle handle, std::int32_t width, std:
 }
 
 void HeadlessSurface::present(std::span<const gfx::Rect> changed) {
+  m_presented = true;
   m_platform.present(m_window, m_pixels, changed);
+}
+
+bool HeadlessSurface::present_first(const RowPainter& paint) {
+  if (m_presented || m_pixels.width() <= 0 || m_pixels.height() <= 0) return false;
+  m_presented = true;
+  gfx::Bitmap picture(m_pixels.width(), m_pixels.height());
+  gfx::Bitmap band(m_pixels.width(), kFirstBandRows);
+  for (std::int32_t top = 0; top < picture.height(); top += kFirstBandRows) {
+    const std::int32_t rows = std::min(kFirstBandRows, picture.height() - top);
+    gfx::fill_black(band, band.bounds());
+    const gfx::View rows_view(band.row(0), band.width(), rows, band.width());
+    paint(rows_view, top);
+    gfx::draw(picture, rows_view, 0, top);
+  }
+  m_platform.present(m_window, picture, {});
+  return true;
 }
 
 void HeadlessPlatform::present(WindowHandle handle, gfx::ConstView frame,

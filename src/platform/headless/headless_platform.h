@@ -26,6 +26,9 @@ class HeadlessSurface final : public Surface {
   HeadlessSurface(HeadlessPlatform& platform, WindowHandle window) : m_platform(platform), m_window(window) {}
   gfx::View pixels() override { return m_pixels; }
   void present(std::span<const gfx::Rect> changed) override;
+  // Bands of an odd height, so that frames whose height is no multiple of it are drawn too.
+  static constexpr std::int32_t kFirstBandRows = 7;
+  bool present_first(const RowPainter& paint) override;
   // Black pixels for a width x height window.
   void resize(std::int32_t width, std::int32_t height) { m_pixels = gfx::Bitmap(width, height); }
 
@@ -33,6 +36,7 @@ class HeadlessSurface final : public Surface {
   HeadlessPlatform& m_platform;
   WindowHandle m_window;
   gfx::Bitmap m_pixels;
+  bool m_presented = false;
 };
 
 struct HeadlessWindow {

@@ -11,19 +11,11 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/posix/descriptor.h"
 #include "platform/posix/temporary_files.h"
 
 namespace mirte::posix {
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  int release() { return std::exchange(fd, -1); }
-};
 
 bool write_fully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -1,6 +1,10 @@
 #include "platform/x11/connection.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
 
 #include <cstdio>
 
@@ -73,13 +77,25 @@ std::optional<std::string> window_class(Display* display, Window window) {
   return result;
 }
 
+// Made through XCB on Xlib's connection: Xlib's own cursor calls load the cursor theme library, which
+// reads the theme's files at every start before the first picture, and may put a themed cursor in
+// place of ours.
 Cursor blank_cursor(Display* display) {
-  const char bits[1] = {0};
-  const Pixmap blank = XCreateBitmapFromData(display, DefaultRootWindow(display), bits, 1, 1);
-  XColor black{};
-  const Cursor cursor = XCreatePixmapCursor(display, blank, blank, &black, &black, 0, 0);
-  XFreePixmap(display, blank);
-  return cursor;
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  const xcb_pixmap_t blank = xcb_generate_id(connection);
+  xcb_create_pixmap(connection, 1, blank, static_cast<xcb_drawable_t>(DefaultRootWindow(display)), 1, 1);
+  // A new pixmap's contents are undefined: cleared with a fill of foreground 0.
+  const xcb_gcontext_t clear = xcb_generate_id(connection);
+  const std::uint32_t black = 0;
+  xcb_create_gc(connection, clear, blank, XCB_GC_FOREGROUND, &black);
+  const xcb_rectangle_t all{0, 0, 1, 1};
+  xcb_poly_fill_rectangle(connection, blank, clear, 1, &all);
+  xcb_free_gc(connection, clear);
+  const xcb_cursor_t cursor = xcb_generate_id(connection);
+  xcb_create_cursor(connection, cursor, blank, blank, 0, 0, 0, 0, 0, 0, 0, 0);
+  xcb_free_pixmap(connection, blank);
+  xcb_flush(connection);
+  return static_cast<Cursor>(cursor);
 }
 
 bool window_exists(Display* display, Window window) {

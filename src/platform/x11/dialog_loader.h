@@ -1,21 +1,16 @@
 #pragma once
 
-// The settings dialog and the error box, from their module (platform/x11/dialog/module.h), which is
-// loaded the first time either is needed.
+// The settings dialog and the error box, from their module (platform/x11/dialog/module.h), loaded
+// the first time either is needed. It is looked for where the program's modules are
+// (platform/linux/program_module.h); a module that is missing or fails its checks is not used.
 
 #include <X11/Xlib.h>
 
-#include <string>
 #include <string_view>
 
-#include "platform/x11/dialog/module.h"
 #include "settings/dialog_window.h"
 
 namespace mirte::x11 {
-
-// The module, loaded on the first call and kept; null when it cannot be had, with the reason in `why`.
-// It is looked for where the program's modules are (platform/linux/program_module.h).
-const DialogModule* dialog_module(std::string& why);
 
 // The settings dialog from the module; without it, one line on stderr and exit code 1.
 class ModuleSettingsDialog final : public settings::DialogWindow {

@@ -45,6 +45,12 @@ void X11Platform::end_now() {
 
 void X11Platform::dispatch_events() {
   grab_when_shown(false);
+  for (auto& [window, state] : m_windows) {
+    if (!state.pointer_arrival) continue;
+    const auto [x, y] = *state.pointer_arrival;
+    state.pointer_arrival.reset();
+    deliver(window, {platform::EventType::mouse_move, static_cast<platform::WindowHandle>(window), x, y, 0});
+  }
   read_signals();
   while (XPending(m_display) > 0) {
     XEvent event;

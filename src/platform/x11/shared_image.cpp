@@ -1,6 +1,7 @@
 #include "platform/x11/shared_image.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -21,6 +22,10 @@ bool SharedImage::make(Visual* visual, int depth, int width, int height, bool tr
         m_segment.shmaddr = m_image->data = static_cast<char*>(shmat(m_segment.shmid, nullptr, 0));
         if (m_segment.shmaddr == reinterpret_cast<char*>(-1)) m_segment.shmaddr = m_image->data = nullptr;
         if (m_segment.shmaddr) {
+          // Every page at once: the first frame writes stars all over the image, and the server reads all
+          // of it, and taking the pages one fault at a time would cost the first picture several times more.
+          madvise(m_segment.shmaddr, static_cast<size_t>(m_image->bytes_per_line) * height,
+                  MADV_POPULATE_WRITE);
           m_segment.readOnly = True;
           // A remote server, or one that may not reach our memory, refuses the attach.
           ErrorTrap trap(m_display);
@@ -62,12 +67,12 @@ void SharedImage::release() {
   m_image = nullptr;
 }
 
-bool SharedImage::holds_our_pixels() const {
+bool holds_our_pixels(const XImage* image) {
   const int probe = 1;
   const bool host_lsb = *reinterpret_cast<const char*>(&probe) == 1;
-  return m_image && m_image->bits_per_pixel == 32 && m_image->red_mask == 0xFF0000 &&
-         m_image->green_mask == 0xFF00 && m_image->blue_mask == 0xFF &&
-         (m_image->byte_order == LSBFirst) == host_lsb && m_image->bytes_per_line % 4 == 0;
+  return image && image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+         image->blue_mask == 0xFF && (image->byte_order == LSBFirst) == host_lsb &&
+         image->bytes_per_line % 4 == 0;
 }
 
 unsigned long SharedImage::put(Drawable drawable, GC gc, const gfx::Rect& area) {

@@ -11,6 +11,9 @@
 
 namespace mirte::x11 {
 
+// The image's pixels are our 0x00RRGGBB words in host order, so rows can be composed in it directly.
+bool holds_our_pixels(const XImage* image);
+
 class SharedImage {
  public:
   explicit SharedImage(Display* display) : m_display(display) {}
@@ -27,7 +30,7 @@ class SharedImage {
   XImage* image() const { return m_image; }
   bool shared() const { return m_attached; }
   // The image's pixels are our 0x00RRGGBB words in host order, so rows can be composed in it directly.
-  bool holds_our_pixels() const;
+  bool holds_our_pixels() const { return x11::holds_our_pixels(m_image); }
   // Sends `area` of the image to the same place of `drawable`. A shared image asks for the server's word
   // when it has read our memory (a completion event): returns that put's request number, for matching the
   // word and knowing when the image may be written again; 0 when nothing shared was sent.

@@ -3,6 +3,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,21 +30,61 @@ WindowSurface::~WindowSurface() {
 void WindowSurface::resize(int width, int height) {
   finish_reading();  // a kept image is made black below
   m_whole_next = true;
-  m_converted = gfx::Bitmap();
   XImage* kept = m_image.image();
-  if (!(kept && kept->width == width && kept->height == height)) {
-    m_width = m_height = 0;
-    m_image.release();
-    if (width <= 0 || height <= 0 || !m_image.make(m_visual, m_depth, width, height, m_shm_ok)) return;
-    m_shm_ok = m_image.shared();
-    m_direct_pixels = m_image.holds_our_pixels();
-  } else if (m_direct_pixels) {
+  if (kept && kept->width == width && kept->height == height) {
     // A new image is black already (fresh shared pages, calloc); one kept may hold a frame.
-    std::memset(kept->data, 0, static_cast<size_t>(kept->bytes_per_line) * height);
+    if (m_direct_pixels) std::memset(kept->data, 0, static_cast<size_t>(kept->bytes_per_line) * height);
+    if (!m_direct_pixels) m_converted = gfx::Bitmap(width, height);
+    return;
   }
-  m_width = width;
-  m_height = height;
-  if (!m_direct_pixels) m_converted = gfx::Bitmap(width, height);
+  m_image.release();
+  m_converted = gfx::Bitmap();
+  m_image_due = width > 0 && height > 0;
+  m_width = m_image_due ? width : 0;
+  m_height = m_image_due ? height : 0;
+}
+
+bool WindowSurface::make_image() {
+  if (!m_image_due) return m_image.image() != nullptr;
+  m_image_due = false;
+  if (!m_image.make(m_visual, m_depth, m_width, m_height, m_shm_ok)) {
+    m_width = m_height = 0;
+    return false;
+  }
+  m_shm_ok = m_image.shared();
+  m_direct_pixels = m_image.holds_our_pixels();
+  if (!m_direct_pixels) m_converted = gfx::Bitmap(m_width, m_height);
+  return true;
+}
+
+bool WindowSurface::present_first(const RowPainter& paint) {
+  if (m_shown || !m_image_due) return false;
+  // Bands of about a megabyte: in the cache, and few requests.
+  const int rows = std::clamp((1 << 20) / (4 * m_width), 1, m_height);
+  XImage* band = XCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0, nullptr,
+                              static_cast<unsigned>(m_width), static_cast<unsigned>(rows), 32, 0);
+  if (!band) return false;
+  band->data =
+      static_cast<char*>(std::calloc(static_cast<size_t>(band->bytes_per_line), static_cast<size_t>(rows)));
+  if (!band->data || !holds_our_pixels(band)) {
+    XDestroyImage(band);  // frees data
+    return false;
+  }
+  m_shown = true;
+  m_whole_next = true;
+  XGrabServer(m_display);
+  for (int top = 0; top < m_height; top += rows) {
+    const int height = std::min(rows, m_height - top);
+    std::memset(band->data, 0, static_cast<size_t>(band->bytes_per_line) * static_cast<size_t>(height));
+    paint({reinterpret_cast<gfx::Pixel*>(band->data), m_width, height, band->bytes_per_line / 4}, top);
+    // Xlib has sent the band's bytes when the call returns, so the next band may be drawn over them.
+    XPutImage(m_display, m_window, m_gc, band, 0, 0, 0, top, static_cast<unsigned>(m_width),
+              static_cast<unsigned>(height));
+  }
+  XUngrabServer(m_display);
+  XFlush(m_display);
+  XDestroyImage(band);
+  return true;
 }
 
 // The word for the last put of a present to this window (the server reads the puts in order); the event's
@@ -79,6 +120,7 @@ void WindowSurface::finish_reading() {
 
 gfx::View WindowSurface::pixels() {
   finish_reading();
+  if (!make_image()) return {};
   XImage* image = m_image.image();
   if (!image || m_width <= 0 || m_height <= 0) return {};
   if (!m_direct_pixels) return m_converted;
@@ -107,7 +149,7 @@ void WindowSurface::convert_area(const gfx::Rect& area) {
 }
 
 void WindowSurface::present(std::span<const gfx::Rect> changed) {
-  if (!m_image.image() || m_width <= 0 || m_height <= 0) return;
+  if (!make_image() || m_width <= 0 || m_height <= 0) return;
   m_shown = true;
   const gfx::Rect whole{0, 0, m_width, m_height};
   const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;

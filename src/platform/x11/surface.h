@@ -33,8 +33,12 @@ class WindowSurface final : public platform::Surface {
 
   gfx::View pixels() override;
   void present(std::span<const gfx::Rect> changed) override;
+  // Sends the bands while the server is held for this connection alone: nobody sees the window until the
+  // frame is whole. Only before the image is first needed, on a visual of our pixels.
+  bool present_first(const RowPainter& paint) override;
 
-  // Black pixels of width x height.
+  // Black pixels of width x height. The image itself is made when a frame is first composed or presented:
+  // a first frame shown from bands needs none.
   void resize(int width, int height);
   // The next present sends the whole frame: the window lost its contents (exposed, resized).
   void invalidate() { m_whole_next = true; }
@@ -45,6 +49,8 @@ class WindowSurface final : public platform::Surface {
 
  private:
   void convert_area(const gfx::Rect& area);
+  // Makes the image resize() asked for, if it is not made yet; false when there is none.
+  bool make_image();
   // Returns once the server no longer reads the image, so that it may be written.
   void finish_reading();
   bool completes_read(const XEvent& event) const;
@@ -55,6 +61,7 @@ class WindowSurface final : public platform::Surface {
   Visual* m_visual;
   int m_depth;
   bool m_shm_ok;                 // the server has MIT-SHM and attached our memory so far
+  bool m_image_due = false;      // resize() asked for an image not made yet
   bool m_direct_pixels = false;  // the image's pixels are our 0x00RRGGBB words
   bool m_whole_next = true;
   int m_width = 0, m_height = 0;

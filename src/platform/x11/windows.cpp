@@ -200,6 +200,13 @@ void X11Platform::grab_when_shown(bool now) {
     // trip the first picture need not wait for.
     if (state.covers_screen && !m_guard) m_guard = std::make_unique<ScreenSaverGuard>(m_display);
     grab_input(window, state);
+    // The window now lies under the pointer where it rests: that is the pointer's first position, as a
+    // window that appears under the cursor learns it on Windows.
+    Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(m_display, window, &root, &child, &root_x, &root_y, &x, &y, &buttons))
+      state.pointer_arrival = std::pair{x, y};
   }
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/linux/termination_signals.h"
 #include "platform/platform.h"
@@ -53,7 +54,9 @@ class X11Platform final : public platform::Platform {
     int depth = 0;
     bool grabbed = false;
     bool grab_due = false;  // mapped; the grab waits for its first frame (grab_when_shown)
-    long selected = 0;      // what we selected on a host's window (the root too, when lent)
+    // Where the pointer was when the window took it, until dispatched as the pointer's arrival.
+    std::optional<std::pair<int, int>> pointer_arrival;
+    long selected = 0;  // what we selected on a host's window (the root too, when lent)
     platform::EventSink* sink = nullptr;
     std::unique_ptr<WindowSurface> surface;
   };
