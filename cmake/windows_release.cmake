@@ -4,7 +4,7 @@
 foreach(tool wixl msiinfo msibuild zip osslsigncode)
   find_program(mirte_${tool} ${tool})
   if(NOT mirte_${tool})
-    message(FATAL_ERROR "The Windows release needs ${tool} (scripts/deps.sh installs it)")
+    message(FATAL_ERROR "The Windows release needs ${tool} (scripts/deps.sh test installs it)")
   endif()
 endforeach()
 

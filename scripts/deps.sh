@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages that are missing for one of the two commands:
+#   scripts/deps.sh run    what building and running the program needs (scripts/run.sh)
+#   scripts/deps.sh test   that and everything the tests, the other builds and the packages need
+#                          (scripts/test.sh)
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 set -euo pipefail
 
-packages=(
+# Building the Linux program (the `run` preset) and running it: the compiler, CMake and pkg-config; the
+# libraries the program and its dialog's module link (Xlib, libX11-xcb with libxcb, libXext, Xft,
+# FLTK, fontconfig, the Wayland client); FLTK's CMake files name its fluid tool, so CMake finds FLTK only
+# with fluid installed; wayland-protocols holds the XML the Wayland glue is generated from
+# (wayland-scanner comes with libwayland-dev); and a Japanese face for the settings dialog.
+run_packages=(
   build-essential cmake pkg-config
-  libgtest-dev libbenchmark-dev
-  libx11-dev libx11-xcb-dev libxext-dev libxrender-dev libxdamage-dev libxft-dev libfltk1.3-dev fluid libfontconfig-dev libpng-dev
-  xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick fonts-vlgothic xdg-utils
+  libx11-dev libx11-xcb-dev libxext-dev libxft-dev libfltk1.3-dev fluid libfontconfig-dev
+  libwayland-dev wayland-protocols
+  fonts-vlgothic
+)
+
+test_packages=(
+  # The unit tests and the benchmarks; libpng for mirte-render, the X DAMAGE library for the X11 watchers.
+  libgtest-dev libbenchmark-dev libpng-dev libxdamage-dev
+  # The X11 cases: the server, input, screenshots, the desktop's opener for the dialog's link.
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick xdg-utils
   # The Windows build: MinGW-w64 (its posix thread model), GoogleTest's sources to build for it, Wine
   # (wine brings wine, wineboot and wineserver; wine64 runs the 64-bit programs).
   g++-mingw-w64-x86-64 googletest wine wine64
@@ -21,13 +36,22 @@ packages=(
   # its frame period there, and a second Japanese face (found by the dialog's fallback).
   dpkg-dev fakeroot lintian rpm libxml2-utils desktop-file-utils man-db procps xscreensaver xsecurelock
   strace fonts-ipaexfont-gothic
-  # The Wayland backend (wayland-scanner comes with libwayland-dev) and its end-to-end cases in a
-  # headless sway: swaybg for its background, grim for screenshots, wtype for keys, swayidle; XWayland
-  # for the cases of X11 requests in a Wayland session.
-  libwayland-dev wayland-protocols sway swaybg grim wtype swayidle xwayland
+  # The Wayland cases in a headless sway: swaybg for its background, grim for screenshots (and the
+  # desktop background), wtype for keys, swayidle; XWayland for the cases of X11 requests in a Wayland
+  # session.
+  sway swaybg grim wtype swayidle xwayland
   # The web page: Emscripten builds it (its optimiser runs on Node.js), Chromium headless tests it.
   emscripten nodejs chromium
 )
+
+case ${1:-} in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/deps.sh run|test (what scripts/run.sh, or scripts/test.sh, needs)" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

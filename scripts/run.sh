@@ -4,7 +4,7 @@
 # /p <window id> for a preview).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
+./scripts/deps.sh run
 cmake --preset run >/dev/null
 cmake --build --preset run -j "$(nproc)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

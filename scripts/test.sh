@@ -8,7 +8,7 @@
 # Each step is a CMake preset (CMakePresets.json); warnings are errors in all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
+./scripts/deps.sh test
 
 jobs=$(nproc)
 for preset in linux web linux-asan windows windows-release; do
