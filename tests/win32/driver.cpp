@@ -445,6 +445,8 @@ void bad_handles() {
       {L"/p " + std::wstring(3000, L'9'), L"\n'" + std::wstring(39, L'9') + L"…' は整数ではありません."},
       {L"/p 0x" + std::wstring(131069, L'f'),
        L"\n'0x" + std::wstring(37, L'f') + L"…' は整数ではありません."},
+      // Bidirectional controls and invisible marks show as '?': an override turns no text around.
+      {L"/p \u202Etxt.exe\u2066x\u200By\u200Ez\uFEFF", L"'?txt.exe?x?y?z?' は整数ではありません."},
   };
   const RECT screen = virtual_screen();
   for (const Row& row : rows) {
