@@ -1,5 +1,6 @@
 // The Windows program: the backend the table chooses for the request (Win32), the settings file
-// through the profile functions, the Win32 dialog and the shell's links.
+// (read through the profile functions, written by our own writer), the Win32 dialog and the shell's
+// links.
 #include <windows.h>
 
 #include <string>

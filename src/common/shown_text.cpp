@@ -30,11 +30,35 @@ std::size_t sequence_length(std::string_view text) {
   return length;
 }
 
-// C0 and C1 controls and DEL: line breaks, escapes and the like.
-bool is_control(std::string_view character) {
-  const auto first = static_cast<unsigned char>(character[0]);
-  if (character.size() == 1) return first < 0x20 || first == 0x7F;
-  return character.size() == 2 && first == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
+// The code point of a well-formed sequence of `length` bytes at the start of `text`.
+char32_t code_point(std::string_view text, std::size_t length) {
+  // The lead byte's payload: 7 bits alone, 5, 4 or 3 bits before 1, 2 or 3 continuation bytes.
+  char32_t code = static_cast<unsigned char>(text[0]) & (0x7Fu >> (length == 1 ? 0 : length));
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  return code;
+}
+
+// Format characters (Unicode 15.1's general category Cf): invisible, yet they reorder the text around them
+// (the bidirectional embeddings, overrides and isolates, U+061C, U+200E and U+200F), join or split it
+// (U+200B to U+200D, U+2060 to U+2064, U+FEFF) or hide in it (tags), so a quoted text could show
+// something other than what it holds.
+constexpr struct {
+  char32_t first, last;
+} kFormatCharacters[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+    {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+// What a message must not show as it is: C0 and C1 controls and DEL (line breaks, escapes and the
+// like) and the format characters.
+bool is_hidden(char32_t code) {
+  if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return true;
+  for (const auto& range : kFormatCharacters)
+    if (code >= range.first && code <= range.last) return true;
+  return false;
 }
 
 }  // namespace
@@ -51,7 +75,7 @@ std::string shown_text(std::string_view text, std::size_t max_characters) {
     }
     const std::size_t length = sequence_length(text.substr(i));
     const std::string_view character = text.substr(i, length ? length : 1);
-    if (length == 0 || is_control(character)) {
+    if (length == 0 || is_hidden(code_point(character, length))) {
       shown += '?';
     } else {
       shown += character;

@@ -21,7 +21,9 @@ inline constexpr std::size_t kBoxLines = 12;
 inline constexpr std::string_view kCutMark = "\u2026";
 
 // The text in at most `max_characters` characters (code points): when it is longer, its first
-// `max_characters` - 1 and the mark. Control characters and bytes that are not UTF-8 each become '?'.
+// `max_characters` - 1 and the mark. Control characters, format characters (the bidirectional controls,
+// zero-width and other invisible marks: Unicode's category Cf) and bytes that are not UTF-8 each become
+// '?'.
 std::string shown_text(std::string_view text, std::size_t max_characters);
 
 // A box's text as lines: split at line feeds, each line shown within `max_characters`, and at most

@@ -22,9 +22,10 @@ void append_unit(std::string& out, std::uint16_t unit) {
   }
 }
 
-void append_unit_bytes(std::string& out, std::uint16_t unit) {
-  out += static_cast<char>(unit & 0xFF);
-  out += static_cast<char>(unit >> 8);
+void append_unit_bytes(std::string& out, std::uint16_t unit, bool big_endian) {
+  const auto low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+  out += big_endian ? high : low;
+  out += big_endian ? low : high;
 }
 
 // The next unit of text made by append_unit; a byte that starts no such sequence stands for itself.
@@ -49,19 +50,24 @@ std::uint16_t next_unit(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
-IniFileText decode_ini_file(std::string_view bytes) {
+std::optional<IniFileText> decode_ini_file(std::string_view bytes) {
   IniFileText file;
+  const bool utf16 = bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark);
+  if (!utf16 && bytes.find('\0') != std::string_view::npos) return std::nullopt;
   if (bytes.starts_with(kUtf8Mark)) {
     file.encoding = IniEncoding::utf8_bom;
     file.text = bytes.substr(kUtf8Mark.size());
-  } else if (bytes.starts_with(kUtf16LeMark)) {
-    file.encoding = IniEncoding::utf16le;
+  } else if (utf16) {
+    const bool big_endian = bytes.starts_with(kUtf16BeMark);
+    file.encoding = big_endian ? IniEncoding::utf16be : IniEncoding::utf16le;
     bytes.remove_prefix(kUtf16LeMark.size());
     file.text.reserve(bytes.size() / 2 * 3);
     std::size_t i = 0;
     for (; i + 1 < bytes.size(); i += 2) {
-      append_unit(file.text, static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                        (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
+      const auto first = static_cast<std::uint8_t>(bytes[i]),
+                 second = static_cast<std::uint8_t>(bytes[i + 1]);
+      append_unit(file.text,
+                  static_cast<std::uint16_t>(big_endian ? (first << 8) | second : (second << 8) | first));
     }
     file.odd_byte = bytes.substr(i);
   } else {
@@ -77,11 +83,14 @@ std::string encode_ini_file(const IniFileText& file) {
     case IniEncoding::utf8_bom:
       return std::string(kUtf8Mark) + file.text;
     case IniEncoding::utf16le:
+    case IniEncoding::utf16be:
       break;
   }
-  std::string out(kUtf16LeMark);
-  out.reserve(kUtf16LeMark.size() + file.text.size() * 2 + file.odd_byte.size());
-  for (std::size_t pos = 0; pos < file.text.size();) append_unit_bytes(out, next_unit(file.text, pos));
+  const bool big_endian = file.encoding == IniEncoding::utf16be;
+  std::string out(big_endian ? kUtf16BeMark : kUtf16LeMark);
+  out.reserve(out.size() + file.text.size() * 2 + file.odd_byte.size());
+  for (std::size_t pos = 0; pos < file.text.size();)
+    append_unit_bytes(out, next_unit(file.text, pos), big_endian);
   out += file.odd_byte;
   return out;
 }
@@ -122,16 +131,18 @@ bool is_utf8(std::string_view text) {
 }  // namespace
 
 bool kept_by_profile_functions(std::string_view bytes, bool (*code_page_takes)(std::string_view)) {
-  if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
-    if (bytes.size() % 2 != 0) return false;
-    for (std::size_t i = 2; i < bytes.size(); i += 2) {
-      if (bytes[i] == '\0' && bytes[i + 1] == '\0') return false;
-    }
-    return true;
+  const std::optional<IniFileText> file = decode_ini_file(bytes);
+  if (!file) return false;
+  switch (file->encoding) {
+    case IniEncoding::utf16le:
+    case IniEncoding::utf16be:
+      return file->odd_byte.empty() && file->text.find('\0') == std::string::npos;
+    case IniEncoding::utf8_bom:
+      return is_utf8(file->text);
+    case IniEncoding::bytes:
+      break;
   }
-  if (bytes.find('\0') != std::string_view::npos) return false;
-  if (bytes.starts_with(kUtf8Mark)) return is_utf8(bytes.substr(kUtf8Mark.size()));
-  return code_page_takes == nullptr || code_page_takes(bytes);
+  return code_page_takes == nullptr || code_page_takes(file->text);
 }
 
 }  // namespace mirte::settings

@@ -44,19 +44,20 @@ std::optional<std::string> read_settings_bytes(FileReader& file) {
 }
 
 std::unique_ptr<SettingsReader> IniFileStore::open_for_reading(std::span<const std::string_view> keys) {
-  const IniFileText file = decode_ini_file(read_settings_bytes(m_file).value_or(""));
-  return std::make_unique<IniReader>(keys, ini_read_values(file.text, kSection, keys));
+  const std::optional<IniFileText> file = decode_ini_file(read_settings_bytes(m_file).value_or(""));
+  return std::make_unique<IniReader>(keys, ini_read_values(file ? file->text : "", kSection, keys));
 }
 
 std::optional<std::string> IniFileStore::write_integers(std::span<const KeyValue> values) {
-  // An existing file we cannot read must not be replaced by one holding only our keys.
+  // An existing file we cannot read must not be replaced by one holding only our keys, nor one we do
+  // not read as text get our keys in another encoding.
   const std::optional<std::string> old_bytes = read_settings_bytes(m_file);
-  if (!old_bytes) return write_error_message();
-  IniFileText file = decode_ini_file(*old_bytes);
+  std::optional<IniFileText> file = decode_ini_file(old_bytes.value_or(""));
+  if (!old_bytes || !file) return write_error_message();
   for (const auto& [key, value] : values) {
-    file.text = ini_write_value(file.text, kSection, key, int32_to_text(value));
+    file->text = ini_write_value(file->text, kSection, key, int32_to_text(value), m_new_line);
   }
-  const std::string bytes = encode_ini_file(file);
+  const std::string bytes = encode_ini_file(*file);
   // A file we would refuse to read back is not written either.
   if (bytes.size() > kMaxFileBytes || !m_file.replace_all(bytes)) return write_error_message();
   return std::nullopt;

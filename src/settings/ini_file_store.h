@@ -44,11 +44,13 @@ class FileAccess : public FileReader {
 };
 
 // The settings file read and written as initialisation-file text through a FileAccess, in the file's
-// own encoding and line-end style. Every use reads the file afresh, once; nothing is cached between
-// uses.
+// own encoding and line-end style (`new_line` for a file that has no line end yet: "\n" on Linux,
+// "\r\n" as Windows writes). Every use reads the file afresh, once; nothing is cached between uses.
+// A file decode_ini_file refuses reads as missing and is not written.
 class IniFileStore final : public SettingsStore {
  public:
-  explicit IniFileStore(FileAccess& file) : m_file(file) {}
+  explicit IniFileStore(FileAccess& file, std::string_view new_line = "\n")
+      : m_file(file), m_new_line(new_line) {}
 
   // Reads the file and finds all `keys` in one pass over its text.
   std::unique_ptr<SettingsReader> open_for_reading(std::span<const std::string_view> keys) override;
@@ -57,6 +59,7 @@ class IniFileStore final : public SettingsStore {
 
  private:
   FileAccess& m_file;
+  std::string_view m_new_line;
 };
 
 // "MIRTE03.INI に書き込めません": the message of a failed write.

@@ -77,8 +77,12 @@ bool is_ours(std::string_view section, std::string_view key) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const IniFileText file = decode_ini_file(bytes);
-  FUZZ_CHECK(encode_ini_file(file) == bytes);
+  const std::optional<IniFileText> decoded = decode_ini_file(bytes);
+  // Bytes the store refuses (a NUL without a UTF-16 mark) still try the text functions as they are.
+  const IniFileText file = decoded.value_or(IniFileText{IniEncoding::bytes, bytes, ""});
+  FUZZ_CHECK(decoded.has_value() == (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+                                     bytes.find('\0') == std::string::npos));
+  FUZZ_CHECK(!decoded || encode_ini_file(file) == bytes);
 
   // Reading: each key alone and all at once agree with the reference.
   const auto together = ini_read_values(file.text, kSection, kKeys);
@@ -147,15 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::array<KeyValue, 3> written{
       {{kKeys[0], values[0]}, {kKeys[1], values[1]}, {kKeys[2], values[2]}}};
   const auto error = store.write_integers(written);
-  if (bytes.size() > kMaxFileBytes) {
+  if (bytes.size() > kMaxFileBytes || !decoded) {
     FUZZ_CHECK(error && memory.bytes() == bytes);
+    FUZZ_CHECK(read_settings(store, Settings{7, 7, 7}) == (Settings{7, 7, 7}));
     return 0;
   }
   FUZZ_CHECK(!error);
-  IniFileText after = decode_ini_file(memory.bytes());
-  FUZZ_CHECK(after.encoding == file.encoding);
-  FUZZ_CHECK(after.odd_byte == file.odd_byte);
-  FUZZ_CHECK(after.text == text);
+  const std::optional<IniFileText> after = decode_ini_file(memory.bytes());
+  FUZZ_CHECK(after && after->encoding == file.encoding);
+  FUZZ_CHECK(after->odd_byte == file.odd_byte);
+  FUZZ_CHECK(after->text == text);
   FUZZ_CHECK(read_settings(store, Settings{7, 7, 7}) == (Settings{values[0], values[1], values[2]}));
   return 0;
 }

@@ -1,5 +1,6 @@
 // Settings files as Windows and editors write them: plain bytes, UTF-8 with a byte-order mark, and
-// UTF-16LE with one, turned into the text the INI functions read and back into the same bytes.
+// UTF-16 (either byte order) with one, turned into the text the INI functions read and back into the
+// same bytes; and what is refused as no such file.
 #include "settings/ini_encoding.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +40,35 @@ TEST(IniEncoding, DecodesEachFormAndEncodesBackTheSameBytes) {
        "\xED\xA0\xBD\xED\xB8\x80"},
       {"a lone surrogate", "\xFF\xFE\x00\xDC=\0"s, IniEncoding::utf16le, "\xED\xB0\x80="},
       {"an odd last byte is kept aside", "\xFF\xFEx\0y"s, IniEncoding::utf16le, "x"},
-      {"UTF-16BE is not read as UTF-16", "\xFE\xFF\0A"s, IniEncoding::bytes, "\xFE\xFF\0A"s},
+      {"UTF-16BE", "\xFE\xFF\0[\0A\0]\0\r\0\n"s, IniEncoding::utf16be, "[A]\r\n"},
+      {"UTF-16BE beyond ASCII", "\xFE\xFF\0\xE9\x65\xE5"s, IniEncoding::utf16be, "\xC3\xA9\xE6\x97\xA5"},
+      {"an odd last byte of UTF-16BE is kept aside", "\xFE\xFF\0x\0"s, IniEncoding::utf16be, "x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const IniFileText file = decode_ini_file(c.bytes);
-    EXPECT_EQ(file.encoding, c.encoding);
-    EXPECT_EQ(file.text, c.text);
-    EXPECT_EQ(encode_ini_file(file), c.bytes);
+    const std::optional<IniFileText> file = decode_ini_file(c.bytes);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->encoding, c.encoding);
+    EXPECT_EQ(file->text, c.text);
+    EXPECT_EQ(encode_ini_file(*file), c.bytes);
   }
+}
+
+// A NUL without a UTF-16 mark: UTF-16 that lost its mark (ASCII text added to it would be 8-bit text
+// in a UTF-16 file), or no text at all. Windows refuses these too.
+TEST(IniEncoding, RefusesANulWithoutAUtf16Mark) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-16LE without its mark",
+       "[\0M\0I\0R\0T\0E\0000\0003\0]\0\r\0\n\0S\0p\0e\0e\0d\0=\0001\0\r\0\n\0"s},
+      {"UTF-16BE without its mark", "\0[\0M\0]\0\r\0\n"s},
+      {"a NUL in plain text", "[MIRTE03]\r\nSpeed=50\r\n; a\0b\r\n"s},
+      {"a NUL after a UTF-8 mark", "\xEF\xBB\xBF[MIRTE03]\r\n\0"s},
+      {"a NUL alone", "\0"s},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(decode_ini_file(c.bytes)) << c.name;
 }
 
 // Text the INI functions added (ASCII) comes out in the file's own form.
@@ -61,22 +82,28 @@ TEST(IniEncoding, AddedTextTakesTheFilesForm) {
       {"\xEF\xBB\xBF", "\xEF\xBB\xBFk=1\n"},
       {"\xFF\xFE\xE9\0"s, "\xFF\xFE\xE9\0k\0=\0001\0\n\0"s},
       {"\xFF\xFEx\0y"s, "\xFF\xFEx\0k\0=\0001\0\n\0y"s},
+      {"\xFE\xFF\0x"s, "\xFE\xFF\0x\0k\0=\0001\0\n"s},
   };
   for (const auto& c : cases) {
-    IniFileText file = decode_ini_file(c.bytes);
-    file.text += "k=1\n";
-    EXPECT_EQ(encode_ini_file(file), c.after) << testing::PrintToString(c.bytes);
+    std::optional<IniFileText> file = decode_ini_file(c.bytes);
+    ASSERT_TRUE(file) << testing::PrintToString(c.bytes);
+    file->text += "k=1\n";
+    EXPECT_EQ(encode_ini_file(*file), c.after) << testing::PrintToString(c.bytes);
   }
 }
 
 TEST(IniEncoding, AnyBytesComeBackUnchanged) {
   std::mt19937 random(2024);
-  const std::string marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE"};
-  for (int round = 0; round < 3000; ++round) {
-    std::string bytes = marks[round % 3];
+  const std::string marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+  for (int round = 0; round < 4000; ++round) {
+    std::string bytes = marks[round % 4];
     const std::size_t length = random() % 40;
-    for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>(random() % 256);
-    ASSERT_EQ(encode_ini_file(decode_ini_file(bytes)), bytes) << testing::PrintToString(bytes);
+    // Without a UTF-16 mark, bytes other than NUL (which is refused).
+    const unsigned lowest = round % 4 < 2 ? 1 : 0;
+    for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>(lowest + random() % (256 - lowest));
+    const std::optional<IniFileText> file = decode_ini_file(bytes);
+    ASSERT_TRUE(file) << testing::PrintToString(bytes);
+    ASSERT_EQ(encode_ini_file(*file), bytes) << testing::PrintToString(bytes);
   }
 }
 

@@ -82,10 +82,15 @@ TEST(IniFileStore, WriteReplacesTheFileOnlyWhenItsOldBytesAreKnown) {
   }
 }
 
-// The bytes of `text` as UTF-16LE with its byte-order mark; `text` is ASCII or Latin-1.
-std::string utf16le(std::string_view text) {
-  std::string bytes = "\xFF\xFE";
+// The bytes of `text` as UTF-16 with or without its byte-order mark; `text` is ASCII or Latin-1.
+std::string utf16le(std::string_view text, bool mark = true) {
+  std::string bytes = mark ? "\xFF\xFE" : "";
   for (char c : text) bytes.append({c, '\0'});
+  return bytes;
+}
+std::string utf16be(std::string_view text, bool mark = true) {
+  std::string bytes = mark ? "\xFE\xFF" : "";
+  for (char c : text) bytes.append({'\0', c});
   return bytes;
 }
 
@@ -101,6 +106,8 @@ TEST(IniFileStore, KeepsTheFilesEncodingAndLineEnds) {
        "\xEF\xBB\xBF[MIRTE03]\r\nSpeed=60\r\nNumber=2\r\nBkGround=-1\r\n"},
       {"UTF-16LE", utf16le("; \xE9t\xE9\r\n[MIRTE03]\r\nSpeed=120\r\n"),
        utf16le("; \xE9t\xE9\r\n[MIRTE03]\r\nSpeed=60\r\nNumber=2\r\nBkGround=-1\r\n")},
+      {"UTF-16BE", utf16be("; \xE9t\xE9\n[MIRTE03]\nSpeed=120\n"),
+       utf16be("; \xE9t\xE9\n[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=-1\n")},
       {"lone CR", "[X]\ra=1\r[MIRTE03]\rSpeed=120\r",
        "[X]\ra=1\r[MIRTE03]\rSpeed=60\rNumber=2\rBkGround=-1\r"},
   };
@@ -112,6 +119,50 @@ TEST(IniFileStore, KeepsTheFilesEncodingAndLineEnds) {
     EXPECT_EQ(read_settings(store, kSaverDefaults), (Settings{120, 20, 0}));
     EXPECT_EQ(store.write_integers(values), std::nullopt);
     EXPECT_EQ(file.replaced, c.after);
+  }
+}
+
+// A file without a line end yet gets the store's own: "\n" by default, "\r\n" as Windows writes.
+TEST(IniFileStore, NewLinesTakeTheStoresLineEndUntilTheFileHasOne) {
+  const std::array<KeyValue, 3> values{{{"Speed", 60}, {"Number", 2}, {"BkGround", -1}}};
+  const struct {
+    std::string before, new_line, after;
+  } cases[] = {
+      {"", "\n", "[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=-1\n"},
+      {"", "\r\n", "[MIRTE03]\r\nSpeed=60\r\nNumber=2\r\nBkGround=-1\r\n"},
+      {"; mine", "\r\n", "; mine\r\n[MIRTE03]\r\nSpeed=60\r\nNumber=2\r\nBkGround=-1\r\n"},
+      {"; mine\n", "\r\n", "; mine\n[MIRTE03]\nSpeed=60\nNumber=2\nBkGround=-1\n"},
+      {utf16le(""), "\r\n", utf16le("[MIRTE03]\r\nSpeed=60\r\nNumber=2\r\nBkGround=-1\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before) + " with " + testing::PrintToString(c.new_line));
+    ScriptedFile file(c.before.empty() ? Read::missing : Read::ok, true, c.before);
+    IniFileStore store(file, c.new_line);
+    EXPECT_EQ(store.write_integers(values), std::nullopt);
+    EXPECT_EQ(file.replaced, c.after);
+  }
+}
+
+// UTF-16 that lost its byte-order mark (and any other file holding a NUL without one) is not text
+// the store can add to: it reads as missing and a write leaves it as it is, as on Windows.
+TEST(IniFileStore, FileHoldingANulWithoutAUtf16MarkIsRefused) {
+  const std::string black = "[MIRTE03]\r\nSpeed=50\r\nNumber=1\r\nBkGround=1\r\n";
+  const std::array<KeyValue, 3> values{{{"Speed", 60}, {"Number", 2}, {"BkGround", -1}}};
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-16LE without its mark", utf16le(black, false)},
+      {"UTF-16BE without its mark", utf16be(black, false)},
+      {"a NUL in a comment", black + std::string("; a\0b\r\n", 7)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedFile file(Read::ok, true, c.bytes);
+    IniFileStore store(file);
+    EXPECT_EQ(read_settings(store, kSaverDefaults), kSaverDefaults);
+    EXPECT_EQ(store.write_integers(values), write_error_message());
+    EXPECT_EQ(file.replaces, 0);
   }
 }
 

@@ -1,4 +1,5 @@
-// Outside text in our messages: cut with a mark, one line, nothing a terminal acts on, whole characters.
+// Outside text in our messages: cut with a mark, one line, nothing a terminal or a renderer acts on,
+// whole characters.
 #include "common/shown_text.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,23 @@ TEST(ShownText, CutsWithTheMarkAndReplacesWhatIsNoText) {
       {"\xf4\x90\x80\x80", 40, "????"},  // beyond U+10FFFF
       {"ok\xe3\x81", 40, "ok??"},        // a character cut short at the end
       {std::string(131071, '\x80'), 40, std::string(39, '?') + "…"},
+      // Format characters too: bidirectional controls (an override would show "exe.txt" for
+      // "txt.exe"), zero-width and other invisible marks, tags. Their neighbours are kept.
+      {"\u202Etxt.exe", 40, "?txt.exe"},
+      {"a\u202Ab\u202Bc\u202Cd\u202De", 40, "a?b?c?d?e"},
+      {"\u2066\u2067\u2068\u2069", 40, "????"},
+      {"\u200E\u200F\u061C", 40, "???"},
+      {"\uFEFF0x1e\u200B\u200C\u200D", 40, "?0x1e???"},
+      {"\u2060\u2061\u2062\u2063\u2064", 40, "?????"},
+      {"soft\u00ADhyphen \u0600 \u180E \uFFF9 \U000110BD \U0001343F \U0001D173", 40,
+       "soft?hyphen ? ? ? ? ? ?"},
+      {"flag\U000E0001\U000E0067\U000E007F", 40, "flag???"},
+      // Next to them, characters that are not format characters stay.
+      {"\u00AC\u00AE\u200A\u2010\u2065\u2070\uFEFE\uFFFC\U000E0080", 40,
+       "\u00AC\u00AE\u200A\u2010\u2065\u2070\uFEFE\uFFFC\U000E0080"},
+      // A replaced character counts as one towards the limit.
+      {std::string(39, 'x') + "\u202E" + "y", 40, std::string(39, 'x') + "…"},
+      {std::string(38, 'x') + "\u202E", 40, std::string(38, 'x') + "?"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 50) + " within " + std::to_string(c.max));

@@ -452,7 +452,8 @@ case_without_module() {
 }
 
 case_grim_refused() {
-  # A grim (first on PATH) that hangs, floods, or writes a picture the saver must not take: each
+  # A grim (first on PATH) that hangs (its child in a session of its own, too), floods, or writes a
+  # picture the saver must not take (a whole one with more after it among them): each
   # time the saver starts black with one line on stderr saying why, everything the fake started
   # is gone (killed and reaped: kill -0 finds a zombie too) by the time the chicks show, and a key
   # ends it. Sizes are checked against the 640 x 480 output before any pixel is read.
@@ -478,6 +479,8 @@ case_grim_refused() {
     expect_eq "$exit_code" 0 "exit code ($name)"
   done <<CASES
 hangs|sleep 1000 & echo \$! >>"$work/grim.pids"; echo \$\$ >>"$work/grim.pids"; exec sleep 1000|did not finish within 3 s
+hangs_child_in_own_session|setsid sleep 1000 & echo \$! >>"$work/grim.pids"; echo \$\$ >>"$work/grim.pids"; exec sleep 1000|did not finish within 3 s
+stray_bytes|echo \$\$ >>"$work/grim.pids"; cat "$work/right.ppm" /dev/zero|wrote bytes past its 640 x 480 picture
 floods|echo \$\$ >>"$work/grim.pids"; exec cat /dev/zero|wrote not a binary PPM picture
 huge_header|echo \$\$ >>"$work/grim.pids"; printf 'P6\\n16384 16384\\n255\\n'; exec cat /dev/zero|wrote a picture of 16384 x 16384 pixels, larger than the outputs' 640 x 480
 one_column_wider|echo \$\$ >>"$work/grim.pids"; exec cat "$work/wide.ppm"|wrote a picture of 641 x 480 pixels, larger than the outputs' 640 x 480
@@ -486,14 +489,45 @@ CASES
 }
 
 case_grim_leaves_child() {
-  # A grim that writes its picture and exits, leaving a child that holds the pipe open for ever:
-  # the picture is taken from what came before the exit, and the child is ended and reaped.
+  # A grim that writes its picture and exits, leaving a child that holds the pipe (and its stderr)
+  # open for ever, in its process group or in a session of its own whose parent has gone: the picture
+  # is taken from what came before the exit, and the child is ended and reaped.
+  mkdir "$work/fake"
+  convert -size 640x480 xc:#8040C0 -depth 8 "ppm:$work/right.ppm"
+  while IFS='|' read -r name start_child; do
+    cat >"$work/fake/grim" <<FAKE
+#!/bin/sh
+$start_child
+cat "$work/right.ppm"
+FAKE
+    chmod +x "$work/fake/grim"
+    : >"$work/grim.pids"
+    settings 50 15 2
+    PATH=$work/fake:$PATH start_saver /s
+    wait_until 15 "chicks on screen ($name)" shows_chicks "$work/$name.ppm"
+    covered=$((640 * 480 - $(count_colour "$work/$name.ppm" 8040C0)))
+    [ "$covered" -le $((15 * 32 * 32)) ] || fail "$covered pixels are not the fake grim's colour ($name)"
+    expect_eq "$(wc -c <"$work/saver.err")" 0 "stderr ($name)"
+    child=$(cat "$work/grim.pids")
+    [ -n "$child" ] || fail "the fake grim started no child ($name)"
+    ! kill -0 "$child" 2>/dev/null || fail "grim's child $child is still there ($name): $(ps -o pid,sid,stat,args -p "$child")"
+    wtype -s 300 -k Return
+    wait_exit "$saver_pid"
+    expect_eq "$exit_code" 0 "exit code ($name)"
+  done <<CASES
+child|sleep 1000 & echo \$! >"$work/grim.pids"
+orphan_in_own_session|setsid sh -c 'sleep 1000 & echo \$! >"$work/grim.pids"'
+CASES
+}
+
+case_grim_floods_stderr() {
+  # A grim that writes 20 MB on stderr before its picture: the first 4 KiB reach the saver's stderr,
+  # ended on a line, and one line says how much more was dropped; the picture is taken all the same.
   mkdir "$work/fake"
   convert -size 640x480 xc:#8040C0 -depth 8 "ppm:$work/right.ppm"
   cat >"$work/fake/grim" <<FAKE
 #!/bin/sh
-sleep 1000 &
-echo \$! >"$work/grim.pids"
+head -c 20000000 /dev/zero | tr '\\0' e >&2
 cat "$work/right.ppm"
 FAKE
   chmod +x "$work/fake/grim"
@@ -502,9 +536,10 @@ FAKE
   wait_until 15 "chicks on screen" shows_chicks "$work/c.ppm"
   covered=$((640 * 480 - $(count_colour "$work/c.ppm" 8040C0)))
   [ "$covered" -le $((15 * 32 * 32)) ] || fail "$covered pixels are not the fake grim's colour"
-  expect_eq "$(wc -c <"$work/saver.err")" 0 "stderr"
-  child=$(cat "$work/grim.pids")
-  ! kill -0 "$child" 2>/dev/null || fail "grim's child $child is still there: $(ps -o pid,stat,args -p "$child")"
+  expected="$(head -c 4096 /dev/zero | tr '\0' e)
+Wayland: grim wrote 19995904 more bytes on stderr, dropped"
+  [ "$(cat "$work/saver.err")" = "$expected" ] ||
+    fail "stderr: $(wc -c <"$work/saver.err") bytes, ending: $(tail -c 200 "$work/saver.err")"
   wtype -s 300 -k Return
   wait_exit "$saver_pid"
   expect_eq "$exit_code" 0 "exit code"

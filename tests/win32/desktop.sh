@@ -2,10 +2,14 @@
 # A desktop for the Windows programs' end-to-end cases: one Xvfb and one Wine prefix, shared by the
 # cases (which run one at a time: they look windows up across the whole desktop).
 #   desktop.sh DIR start          starts Xvfb (its display number goes to DIR/display) and warms the
-#                                 prefix DIR/prefix, with a Japanese Gothic face for "MS PGothic"
-#   desktop.sh DIR run CMD ARGS   runs CMD (a Windows program) under Wine on that display; when it
-#                                 fails, prints the server's log and keeps a screenshot of the desktop
-#   desktop.sh DIR stop           ends the prefix's programs and the server
+#                                 prefix DIR/prefix, with a Japanese Gothic face for "MS PGothic"; as
+#                                 root, mounts a small file system of its own at DIR/small-disk for the
+#                                 cases that fill a disk
+#   desktop.sh DIR run CMD ARGS   runs CMD (a Windows program) under Wine on that display, with
+#                                 MIRTE_SMALL_DISK naming the small file system when there is one; when
+#                                 it fails, prints the server's log and keeps a screenshot of the
+#                                 desktop (exit code 77, a case that cannot run here, is no failure)
+#   desktop.sh DIR stop           ends the prefix's programs and the server, and unmounts the small disk
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$(realpath -m "$1")
@@ -43,6 +47,14 @@ case $action in
     # The desktop's DPI as Wine makes it (96): a case that sets another and could not put it back (it
     # was ended from outside) leaves none behind for the next run.
     "$wine_run" "$dir/prefix" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+    # Likewise the user's AppData folder, which a case points at the small disk for a while.
+    "$wine_run" "$dir/prefix" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+      /v AppData /t REG_EXPAND_SZ /d '%USERPROFILE%\AppData\Roaming' /f >/dev/null
+    # 64 KiB of tmpfs: a case fills it to the last byte in no time (mount needs root; CI runs as root).
+    if [ "$(id -u)" = 0 ]; then
+      mkdir -p "$dir/small-disk"
+      mount -t tmpfs -o size=64k,mode=0755 mirte-small-disk "$dir/small-disk"
+    fi
     ;;
   run)
     DISPLAY=":$(cat "$dir/display")"
@@ -52,9 +64,10 @@ case $action in
     # as it is after.
     kept=$(mktemp -d "${TMPDIR:-/tmp}/mirte-win32-case.XXXXXX")
     export MIRTE_FAILURE_SHOT=$kept/at-failure.bmp
+    if mountpoint -q "$dir/small-disk" 2>/dev/null; then export MIRTE_SMALL_DISK=$dir/small-disk; fi
     code=0
     "$wine_run" "$dir/prefix" "$@" || code=$?
-    if [ "$code" -eq 0 ]; then
+    if [ "$code" -eq 0 ] || [ "$code" -eq 77 ]; then
       rm -rf "$kept"
     else
       import -window root "$kept/after.png" 2>/dev/null || true
@@ -74,6 +87,7 @@ case $action in
     ;;
   stop)
     "$wine_run" "$dir/prefix" --stop || true
+    if mountpoint -q "$dir/small-disk" 2>/dev/null; then umount "$dir/small-disk"; fi
     if [ -f "$dir/xvfb.pid" ]; then
       kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
       rm -f "$dir/xvfb.pid" "$dir/display"

@@ -445,6 +445,8 @@ void bad_handles() {
       {L"/p " + std::wstring(3000, L'9'), L"\n'" + std::wstring(39, L'9') + L"…' は整数ではありません."},
       {L"/p 0x" + std::wstring(131069, L'f'),
        L"\n'0x" + std::wstring(37, L'f') + L"…' は整数ではありません."},
+      // Bidirectional controls and invisible marks show as '?': an override turns no text around.
+      {L"/p \u202Etxt.exe\u2066x\u200By\u200Ez\uFEFF", L"'?txt.exe?x?y?z?' は整数ではありません."},
   };
   const RECT screen = virtual_screen();
   for (const Row& row : rows) {
@@ -718,7 +720,40 @@ void expect_equal(const std::string& got, const std::string& want, const std::st
   if (got != want) fail(what + ": got [" + got + "], want [" + want + "]");
 }
 
-// What the dialog shows for a settings file, and what OK writes back.
+// A file's bytes for a message: line ends, NULs and the bytes beyond ASCII spelled out.
+std::string escaped(const std::string& bytes) {
+  std::string text;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (byte < 0x20 || byte >= 0x7F || c == '\\') {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", byte);
+      text += code;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// The settings file's bytes are `want`, compared byte for byte.
+void expect_file(const std::wstring& path, const std::string& want, const std::string& what) {
+  expect_equal(escaped(read_file(path)), escaped(want), what);
+}
+
+// The bytes of ASCII text as UTF-16, little- or big-endian, without a byte-order mark.
+std::string utf16_bytes(const std::string& ascii, bool big_endian = false) {
+  std::string bytes;
+  for (char c : ascii) bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  return bytes;
+}
+
+// What the dialog shows for a settings file, and what OK writes back: the file in its own form (its
+// encoding and line ends, every other byte kept), CRLF lines in a new one.
 void dialog_open_and_ok() {
   struct Row {
     const char* name;
@@ -730,6 +765,21 @@ void dialog_open_and_ok() {
       {"clamped", "[MIRTE03]\r\nSpeed=20\r\nNumber=80\r\nBkGround=-3\r\n", 50, 50, -1, "50",
        "[MIRTE03]\r\nSpeed=50\r\nNumber=50\r\nBkGround=-1\r\n"},
       {"no file", "", 170, 15, 0, "15", "[MIRTE03]\r\nSpeed=170\r\nNumber=15\r\nBkGround=0\r\n"},
+      {"other sections and keys",
+       "; mine\r\n[Other]\r\nSpeed=1\r\n\r\n[MIRTE03]\r\nnumber=80\r\nExtra=yes\r\n\r\n[Last]\r\nx=1\r\n",
+       170, 50, 0, "50",
+       "; mine\r\n[Other]\r\nSpeed=1\r\n\r\n"
+       "[MIRTE03]\r\nnumber=50\r\nExtra=yes\r\nSpeed=170\r\nBkGround=0\r\n\r\n[Last]\r\nx=1\r\n"},
+      {"no section yet", "; mine\r\n", 170, 15, 0, "15",
+       "; mine\r\n[MIRTE03]\r\nSpeed=170\r\nNumber=15\r\nBkGround=0\r\n"},
+      {"no line end after the last line", "[MIRTE03]\r\nSpeed=100", 100, 15, 0, "15",
+       "[MIRTE03]\r\nSpeed=100\r\nNumber=15\r\nBkGround=0\r\n"},
+      {"UTF-8 after its mark", "\xEF\xBB\xBF; \xC3\xA9\r\n[MIRTE03]\r\nBkGround=2\r\n", 170, 15, 2, "15",
+       "\xEF\xBB\xBF; \xC3\xA9\r\n[MIRTE03]\r\nBkGround=2\r\nSpeed=170\r\nNumber=15\r\n"},
+      {"UTF-16LE after its mark", "\xFF\xFE" + utf16_bytes("[MIRTE03]\r\nSpeed=100\r\n"), 100, 15, 0, "15",
+       "\xFF\xFE" + utf16_bytes("[MIRTE03]\r\nSpeed=100\r\nNumber=15\r\nBkGround=0\r\n")},
+      {"UTF-16BE after its mark", "\xFE\xFF" + utf16_bytes("[MIRTE03]\r\nSpeed=100\r\n", true), 100, 15, 0,
+       "15", "\xFE\xFF" + utf16_bytes("[MIRTE03]\r\nSpeed=100\r\nNumber=15\r\nBkGround=0\r\n", true)},
   };
   for (const Row& row : rows) {
     put_file(user_settings_file(), row.file);
@@ -744,7 +794,7 @@ void dialog_open_and_ok() {
     expect_equal(d.count_label(), row.count_label, std::string(row.name) + ": count_label");
     SendMessageW(GetDlgItem(d.window, IDOK), BM_CLICK, 0, 0);
     expect(d.process.exit_code("OK") == 0, "OK ends the dialog with 0");
-    expect_equal(read_file(user_settings_file()), row.written, std::string(row.name) + ": the file OK wrote");
+    expect_file(user_settings_file(), row.written, std::string(row.name) + ": the file OK wrote");
   }
   put_file(user_settings_file(), "");
 }
@@ -778,29 +828,181 @@ void dialog_scroll_and_close() {
   put_file(user_settings_file(), "");
 }
 
-// A settings file that cannot be written (a folder stands where it would be; permissions alone do
-// not stop root, which the tests may run as): the error box, and the dialog stays with the user's
-// values.
-void dialog_write_refused() {
-  CreateDirectoryW(user_settings_file().c_str(), nullptr);
-  Dialog d;
-  d.open();
-  SendMessageW(d.window, WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(d.item("count_bar")));
+// Presses OK in a dialog whose write must fail: the error box with the write error, which closes, and
+// the dialog stays open with the user's values (count_label `count`); then closes the dialog.
+void expect_ok_refused(Dialog& d, const std::string& count, const std::string& what) {
   PostMessageW(GetDlgItem(d.window, IDOK), BM_CLICK, 0, 0);
   HWND box = nullptr;
-  if (!wait_until([&] { return (box = FindWindowW(L"#32770", L"mirte")) != nullptr; })) fail("no error box");
+  if (!wait_until(
+          [&] { return (box = FindWindowW(L"#32770", L"mirte")) != nullptr || !d.process.running(); }) ||
+      !box)
+    fail(what + ": OK showed no error box");
   char utf8[512] = {};
   WideCharToMultiByte(CP_UTF8, 0, box_text(box).c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
-  expect_equal(utf8, "MIRTE03.INI に書き込めません", "the error box's text");
+  expect_equal(utf8, "MIRTE03.INI に書き込めません", what + ": the error box's text");
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  expect(wait_until([&] { return !IsWindow(box); }), "the error box closes");
-  expect(IsWindow(d.window) && d.process.running(), "the dialog stays open");
-  expect_equal(d.count_label(), "50", "the dialog keeps the user's values");
+  expect(wait_until([&] { return !IsWindow(box); }), what + ": the error box closes");
+  expect(IsWindow(d.window) && d.process.running(), what + ": the dialog stays open");
+  expect_equal(d.count_label(), count, what + ": the dialog keeps the user's values");
   PostMessageW(d.window, WM_CLOSE, 0, 0);
-  expect(d.process.exit_code("close") == 0, "closing ends the dialog with 0");
-  expect(GetFileAttributesW(user_settings_file().c_str()) & FILE_ATTRIBUTE_DIRECTORY,
-         "the folder in the file's place is left alone");
-  RemoveDirectoryW(user_settings_file().c_str());
+  expect(d.process.exit_code("close") == 0, what + ": closing ends the dialog with 0");
+}
+
+// The names in a folder, sorted ("." and ".." left out).
+std::vector<std::wstring> folder_names(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string joined(const std::vector<std::wstring>& names) {
+  std::string text;
+  for (const auto& name : names) text += (text.empty() ? "" : " ") + std::string(name.begin(), name.end());
+  return text;
+}
+
+// A settings file that cannot be written: a folder stands where it would be, or the file is read-only,
+// which refuses an administrator too (the tests may run as root, whom Wine lets write it). The error
+// box, the dialog stays with the user's values, and the file is as it was, byte for byte, with nothing
+// left beside it.
+void dialog_write_refused() {
+  struct Row {
+    const char* name;
+    std::string file;  // empty: a folder in its place
+  };
+  const std::vector<Row> rows = {
+      {"a folder in the file's place", ""},
+      {"a read-only file", "; mine\r\n[MIRTE03]\r\nSpeed=120\r\nNumber=3\r\n"},
+  };
+  const std::wstring path = user_settings_file();
+  const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+  for (const Row& row : rows) {
+    const std::string name = row.name;
+    put_file(path, row.file);
+    if (row.file.empty()) {
+      CreateDirectoryW(folder.c_str(), nullptr);
+      CreateDirectoryW(path.c_str(), nullptr);
+    } else {
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    Dialog d;
+    d.open();
+    SendMessageW(d.window, WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(d.item("count_bar")));
+    expect_ok_refused(d, "50", name);
+    expect_equal(joined(folder_names(folder)), "MIRTE03.INI", name + ": the settings folder holds");
+    if (row.file.empty()) {
+      expect(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+             name + ": the folder is left alone");
+      RemoveDirectoryW(path.c_str());
+    } else {
+      expect_file(path, row.file, name + ": the file after OK");
+      expect(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY,
+             name + ": the file is still read-only");
+    }
+    put_file(path, "");
+  }
+}
+
+// The exit code of a case that cannot run here (CTest counts it as skipped).
+constexpr int kSkipped = 77;
+
+// The user's folders as the shell keeps them (HKCU\...\User Shell Folders): the program's settings
+// file lives in the one named AppData.
+constexpr wchar_t kUserShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+std::optional<std::wstring> user_shell_folder(const wchar_t* name) {
+  wchar_t value[MAX_PATH] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, kUserShellFolders, name, RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
+                   value, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return value;
+}
+
+void set_user_shell_folder(const wchar_t* name, const std::optional<std::wstring>& value) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    fail("cannot open the user's shell folders");
+  const LSTATUS status =
+      value ? RegSetValueExW(key, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
+                             static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)))
+            : RegDeleteValueW(key, name);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS && !(status == ERROR_FILE_NOT_FOUND && !value))
+    fail("cannot set a shell folder");
+}
+
+// Writes `path` until the disk has no room left for a byte.
+void fill_disk(const std::wstring& path) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) fail("cannot make the filler file: error " + std::to_string(GetLastError()));
+  const std::string block(4096, 'f');
+  DWORD written = 0;
+  while (WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written > 0) {
+  }
+  while (WriteFile(f, block.data(), 1, &written, nullptr) && written > 0) {
+  }
+  CloseHandle(f);
+}
+
+// A full disk (a small file system of its own, which desktop.sh mounts when run as root, made the
+// user's AppData folder for the case): OK shows the write error and the dialog stays, the file is as
+// it was, byte for byte, and nothing of the write is left beside it. The first file grows past the
+// page it fills, so a rewrite in place would need room the disk does not have.
+void dialog_write_full_disk() {
+  wchar_t disk_unix[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"MIRTE_SMALL_DISK", disk_unix, MAX_PATH)) {
+    std::printf("SKIP: no small file system to fill (desktop.sh mounts one when it runs as root)\n");
+    ExitProcess(kSkipped);
+  }
+  const std::wstring disk = windows_path(disk_unix);
+  const std::wstring folder = disk + L"\\mirte", path = folder + L"\\MIRTE03.INI",
+                     filler = disk + L"\\filler";
+  const std::optional<std::wstring> appdata_before = user_shell_folder(L"AppData");
+  g_restore = [=] {
+    set_user_shell_folder(L"AppData", appdata_before);
+    DeleteFileW(filler.c_str());
+    put_file(path, "");
+  };
+  set_user_shell_folder(L"AppData", disk);
+  // 4090 bytes, a page of the disk less 6: OK adds two keys.
+  const std::string section = "[MIRTE03]\r\nSpeed=120\r\nlast=this line and this one too\r\n";
+  const std::string near_a_page = "; " + std::string(4090 - section.size() - 4, 'x') + "\r\n" + section;
+  struct Row {
+    const char* name;
+    std::string file;  // empty: none yet
+  };
+  const std::vector<Row> rows = {
+      {"a file that grows past its page", near_a_page},
+      {"no file yet", ""},
+  };
+  for (const Row& row : rows) {
+    const std::string name = row.name;
+    put_file(path, row.file);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    fill_disk(filler);
+    Dialog d;
+    d.open();
+    SendMessageW(d.window, WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(d.item("count_bar")));
+    expect_ok_refused(d, "50", name);
+    expect_file(path, row.file.empty() ? "<missing>" : row.file, name + ": the file after OK");
+    expect_equal(joined(folder_names(folder)), row.file.empty() ? "" : "MIRTE03.INI",
+                 name + ": the settings folder holds");
+    DeleteFileW(filler.c_str());
+  }
+  g_restore();
+  g_restore = nullptr;
+  expect(user_shell_folder(L"AppData") == appdata_before, "AppData is as it was");
 }
 
 // The file's size and its first `most` bytes; "<missing>" when it cannot be opened.
@@ -833,11 +1035,6 @@ void settings_refused() {
     bytes += std::string(size - bytes.size() - 2, 'x') + "\r\n";
     return bytes;
   };
-  const auto utf16 = [](const std::string& ascii) {
-    std::string bytes;
-    for (char c : ascii) bytes += std::string{c, '\0'};
-    return bytes;
-  };
   struct Row {
     const char* name;
     std::string bytes;
@@ -849,11 +1046,11 @@ void settings_refused() {
       {"a sparse gigabyte", black, std::uint64_t{1} << 30, false, true},
       {"a folder", "", 0, true, true},
       {"a NUL byte", black + std::string("; a\0b\r\n", 7), 0, false, true},
-      {"UTF-16LE without its mark", utf16(black), 0, false, true},
-      {"UTF-16LE with an odd last byte", "\xFF\xFE" + utf16(black) + ";", 0, false, true},
+      {"UTF-16LE without its mark", utf16_bytes(black), 0, false, true},
+      {"UTF-16LE with an odd last byte", "\xFF\xFE" + utf16_bytes(black) + ";", 0, false, true},
       {"not UTF-8 after a UTF-8 mark", "\xEF\xBB\xBF" + black + "; \xFF\r\n", 0, false, true},
       {"exactly 1 MiB", padded(1024 * 1024), 0, false, false},
-      {"UTF-16LE with its mark", "\xFF\xFE" + utf16(black), 0, false, false},
+      {"UTF-16LE with its mark", "\xFF\xFE" + utf16_bytes(black), 0, false, false},
       {"UTF-8 after its mark", "\xEF\xBB\xBF" + black + "; \xC3\xA9\r\n", 0, false, false},
   };
   const std::wstring path = user_settings_file();
@@ -881,19 +1078,7 @@ void settings_refused() {
     Dialog d;
     d.open();
     expect_equal(d.count_label(), "15", name + ": the dialog's defaults");
-    PostMessageW(GetDlgItem(d.window, IDOK), BM_CLICK, 0, 0);
-    HWND box = nullptr;
-    if (!wait_until(
-            [&] { return (box = FindWindowW(L"#32770", L"mirte")) != nullptr || !d.process.running(); }) ||
-        !box)
-      fail(name + ": OK showed no error box");
-    char utf8[512] = {};
-    WideCharToMultiByte(CP_UTF8, 0, box_text(box).c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
-    expect_equal(utf8, "MIRTE03.INI に書き込めません", name + ": the error box's text");
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    expect(wait_until([&] { return !IsWindow(box); }), name + ": the error box closes");
-    PostMessageW(d.window, WM_CLOSE, 0, 0);
-    expect(d.process.exit_code("close") == 0, name + ": closing ends the dialog with 0");
+    expect_ok_refused(d, "15", name);
     std::uint64_t size_after = 0;
     const std::string head_after = file_head(path, 2 * 1024 * 1024, size_after);
     expect(size_after == size_before && head_after == head_before,
@@ -1199,6 +1384,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"dialog_open_and_ok", dialog_open_and_ok},
       {L"dialog_scroll_and_close", dialog_scroll_and_close},
       {L"dialog_write_refused", dialog_write_refused},
+      {L"dialog_write_full_disk", dialog_write_full_disk},
       {L"settings_refused", settings_refused},
       {L"dialog_link_click", dialog_link_click},
       {L"dialog_first_focus", dialog_first_focus},

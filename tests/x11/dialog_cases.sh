@@ -231,17 +231,10 @@ case_close() {
   [ "$(find "$XDG_CONFIG_HOME/mirte" -type f | wc -l)" = 1 ] || fail "a stray file was left"
 }
 
-case_readonly() {
-  write_ini '[MIRTE03]\nSpeed=120\n'
-  cp "$settings_file" "$work/before"
-  prefix=()
-  if [ "$(id -u)" = 0 ]; then
-    # root may write anywhere; the dialog runs as an ordinary user for this case.
-    chown -R 65534:65534 "$XDG_CONFIG_HOME"
-    prefix=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  fi
-  chmod 555 "$XDG_CONFIG_HOME/mirte"
-  start_dialog "${prefix[@]}"
+# Moves the count bar to 50 and presses OK, whose write must be refused: the error box shows its
+# message and closes on Return, the dialog stays with the user's value, and the settings file is
+# still $work/before, byte for byte, when the dialog has closed.
+expect_ok_refused() {
   keys Tab Tab End
   expect_count_label 50
   press_ok
@@ -266,7 +259,31 @@ case_readonly() {
   expect_count_label 50 # the user's value is still there
   "$send_close" "$win"
   expect_exit_0
-  cmp -s "$settings_file" "$work/before" || fail "the settings file changed"
+  cmp -s "$settings_file" "$work/before" || fail "the settings file changed: $(od -c "$settings_file" | tail -4)"
+}
+
+case_readonly() {
+  write_ini '[MIRTE03]\nSpeed=120\n'
+  cp "$settings_file" "$work/before"
+  prefix=()
+  if [ "$(id -u)" = 0 ]; then
+    # root may write anywhere; the dialog runs as an ordinary user for this case.
+    chown -R 65534:65534 "$XDG_CONFIG_HOME"
+    prefix=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  chmod 555 "$XDG_CONFIG_HOME/mirte"
+  start_dialog "${prefix[@]}"
+  expect_ok_refused
+}
+
+case_utf16_without_mark() {
+  # UTF-16LE that lost its byte-order mark: OK refuses it, as Windows does, rather than adding 8-bit
+  # lines to a UTF-16 file.
+  mkdir -p "$(dirname "$settings_file")"
+  printf '[MIRTE03]\r\nSpeed=120\r\n' | iconv -f ASCII -t UTF-16LE >"$settings_file"
+  cp "$settings_file" "$work/before"
+  start_dialog
+  expect_ok_refused
 }
 
 # The link opens the address with the desktop's opener (link), or, when that fails, with the

@@ -28,7 +28,7 @@ std::vector<char*> exec_argv(const std::vector<std::string>& arguments) {
   return argv;
 }
 
-[[noreturn]] void exec_child(char* const* argv, int out_fd, int report_fd, bool own_group) {
+[[noreturn]] void exec_child(char* const* argv, int out_fd, int report_fd, bool own_group, int err_fd) {
   if (own_group) ::setpgid(0, 0);
   sigset_t none;
   sigemptyset(&none);
@@ -36,6 +36,7 @@ std::vector<char*> exec_argv(const std::vector<std::string>& arguments) {
   const int null_fd = ::open("/dev/null", O_RDONLY);
   if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
   if (out_fd >= 0) ::dup2(out_fd, STDOUT_FILENO);
+  if (err_fd >= 0) ::dup2(err_fd, STDERR_FILENO);
   ::execvp(argv[0], argv);
   if (report_fd >= 0) {
     const char failed = 1;

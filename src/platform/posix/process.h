@@ -20,9 +20,10 @@ std::vector<char*> exec_argv(const std::vector<std::string>& arguments);
 
 // In a child: its own process group when `own_group`, no signal blocked (a backend blocks SIGTERM and
 // SIGINT to read them from a descriptor, and the program must not inherit that), stdin from /dev/null,
-// stdout to `out_fd` when given, then the program. When exec fails it writes one byte to `report_fd`
-// (when given) and exits with 127.
-[[noreturn]] void exec_child(char* const* argv, int out_fd, int report_fd = -1, bool own_group = false);
+// stdout to `out_fd` and stderr to `err_fd` when given, then the program. When exec fails it writes one
+// byte to `report_fd` (when given) and exits with 127.
+[[noreturn]] void exec_child(char* const* argv, int out_fd, int report_fd = -1, bool own_group = false,
+                             int err_fd = -1);
 
 // A pipe whose two ends are closed on exec, so no program started later holds them.
 bool cloexec_pipe(int fds[2]);

@@ -2,7 +2,7 @@
 // screen, but wlroots compositors hand it to grim. It runs (found on PATH, with "-t ppm -", no shell)
 // inside the platform's own wait, so termination signals and the compositor's events are still taken in
 // meanwhile; it gets a few seconds, a picture no larger than the outputs and nothing past its pixels,
-// and is ended with everything it started.
+// a few kilobytes of its stderr reach ours, and it is ended with everything it started.
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,20 +38,22 @@ class ScreenshotBytes {
   ScreenshotBytes(std::uint32_t max_width, std::uint32_t max_height)
       : m_max_width(max_width), m_max_height(max_height) {}
 
-  // Takes what the pipe holds now. True while more is wanted and may come; false once the pipe has
-  // ended, the picture is whole, or it is refused.
+  // Takes what the pipe holds now. True while more may come; false once the pipe has ended or what
+  // came is refused. A whole picture is still followed to the pipe's end: a byte past its pixels
+  // refuses it.
   bool read_from(int fd) {
     char buffer[64 * 1024];
     for (;;) {
-      const std::size_t room = (m_header ? m_total : kMaxHeaderBytes) - m_bytes.size();
+      const std::size_t room = (m_header ? m_total + 1 : kMaxHeaderBytes) - m_bytes.size();
       const ssize_t n = ::read(fd, buffer, std::min(room, sizeof buffer));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return errno == EAGAIN;
       if (n == 0) return false;
       m_bytes.append(buffer, static_cast<std::size_t>(n));
       if (!m_header && !check_header()) return false;
-      if (m_header && m_bytes.size() >= m_total) {
-        m_bytes.resize(m_total);  // past the pixels: not ours to read
+      if (m_header && m_bytes.size() > m_total) {
+        m_refusal = "bytes past its " + std::to_string(m_header->width) + " x " +
+                    std::to_string(m_header->height) + " picture";
         return false;
       }
     }
@@ -93,6 +95,7 @@ class ScreenshotBytes {
 }  // namespace
 
 std::optional<gfx::Bitmap> WaylandPlatform::take_screenshot(const char* program, std::string& error) {
+  error.clear();
   const std::string name = program;
   // The tool's picture covers the outputs' union, in buffer pixels: at most the largest scale.
   std::int32_t scale = 1;
@@ -113,29 +116,33 @@ std::optional<gfx::Bitmap> WaylandPlatform::take_screenshot(const char* program,
     if (code) {
       // Its picture is in the pipe by now; whatever it left running may hold the pipe open for ever.
       if (tool.output_fd() >= 0) picture.read_from(tool.output_fd());
-      if (*code != 0) {
-        error = exit_error(name, *code);
-        return std::nullopt;
-      }
+      if (*code != 0) error = exit_error(name, *code);
       break;
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       error = name + " did not finish within " + std::to_string(kScreenshotWait.count()) + " s";
-      return std::nullopt;
+      break;
     }
-    pollfd tool_fds[2] = {{tool.output_fd(), POLLIN, 0}, {tool.exit_fd(), POLLIN, 0}};
+    pollfd tool_fds[3] = {
+        {tool.output_fd(), POLLIN, 0}, {tool.exit_fd(), POLLIN, 0}, {tool.error_fd(), POLLIN, 0}};
     // Without a descriptor for its end, look again now and then.
     const int wait_ms =
         tool.exit_fd() >= 0 ? static_cast<int>(left.count()) : std::min<int>(left.count(), 50);
     read_socket(wait_ms, tool_fds);
+    if (tool.error_fd() >= 0 && tool_fds[2].revents != 0) tool.pass_errors();
     if (tool.output_fd() >= 0 && tool_fds[0].revents != 0 && !picture.read_from(tool.output_fd())) {
       tool.close_output();
       if (picture.refused()) break;
     }
   }
   tool.end();
+  if (tool.dropped_error_bytes() > 0) {
+    std::fprintf(stderr, "Wayland: %s wrote %zu more bytes on stderr, dropped\n", name.c_str(),
+                 tool.dropped_error_bytes());
+  }
+  if (!error.empty()) return std::nullopt;
   if (picture.refused()) {
     error = name + " wrote " + picture.refusal();
     return std::nullopt;

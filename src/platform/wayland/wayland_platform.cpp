@@ -430,7 +430,7 @@ void WaylandPlatform::end_now() {
 // a signal or one of `also` (two at most; their revents tell what woke it). Events already queued are left
 // for dispatch, and then it does not wait.
 void WaylandPlatform::read_socket(int timeout_ms, std::span<pollfd> also) {
-  std::array<pollfd, 4> fds = {pollfd{wl_display_get_fd(m_display), POLLIN, 0}, {m_signals.fd(), POLLIN, 0}};
+  std::array<pollfd, 5> fds = {pollfd{wl_display_get_fd(m_display), POLLIN, 0}, {m_signals.fd(), POLLIN, 0}};
   const std::size_t count = 2 + std::min(also.size(), fds.size() - 2);
   std::copy_n(also.begin(), count - 2, fds.begin() + 2);
   const bool reading = !m_lost && wl_display_prepare_read(m_display) == 0;

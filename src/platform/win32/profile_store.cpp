@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/int_text.h"
+#include "platform/win32/file_access.h"
 #include "platform/win32/text.h"
 #include "settings/ini_encoding.h"
 #include "settings/ini_file_store.h"
@@ -20,75 +21,18 @@ bool file_exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::wstring folder_of(const std::wstring& path) {
-  const auto slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-// The file through a handle of our own, before any profile function sees it: only a file on disk, not a
-// folder or a device, of at most settings::kMaxFileBytes; a bigger one is not read at all.
-class GuardedFile final : public settings::FileReader {
- public:
-  explicit GuardedFile(std::wstring path) : m_path(std::move(path)) {}
-
-  ReadStatus read_all(std::string& into) override {
-    into.clear();
-    const HANDLE file =
-        CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::missing
-                                                                            : ReadStatus::failed;
-    }
-    const ReadStatus status = read_open(file, into);
-    CloseHandle(file);
-    return status;
-  }
-
- private:
-  static ReadStatus read_open(HANDLE file, std::string& into) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    LARGE_INTEGER size{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !GetFileSizeEx(file, &size) ||
-        size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > settings::kMaxFileBytes) {
-      return ReadStatus::failed;
-    }
-    // One byte more than the limit: a file that grew since is caught too.
-    into.resize(settings::kMaxFileBytes + 1);
-    std::size_t got = 0;
-    for (;;) {
-      DWORD read = 0;
-      if (!ReadFile(file, into.data() + got, static_cast<DWORD>(into.size() - got), &read, nullptr)) {
-        into.clear();
-        return ReadStatus::failed;
-      }
-      if (read == 0) break;
-      got += read;
-      if (got == into.size()) break;
-    }
-    into.resize(got);
-    return got > settings::kMaxFileBytes ? ReadStatus::failed : ReadStatus::ok;
-  }
-
-  std::wstring m_path;
-};
-
 // Whether 8-bit text is all characters of the system's code page, as the profile functions read it.
 bool code_page_takes(std::string_view text) {
   return text.empty() || MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
                                              static_cast<int>(text.size()), nullptr, 0) > 0;
 }
 
-// Whether the profile functions may read the file and write it back, `grow` bytes longer: it is missing
-// (they make it), or it reads whole within the limit, stays within it, and they would keep every byte
-// of it.
-bool profile_functions_may_use(const std::wstring& path, std::size_t grow = 0) {
-  GuardedFile file(path);
+// Whether the profile functions may read the file: it is missing, or it reads whole within the limit
+// and they would see every byte of it as it is. What they may not read is not written either.
+bool profile_functions_may_use(const std::wstring& path) {
+  FileAccess file(path);
   const auto bytes = settings::read_settings_bytes(file);
-  return bytes && bytes->size() + grow <= settings::kMaxFileBytes &&
-         settings::kept_by_profile_functions(*bytes, &code_page_takes);
+  return bytes && settings::kept_by_profile_functions(*bytes, &code_page_takes);
 }
 
 }  // namespace
@@ -133,22 +77,13 @@ std::unique_ptr<settings::SettingsReader> ProfileStore::open_for_reading(std::sp
                                                                          : std::nullopt);
 }
 
-// Key by key, in order: a failure leaves the keys before it written, as the profile functions do. A file
-// they may not use is left as it is.
+// All keys in one replace of the file by our own writer (the profile functions report success for a
+// write that failed, and cut the file on a full disk), in the form they write: the file's own encoding
+// and line ends, CRLF in a new file, a missing key added at the end of its section.
 std::optional<std::string> ProfileStore::write_integers(std::span<const settings::KeyValue> values) {
-  // At most what the keys can add: a section line and a line each, in UTF-16 at worst.
-  std::size_t grow = settings::kSection.size() + 4;
-  for (const auto& [key, value] : values) grow += key.size() + 14;
-  if (!profile_functions_may_use(m_user_file, 2 * grow)) return settings::write_error_message();
-  const std::wstring folder = folder_of(m_user_file);
-  if (!folder.empty()) CreateDirectoryW(folder.c_str(), nullptr);  // fails harmlessly when it exists
-  for (const auto& [key, value] : values) {
-    if (!WritePrivateProfileStringW(utf16(settings::kSection).c_str(), utf16(key).c_str(),
-                                    utf16(int32_to_text(value)).c_str(), m_user_file.c_str())) {
-      return settings::write_error_message();
-    }
-  }
-  return std::nullopt;
+  if (!profile_functions_may_use(m_user_file)) return settings::write_error_message();
+  FileAccess file(m_user_file);
+  return settings::IniFileStore(file, "\r\n").write_integers(values);
 }
 
 }  // namespace mirte::win32

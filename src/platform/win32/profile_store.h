@@ -1,8 +1,9 @@
 #pragma once
 
-// The settings file through the system's profile functions. The file lives in the user's own
-// folder, where a normal user may write; until it exists, the one an older version left in the
-// Windows folder is read, so earlier settings carry over.
+// The settings file, read through the system's profile functions and written by our own writer (a
+// temporary file beside it, flushed, then renamed over it), which keeps the form they write. The
+// file lives in the user's own folder, where a normal user may write; until it exists, the one an
+// older version left in the Windows folder is read, so earlier settings carry over.
 
 #include <string>
 

@@ -6,7 +6,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "../script_folder.h"
@@ -36,8 +40,9 @@ TEST_F(Processes, ProgramsStartWithNoSignalBlocked) {
   EXPECT_EQ(mask, "SigBlk:\t0000000000000000\n");
 }
 
-// What a piped program's group still holds when it ends, left behind or running, is killed and reaped
-// (kill(pid, 0) finds a zombie too), and its exit is seen without reading its output to the end.
+// What a piped program started is killed and reaped when it ends, left behind or running, in its group
+// or in a session of its own (kill(pid, 0) finds a zombie too), and its exit is seen without reading
+// its output to the end.
 TEST_F(Processes, PipedProgramsEndWithEverythingTheyStarted) {
   // Reads its output until a whole line came: the pid the script printed.
   const auto first_line = [](PipedProgram& program) {
@@ -61,6 +66,13 @@ TEST_F(Processes, PipedProgramsEndWithEverythingTheyStarted) {
       {"leaves_child", "sleep 1000 & echo $!; exit 3", 3},
       // Never exits; its child neither.
       {"hangs", "sleep 1000 & echo $!; exec sleep 1000", std::nullopt},
+      // A child in a session (and so a process group) of its own, out of reach of a kill of the group.
+      {"child_in_own_session", "setsid sleep 1000 & echo $!; exec sleep 1000", std::nullopt},
+      // A grandchild in a session of its own whose parent has gone; the program exits too.
+      {"orphan_in_own_session", "setsid sh -c 'sleep 1000 & echo $!'; exit 4", 4},
+      // The same two levels further down, each in a session of its own.
+      {"deep_orphan", "setsid sh -c \"setsid sh -c 'setsid sleep 1000 & echo \\$!' &\"; exec sleep 1000",
+       std::nullopt},
   };
   for (const auto& c : cases) {
     PipedProgram program;
@@ -83,6 +95,66 @@ TEST_F(Processes, PipedProgramsEndWithEverythingTheyStarted) {
   pollfd p{absent.exit_fd(), POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 10000), 1);
   EXPECT_EQ(absent.exit_code(), 127);
+}
+
+// A program's stderr reaches ours only in part: the first kMaxPassedErrorBytes, ended on a line of their
+// own, and the rest is read and dropped, so the program never blocks on it. Its output meanwhile is
+// whole.
+TEST_F(Processes, PipedProgramsPassOnlyTheStartOfTheirStderr) {
+  const std::size_t most = PipedProgram::kMaxPassedErrorBytes;
+  const struct {
+    const char* name;
+    const char* body;
+    std::string passed;
+    std::size_t dropped;
+  } cases[] = {
+      {"short", "echo oops >&2; echo picture", "oops\n", 0},
+      {"exactly the limit", "head -c 4095 /dev/zero | tr '\\0' x >&2; echo >&2; echo picture",
+       std::string(most - 1, 'x') + "\n", 0},
+      {"floods", "head -c 1000000 /dev/zero | tr '\\0' x >&2; echo picture", std::string(most, 'x') + "\n",
+       1000000 - most},
+      {"floods in lines", "yes 'a line' | head -c 1000000 >&2; echo picture",
+       [&] {
+         std::string lines;
+         while (lines.size() < most) lines += "a line\n";
+         return lines.substr(0, most) + "\n";
+       }(),
+       1000000 - most},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Our stderr into a file for the while.
+    const std::string caught = (m_dir / "stderr").string();
+    const int file = ::open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    PipedProgram program;
+    std::string output;
+    if (program.start({script("program", c.body)})) {
+      // Both pipes read until the output ends.
+      while (program.output_fd() >= 0) {
+        pollfd p[2] = {{program.output_fd(), POLLIN, 0}, {program.error_fd(), POLLIN, 0}};
+        if (::poll(p, 2, 10000) <= 0) break;
+        if (p[1].revents != 0) program.pass_errors();
+        if (p[0].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(program.output_fd(), buffer, sizeof buffer);
+        if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+        if (n == 0) program.close_output();
+      }
+      program.end();
+    }
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::ifstream in(caught, std::ios::binary);
+    const std::string passed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(output, "picture\n");
+    EXPECT_EQ(passed.size(), c.passed.size());
+    EXPECT_EQ(passed, c.passed);
+    EXPECT_EQ(program.dropped_error_bytes(), c.dropped);
+  }
 }
 
 }  // namespace

@@ -447,7 +447,7 @@ TEST_F(SettingsFile, FileOverTheSizeLimitIsRefused) {
   using Read = settings::FileAccess::ReadStatus;
   const std::string head = "[MIRTE03]\nSpeed=120\nNumber=3\nBkGround=1\n";
   struct Case {
-    std::uintmax_t size;  // the head, then zero bytes
+    std::uintmax_t size;  // the head, then a comment of blanks (then nothing: zero bytes)
     Read status;
     Settings read;
     bool written;
@@ -459,7 +459,7 @@ TEST_F(SettingsFile, FileOverTheSizeLimitIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
-    put(head);
+    put(head + ";" + std::string(settings::kMaxFileBytes - head.size() - 2, ' ') + "\n");
     fs::resize_file(m_path, c.size);
     std::string bytes;
     EXPECT_EQ(posix::FileAccess(m_path).read_all(bytes), c.status);
