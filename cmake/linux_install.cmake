@@ -4,7 +4,7 @@
 # man page. Then the .deb.
 include(GNUInstallDirs)
 
-set(mirte_linux ${CMAKE_CURRENT_SOURCE_DIR}/resources/linux)
+set(mirte_linux ${PROJECT_SOURCE_DIR}/resources/linux)
 set(mirte_hack_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
 install(TARGETS mirte RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -31,9 +31,9 @@ install(CODE "
 
 # A relative link, so the tree works under any prefix and inside a staging folder.
 file(RELATIVE_PATH mirte_hack_link /root/${mirte_hack_dir} /root/${CMAKE_INSTALL_BINDIR}/mirte)
-file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/linux)
-file(CREATE_LINK ${mirte_hack_link} ${CMAKE_CURRENT_BINARY_DIR}/linux/mirte SYMBOLIC)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/linux/mirte DESTINATION ${mirte_hack_dir})
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/linux)
+file(CREATE_LINK ${mirte_hack_link} ${CMAKE_BINARY_DIR}/linux/mirte SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/linux/mirte DESTINATION ${mirte_hack_dir})
 
 install(FILES ${mirte_linux}/mirte.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${mirte_linux}/mirte-settings.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -46,7 +46,7 @@ endforeach()
 # (`--prefix`, or /usr inside the package).
 install(CODE "
   set(mirte_linux \"${mirte_linux}\")
-  set(mirte_work \"${CMAKE_CURRENT_BINARY_DIR}/linux/installs\")
+  set(mirte_work \"${CMAKE_BINARY_DIR}/linux/installs\")
   set(mirte_version \"${PROJECT_VERSION}\")
   set(mirte_bindir \"${CMAKE_INSTALL_BINDIR}\")
   set(mirte_libexecdir \"${CMAKE_INSTALL_LIBEXECDIR}\")
@@ -56,7 +56,7 @@ install(CODE "
   set(mirte_docdir \"${CMAKE_INSTALL_DATADIR}/doc/mirte\")
   set(mirte_license \"${PROJECT_SOURCE_DIR}/LICENSE\")
 ")
-install(SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/cmake/linux_install_paths.cmake)
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/linux_install_paths.cmake)
 
 # cpack -G DEB (from the build folder; the `package` preset's build is the hardened one):
 # mirte_<version>_<arch>.deb, its dependencies read from the libraries the program actually links

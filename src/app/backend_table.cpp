@@ -53,6 +53,17 @@ std::vector<std::string_view> own_flags(std::span<const platform::BackendRow> ro
   return flags;
 }
 
+std::string own_flags_help(std::span<const platform::BackendRow> rows) {
+  std::string help;
+  std::vector<std::string_view> shown;
+  for (const platform::BackendRow& row : rows) {
+    if (row.own_flag.empty() || std::find(shown.begin(), shown.end(), row.own_flag) != shown.end()) continue;
+    shown.push_back(row.own_flag);
+    help += row.own_flag_help;
+  }
+  return help;
+}
+
 OpenedBackend open_backend(std::span<const platform::BackendRow> rows, const Request& request) {
   OpenedBackend opened;
   if (!request.question.empty()) return opened;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,8 @@ platform::Start backend_start(const Request& request);
 
 // The flags of ours the rows read, for parse_request.
 std::vector<std::string_view> own_flags(std::span<const platform::BackendRow> rows);
+// How --help shows those flags: each flag's lines once.
+std::string own_flags_help(std::span<const platform::BackendRow> rows);
 
 struct OpenedBackend {
   std::unique_ptr<platform::Platform> platform;  // none: `error` says why

@@ -1,7 +1,6 @@
 #include "app/program.h"
 
 #include <cstdio>
-#include <streambuf>
 
 #include "app/errors.h"
 #include "app/runner.h"
@@ -11,41 +10,7 @@
 namespace mirte::app {
 namespace {
 
-// Standard output and error as streams made at their first use. The C++ library's own standard streams
-// cost every start of the program a quarter of a millisecond of set-up, for words that only --help,
-// --version and failures write.
-class StdioBuffer : public std::streambuf {
- public:
-  explicit StdioBuffer(std::FILE* file) : m_file(file) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    return std::fputc(traits_type::to_char_type(c), m_file) == EOF ? traits_type::eof() : c;
-  }
-  std::streamsize xsputn(const char* text, std::streamsize count) override {
-    return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), m_file));
-  }
-  int sync() override { return std::fflush(m_file) == 0 ? 0 : -1; }
-
- private:
-  std::FILE* m_file;
-};
-
-std::ostream& out_of(const Program& program) {
-  if (program.out) return *program.out;
-  static StdioBuffer buffer(stdout);
-  static std::ostream stream(&buffer);
-  return stream;
-}
-std::ostream& err_of(const Program& program) {
-  if (program.err) return *program.err;
-  static StdioBuffer buffer(stderr);
-  static std::ostream stream(&buffer);
-  return stream;
-}
-
-void print_usage(std::ostream& out, const std::string& settings_location) {
+void print_usage(std::ostream& out, const Program& program) {
   out << "Usage: mirte [/s | /c | /p ID | /a] [-window-id ID | -root] [--speed MS] [--count N]\n"
          "             [--background star|black|desktop] [--scale N|auto]\n"
          "A flock of chicks over a star sky, black, or the desktop.\n"
@@ -65,14 +30,14 @@ void print_usage(std::ostream& out, const std::string& settings_location) {
          "                  scale the system sets for the screen\n"
          "                  (also -speed, -count, -background, -scale; the settings file is left as it is;\n"
          "                  a value outside these ranges is refused with exit code 2)\n"
-         "  --wayland       (Linux) the saver on a Wayland compositor; also when WAYLAND_DISPLAY is set\n"
-         "  --help          this text\n"
+      << program.backend_options
+      << "  --help          this text\n"
          "  --version       the version\n"
          "\n"
          "The flags and options above are read whole; for anything else only the first two characters\n"
          "of the first argument count, and case counts.\n"
          "Settings file: "
-      << settings_location << "\n";
+      << program.settings_location << "\n";
 }
 
 // The last-chance handler: the box for an error that escaped start-up, then exit code 1.
@@ -92,7 +57,7 @@ int run_saver_mode(Program& program, platform::Platform& platform, const HostWin
   // A host's window that is not there: nobody would see a box (hosts kill and restart their programs
   // freely), so one line for the log, and out at once.
   if (where.placement != platform::Placement::cover_screen) {
-    err_of(program) << "mirte: " << error.message() << "\n";
+    program.err << "mirte: " << error.message() << "\n";
     return 1;
   }
   platform.show_error_box("アプリケーション エラー", window_error(error).message);
@@ -134,11 +99,11 @@ int run_program(Program& program, const Request& request) {
   // needed; a user who adds --help to a command expects help, not a locked screen.
   const std::string& question = request.question;
   if (question == "--help") {
-    print_usage(out_of(program), program.settings_location);
+    print_usage(program.out, program);
     return 0;
   }
   if (question == "--version") {
-    out_of(program) << "mirte " << MIRTE_VERSION << "\n";
+    program.out << "mirte " << MIRTE_VERSION << "\n";
     return 0;
   }
 
@@ -152,13 +117,13 @@ int run_program(Program& program, const Request& request) {
   // them: a bad window id with 1, a bad option value with 2.
   const Mode mode = request.mode;
   if (request.mistake_code != 0) {
-    err_of(program) << request.mistake << "\n";
+    program.err << request.mistake << "\n";
     return request.mistake_code;
   }
   if (program.platform == nullptr) {
     // The password request shows nothing and needs no display.
     if (mode == Mode::password) return 0;
-    err_of(program) << "mirte: " << program.platform_error.message() << "\n";
+    program.err << "mirte: " << program.platform_error.message() << "\n";
     return 1;
   }
   platform::Platform& platform = *program.platform;

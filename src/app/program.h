@@ -32,11 +32,12 @@ struct Program {
   std::string module_name = {};        // the program file's name, for the last-chance box
   std::uintptr_t code_address = 0;     // shown by the last-chance box
   std::string settings_location = {};  // where the settings file is, in words, for --help
+  std::string backend_options = {};    // the backends' own flags, as --help shows them (own_flags_help)
   // A fixed seed for the saver (tests); none: seeded from the clock.
   std::optional<std::uint64_t> random_seed = std::nullopt;
-  // Where --help and --version, and one-line failures, are written; null: standard output and error.
-  std::ostream* out = nullptr;
-  std::ostream* err = nullptr;
+  // Where --help and --version, and one-line failures, are written.
+  std::ostream& out;
+  std::ostream& err;
 };
 
 // Serves `request` and returns the program's exit code: 0 when it ends normally, refusals and the

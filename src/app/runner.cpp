@@ -59,7 +59,8 @@ bool run_saver(platform::Platform& platform, settings::SettingsStore& store, sav
   saver::SaverWindow saver(platform, random);
   saver.set_scale_option(scale);
   const auto window = platform.create_window(
-      {std::string(platform::window_class(platform::InstanceRole::saver)), "SCRForm", placement, host}, &saver, error);
+      {std::string(platform::window_class(platform::InstanceRole::saver)), "SCRForm", placement, host},
+      &saver, error);
   if (!window) return false;
   saver.set_window(*window);
   saver.create(store);

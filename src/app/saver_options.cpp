@@ -121,8 +121,9 @@ std::optional<std::int32_t> scale_option(const std::vector<std::string>& argumen
     }
     const auto number = whole_number(value);
     if (!number || *number < 1 || *number > gfx::kMaxScale) {
-      error = "mirte: " + flag + " takes 1 to " + std::to_string(gfx::kMaxScale) + " or auto" +
-              (has_value ? ", not '" + shown_text(value, kQuotedValueCharacters) + "'" : ", and none was given");
+      error =
+          "mirte: " + flag + " takes 1 to " + std::to_string(gfx::kMaxScale) + " or auto" +
+          (has_value ? ", not '" + shown_text(value, kQuotedValueCharacters) + "'" : ", and none was given");
       return std::nullopt;
     }
     scale = static_cast<std::int32_t>(*number);

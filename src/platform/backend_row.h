@@ -37,6 +37,8 @@ struct BackendRow {
   std::string_view name = {};  // for the line that says no row serves a start
   // A flag of ours this row reads ("--wayland"), which then leaves the host's arguments; empty for none.
   std::string_view own_flag = {};
+  // How --help shows that flag: its lines, each ending in a newline.
+  std::string_view own_flag_help = {};
   // Whether this row is the one for `start` on this system (it may read the environment).
   bool (*serves)(const Start& start) = nullptr;
   // Whether a saver already runs where `start` would show itself, as far as this backend can tell

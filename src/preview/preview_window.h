@@ -56,7 +56,6 @@ class PreviewWindow : public platform::WindowLogic {
   void set_size(std::int32_t width, std::int32_t height);
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }
-  bool closed() const { return m_closed; }
   // Where the last paint put the picture, in logical pixels.
   PicturePosition picture_position() const { return m_picture_position; }
   // The window's scale at the last paint.

@@ -53,7 +53,6 @@ class SaverWindow : public platform::WindowLogic {
   // the next frame presented whole; a resize is applied at the next frame.
   bool on_event(const platform::Event& event) override;
 
-  bool closed() const { return m_closed; }
   // Frames whose period has ended, held at kFramesToArm.
   std::int32_t frames_shown() const { return m_frames_shown; }
   // The reference the mouse rule compares movement with, recorded during the first two frames.

@@ -235,8 +235,8 @@ TEST_F(BackendTable, RequestNoRowServesIsOneLineAndExitOne) {
                   .store = store,
                   .links = links,
                   .dialog = dialog,
-                  .out = &out,
-                  .err = &err};
+                  .out = out,
+                  .err = err};
   EXPECT_EQ(run_program(program, request_for("/p 12")), 1);
   EXPECT_EQ(err.str(), "mirte: no backend of this program serves the preview (it has: cover, anything)\n");
   EXPECT_EQ(out.str(), "");
@@ -270,6 +270,13 @@ TEST_F(BackendTable, OwnQuestionsAskAndOpenNothing) {
 TEST_F(BackendTable, OwnFlagsAreTheRowsOnesOnce) {
   const BackendRow twice[] = {kCover, kAnything, kCover};
   EXPECT_EQ(own_flags(twice), std::vector<std::string_view>{"--cover"});
+  // Each flag's help once, from the first row that has the flag; a row without a flag adds nothing.
+  BackendRow helped = kCover, other = kCover;
+  helped.own_flag_help = "  --cover  the cover row\n";
+  other.own_flag_help = "  --cover  said again\n";
+  const BackendRow rows[] = {kAnything, helped, other};
+  EXPECT_EQ(own_flags_help(rows), "  --cover  the cover row\n");
+  EXPECT_EQ(own_flags_help(std::span<const BackendRow>(rows, 1)), "");
   EXPECT_EQ(open("--cover /c").platform->screen_rect().width(), 2) << "the flag is no mode";
 }
 

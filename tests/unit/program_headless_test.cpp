@@ -39,8 +39,8 @@ struct Machine {
         .dialog = dialog,
         .module_name = "mirte",
         .random_seed = 7,
-        .out = &out,
-        .err = &err,
+        .out = out,
+        .err = err,
     };
     return run_program(program, parse_request(split_command_line("mirte " + command_line)));
   }

@@ -55,8 +55,8 @@ struct Fixture {
         .code_address = kCodeAddress,
         .settings_location = "the settings place",
         .random_seed = 7,
-        .out = &out,
-        .err = &err,
+        .out = out,
+        .err = err,
     };
     return run_program(program, parse_request(split_command_line("mirte " + command_line)));
   }

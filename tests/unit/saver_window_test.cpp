@@ -191,7 +191,7 @@ TEST(SaverCreation, EventsBeforeTheCreationHandlerDoNoHarm) {
   f.set_window(w);
   f.create(store);
   EXPECT_EQ(f.pointer_reference().x, 0) << "creation sets the reference";
-  EXPECT_FALSE(f.closed());
+  EXPECT_FALSE(f.finished());
   for (int t = 0; t < 8; ++t) {
     run_frame(p, f);
     plain.tick();
@@ -204,7 +204,7 @@ TEST(SaverCreation, EventsBeforeTheCreationHandlerDoNoHarm) {
   q.deliver_on_create({EventType::key_down});
   SaverWindow g(q, random);
   q.create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0}, &g, error);
-  EXPECT_TRUE(g.closed());
+  EXPECT_TRUE(g.finished());
   g.create(store);
   g.destroy();
   EXPECT_EQ(q.cursor_count(), 0);
@@ -224,9 +224,9 @@ TEST(SaverInput, KeysAndButtonsCloseAtAnyTime) {
   for (const EventType type :
        {EventType::key_down, EventType::mouse_down, EventType::close_request, EventType::host_gone}) {
     Saver s(100, 100, 10, 3, 1);
-    EXPECT_FALSE(s.form->closed());
+    EXPECT_FALSE(s.form->finished());
     EXPECT_TRUE(s.form->on_event({type, s.window, 5, 5, 1}));
-    EXPECT_TRUE(s.form->closed()) << static_cast<int>(type);
+    EXPECT_TRUE(s.form->finished()) << static_cast<int>(type);
   }
 }
 
@@ -257,7 +257,7 @@ TEST(SaverInput, MouseMovementRules) {
       s.form->on_event({EventType::mouse_move, s.window, m.x, m.y, 0});
     }
     EXPECT_EQ(s.form->pointer_reference(), (PointerPosition{c.ref_x, c.ref_y})) << c.name;
-    EXPECT_EQ(s.form->closed(), c.closes) << c.name;
+    EXPECT_EQ(s.form->finished(), c.closes) << c.name;
   }
 }
 
@@ -273,9 +273,9 @@ TEST(SaverInput, MovementThroughRealTicksArmsAfterTheFifth) {
   for (int i = 0; i < 5; ++i) s.tick();
   EXPECT_EQ(s.form->frames_shown(), 5);
   EXPECT_EQ(s.form->pointer_reference(), (PointerPosition{11, 21}));
-  EXPECT_FALSE(s.form->closed());
+  EXPECT_FALSE(s.form->finished());
   s.tick();
-  EXPECT_TRUE(s.form->closed());
+  EXPECT_TRUE(s.form->finished());
   EXPECT_EQ(s.platform.dispatched().back().at, 530u);
 }
 
@@ -444,7 +444,7 @@ TEST(SaverWait, CloseEndsTheWait) {
     Saver s(100, 100, speed, 2, 1, 0);
     s.platform.post_at(30, {EventType::key_down, s.window, 0, 0, 13});
     s.tick();
-    EXPECT_TRUE(s.form->closed());
+    EXPECT_TRUE(s.form->finished());
     EXPECT_EQ(s.platform.elapsed(), 30u) << "Speed " << speed;
     EXPECT_EQ(s.form->frames_shown(), 0);
     EXPECT_EQ(s.platform.window(s.window)->presents, 1);

@@ -8,10 +8,12 @@
 
 #include "platform/backend_row.h"
 
-namespace mirte::x11 {
+namespace mirte::linux_only {
 
 // Our flag for the saver on a compositor from any session.
 inline constexpr const char* kWaylandFlag = "--wayland";
+inline constexpr const char* kWaylandFlagHelp =
+    "  --wayland       (Linux) the saver on a Wayland compositor; also when WAYLAND_DISPLAY is set\n";
 
 // WAYLAND_DISPLAY names a compositor: this is a Wayland session, whatever DISPLAY says.
 inline bool compositor_named() {
@@ -28,4 +30,4 @@ inline bool saver_for_compositor(const platform::Start& start) {
   return wayland_session(start) && start.showing == platform::Showing::saver_over_screen;
 }
 
-}  // namespace mirte::x11
+}  // namespace mirte::linux_only

@@ -8,6 +8,7 @@
 #include "app/backend_table.h"
 #include "app/program.h"
 #include "app/request.h"
+#include "app/stdio_stream.h"
 #include "platform/posix/file_access.h"
 #include "platform/posix/link_operations.h"
 #include "platform/posix/settings_location.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   x11::ModuleSettingsDialog dialog;
 
   const std::string program_file = request.program_file.empty() ? "mirte" : request.program_file;
+  app::StdioStream out(stdout), err(stderr);
   app::Program program{
       .platform = backend.platform.get(),
       .platform_error = backend.error,
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
       .code_address = reinterpret_cast<std::uintptr_t>(&app::run_program),
       .settings_location =
           "$XDG_CONFIG_HOME/mirte/MIRTE03.INI (~/.config/mirte/MIRTE03.INI when it is unset)",
+      .backend_options = app::own_flags_help(table),
+      .out = out,
+      .err = err,
   };
   return app::run_program(program, request);
 }

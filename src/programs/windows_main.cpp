@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/request.h"
+#include "app/stdio_stream.h"
 #include "platform/win32/link_operations.h"
 #include "platform/win32/profile_store.h"
 #include "platform/win32/settings_window.h"
@@ -30,6 +31,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   const std::string program_file = win32::utf8(path);
+  app::StdioStream out(stdout), err(stderr);
   app::Program program{
       .platform = backend.platform.get(),
       .platform_error = backend.error,
@@ -40,6 +42,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       .module_name = program_file.substr(program_file.find_last_of("\\/") + 1),
       .code_address = reinterpret_cast<std::uintptr_t>(&app::run_program),
       .settings_location = "%APPDATA%\\mirte\\MIRTE03.INI",
+      .backend_options = app::own_flags_help(table),
+      .out = out,
+      .err = err,
   };
   return app::run_program(program, request);
 }
