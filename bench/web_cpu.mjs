@@ -1,17 +1,21 @@
 // CPU use of Chromium headless showing the page: the browser and every process it started, between
-// `--settle` seconds after loading and `seconds` later, as a percentage of one core; beside it the same
-// browser showing a blank page over the same time, which is what the browser costs without mirte.
-// Usage: node bench/web_cpu.mjs SITE_DIR [SECONDS] [WIDTHxHEIGHT]
+// `--settle` seconds after loading and `seconds` later, as a percentage of one core. Beside it, in turns
+// (page, rAF page, blank, page, ...) so that each sees the load the others saw: the same browser with a
+// page that only asks for every animation frame and draws nothing (what a page costs that wakes at every
+// display refresh), and with a blank page (what the browser costs without any page of ours). Each round's
+// figures, then the medians and the median of the rounds' ratios page / rAF page.
+// Usage: node bench/web_cpu.mjs SITE_DIR [SECONDS] [WIDTHxHEIGHT] [ROUNDS]
 import { readFileSync, readdirSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { launch, serve } from '../tests/web/browser.mjs';
 
-const [site, secondsText = '20', size = '1920x1080'] = process.argv.slice(2);
+const [site, secondsText = '20', size = '1920x1080', roundsText = '3'] = process.argv.slice(2);
 if (!site) {
-  console.error('usage: node bench/web_cpu.mjs SITE_DIR [SECONDS] [WIDTHxHEIGHT]');
+  console.error('usage: node bench/web_cpu.mjs SITE_DIR [SECONDS] [WIDTHxHEIGHT] [ROUNDS]');
   process.exit(2);
 }
 const seconds = Number(secondsText);
+const rounds = Number(roundsText);
 const [width, height] = size.split('x').map(Number);
 const settle = 3;
 const ticks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
@@ -46,13 +50,24 @@ function treeTicks(root) {
 
 const sleep = (s) => new Promise((resolve) => setTimeout(resolve, s * 1000));
 
-async function measure(server, query) {
+// A page that asks for every animation frame and does nothing with it, put in before the page loads.
+const kEveryFrame = `(() => { const f = () => requestAnimationFrame(f); requestAnimationFrame(f); })()`;
+
+const kPages = [
+  { name: 'page', what: 'Chromium with the page (Speed 170, 15 chicks, star sky)',
+    query: '?kiosk=1&speed=170&count=15&background=star' },
+  { name: 'raf', what: 'the same browser with a page that only asks for every animation frame',
+    query: 'nothing-here', script: kEveryFrame },
+  { name: 'blank', what: 'the same browser with a blank page', query: 'nothing-here' },
+];
+
+async function measure(server, { query, script }) {
   const browser = await launch('/usr/bin/chromium', { width, height });
   try {
     const page = await browser.page();
     // The window's own edges take some of its size: the page gets exactly this size.
     await page.command('Emulation.setDeviceMetricsOverride', { mobile: false, width, height, deviceScaleFactor: 1 });
-    await page.goto(`${server.url}${query}`);
+    await page.goto(`${server.url}${query}`, script);
     await sleep(settle);
     const before = treeTicks(browser.pid);
     await sleep(seconds);
@@ -61,20 +76,32 @@ async function measure(server, query) {
       const shown = await page.eval(`[document.getElementById('saver').width, document.getElementById('saver').height]`);
       if (shown[0] !== width || shown[1] !== height) throw new Error(`the canvas was ${shown}, not ${size}`);
     }
-    return used;
+    return 100 * used / seconds;
   } finally {
     await browser.close();
   }
 }
 
+const median = (values) => {
+  const v = [...values].sort((a, b) => a - b);
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
+
 const server = await serve(site);
 try {
-  const page = await measure(server, '?kiosk=1&speed=170&count=15&background=star');
-  const blank = await measure(server, 'nothing-here');
-  const line = (what, used) =>
-    `web_cpu ${size}: ${what}: ${used.toFixed(2)} s of CPU in ${seconds} s = ${(100 * used / seconds).toFixed(2)} % of one core`;
-  console.log(line('Chromium with the page (Speed 170, 15 chicks, star sky)', page));
-  console.log(line('the same browser with a blank page', blank));
+  const figures = Object.fromEntries(kPages.map((p) => [p.name, []]));
+  for (let round = 1; round <= rounds; ++round) {
+    for (const p of kPages) {
+      const percent = await measure(server, p);
+      figures[p.name].push(percent);
+      console.log(`web_cpu ${size} round ${round}: ${p.what}: ${percent.toFixed(2)} % of one core over ${seconds} s`);
+    }
+  }
+  for (const p of kPages)
+    console.log(`web_cpu ${size}: ${p.what}: median ${median(figures[p.name]).toFixed(2)} % of one core`);
+  const ratios = figures.page.map((value, k) => value / figures.raf[k]);
+  console.log(`web_cpu ${size}: page / page asking for every animation frame: median of the rounds' ratios ` +
+    `${median(ratios).toFixed(3)} (${ratios.map((r) => r.toFixed(3)).join(' ')}); the goal is at most 0.25`);
 } finally {
   server.close();
 }

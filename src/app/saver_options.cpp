@@ -84,10 +84,12 @@ std::optional<std::int32_t> option_value(std::string_view name, const std::optio
     if (number && *number >= 1 && *number <= gfx::kMaxScale) result = static_cast<std::int32_t>(*number);
     takes = "takes 1 to " + std::to_string(gfx::kMaxScale) + " or auto";
   }
-  if (!result)
-    error = takes +
-            (value ? ", not '" + shown_text(*value, kQuotedValueCharacters) + "'" : ", and none was given");
+  if (!result) error = takes + value_given(value);
   return result;
+}
+
+std::string value_given(const std::optional<std::string>& value) {
+  return value ? ", not '" + shown_text(*value, kQuotedValueCharacters) + "'" : ", and none was given";
 }
 
 std::optional<settings::SettingsOverride> saver_options(const std::vector<std::string>& arguments,

@@ -29,6 +29,10 @@ Mode requested_mode(const std::vector<std::string>& arguments);
 std::optional<std::int32_t> option_value(std::string_view name, const std::optional<std::string>& value,
                                          std::string& error);
 
+// How a message about an option's bad value ends: ", not '51'" with the value quoted as messages quote
+// outside text, or ", and none was given".
+std::string value_given(const std::optional<std::string>& value);
+
 // The values the options anywhere on the command line give (the last of each wins). A missing value,
 // or one outside what the settings dialog allows, fills `error` with one line and returns nothing.
 std::optional<settings::SettingsOverride> saver_options(const std::vector<std::string>& arguments,
