@@ -2,16 +2,20 @@
 // `--settle` seconds after loading and `seconds` later, as a percentage of one core. Beside it, in turns
 // (page, rAF page, blank, page, ...) so that each sees the load the others saw: the same browser with a
 // page that only asks for every animation frame and draws nothing (what a page costs that wakes at every
-// display refresh), and with a blank page (what the browser costs without any page of ours). Each round's
-// figures, then the medians and the median of the rounds' ratios page / rAF page.
-// Usage: node bench/web_cpu.mjs SITE_DIR [SECONDS] [WIDTHxHEIGHT] [ROUNDS]
+// display refresh), with a page that wakes for one animation frame every 170 ms and draws nothing (what the
+// saver's frame rate costs before anything is drawn), with a page that puts a whole picture of that size on a canvas at the next animation
+// frame after every 170 ms and does nothing else (what showing a frame that changes all over, as a moving
+// star sky does, costs this browser at the saver's rate), and with a blank page (what the browser costs
+// without any page of ours). Each round's figures, then the medians and the median of the rounds' ratios
+// page / rAF page. Given another build's site, its page is measured in the same turns (before and after).
+// Usage: node bench/web_cpu.mjs SITE_DIR [SECONDS] [WIDTHxHEIGHT] [ROUNDS] [OTHER_SITE_DIR]
 import { readFileSync, readdirSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { launch, serve } from '../tests/web/browser.mjs';
 
-const [site, secondsText = '20', size = '1920x1080', roundsText = '3'] = process.argv.slice(2);
+const [site, secondsText = '20', size = '1920x1080', roundsText = '3', otherSite] = process.argv.slice(2);
 if (!site) {
-  console.error('usage: node bench/web_cpu.mjs SITE_DIR [SECONDS] [WIDTHxHEIGHT] [ROUNDS]');
+  console.error('usage: node bench/web_cpu.mjs SITE_DIR [SECONDS] [WIDTHxHEIGHT] [ROUNDS] [OTHER_SITE_DIR]');
   process.exit(2);
 }
 const seconds = Number(secondsText);
@@ -52,16 +56,39 @@ const sleep = (s) => new Promise((resolve) => setTimeout(resolve, s * 1000));
 
 // A page that asks for every animation frame and does nothing with it, put in before the page loads.
 const kEveryFrame = `(() => { const f = () => requestAnimationFrame(f); requestAnimationFrame(f); })()`;
+// One animation frame every 170 ms, and nothing done in it.
+const kWakes = `(() => { const next = () => setTimeout(() => requestAnimationFrame(next), 170); next(); })()`;
+// A canvas the size of the page, a whole new picture put on it every 170 ms at the next animation frame.
+const kWholePictures = `addEventListener('load', () => {
+  const canvas = document.createElement('canvas');
+  canvas.width = ${width}; canvas.height = ${height};
+  canvas.style = 'position: fixed; left: 0; top: 0';
+  document.body.append(canvas);
+  const context = canvas.getContext('2d', { alpha: false });
+  const picture = new ImageData(${width}, ${height});
+  let k = 0;
+  const next = () => setTimeout(() => requestAnimationFrame(() => {
+    picture.data[(k++ % 1000) * 4] = 255;
+    context.putImageData(picture, 0, 0);
+    next();
+  }), 170);
+  next();
+})`;
 
 const kPages = [
   { name: 'page', what: 'Chromium with the page (Speed 170, 15 chicks, star sky)',
     query: '?kiosk=1&speed=170&count=15&background=star' },
   { name: 'raf', what: 'the same browser with a page that only asks for every animation frame',
     query: 'nothing-here', script: kEveryFrame },
+  { name: 'wakes', what: 'the same browser with a page that only wakes for an animation frame every 170 ms',
+    query: 'nothing-here', script: kWakes },
+  { name: 'pictures', what: 'the same browser with a page that only puts a whole picture every 170 ms',
+    query: 'nothing-here', script: kWholePictures },
   { name: 'blank', what: 'the same browser with a blank page', query: 'nothing-here' },
 ];
 
-async function measure(server, { query, script }) {
+async function measure(servers, { query, script, other }) {
+  const server = other ? servers.other : servers.site;
   const browser = await launch('/usr/bin/chromium', { width, height });
   try {
     const page = await browser.page();
@@ -87,21 +114,29 @@ const median = (values) => {
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 };
 
-const server = await serve(site);
+const servers = { site: await serve(site), other: otherSite ? await serve(otherSite) : null };
+if (otherSite) {
+  kPages.splice(1, 0, { name: 'other', what: `the page of ${otherSite}`, query: kPages[0].query, other: true });
+}
 try {
   const figures = Object.fromEntries(kPages.map((p) => [p.name, []]));
   for (let round = 1; round <= rounds; ++round) {
     for (const p of kPages) {
-      const percent = await measure(server, p);
+      const percent = await measure(servers, p);
       figures[p.name].push(percent);
       console.log(`web_cpu ${size} round ${round}: ${p.what}: ${percent.toFixed(2)} % of one core over ${seconds} s`);
     }
   }
   for (const p of kPages)
     console.log(`web_cpu ${size}: ${p.what}: median ${median(figures[p.name]).toFixed(2)} % of one core`);
-  const ratios = figures.page.map((value, k) => value / figures.raf[k]);
-  console.log(`web_cpu ${size}: page / page asking for every animation frame: median of the rounds' ratios ` +
-    `${median(ratios).toFixed(3)} (${ratios.map((r) => r.toFixed(3)).join(' ')}); the goal is at most 0.25`);
+  for (const name of ['page', 'other']) {
+    if (!figures[name]) continue;
+    const ratios = figures[name].map((value, k) => value / figures.raf[k]);
+    console.log(`web_cpu ${size}: ${kPages.find((p) => p.name === name).what} / the page asking for every ` +
+      `animation frame: median of the rounds' ratios ${median(ratios).toFixed(3)} ` +
+      `(${ratios.map((r) => r.toFixed(3)).join(' ')}); the goal is at most 0.25`);
+  }
 } finally {
-  server.close();
+  servers.site.close();
+  servers.other?.close();
 }

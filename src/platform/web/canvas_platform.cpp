@@ -8,9 +8,9 @@
 
 // The page shows `count` areas (left, top, width, height) of the RGBA picture on the window's canvas, or
 // all of it for none.
-EM_JS(void, mirte_js_present, (int window, const void* rgba, int width, int height, const int* rects, int count), {
-  Module.mirtePresent(window, rgba, width, height, rects, count);
-});
+EM_JS(void, mirte_js_present,
+      (int window, const void* rgba, int width, int height, const int* rects, int count),
+      { Module.mirtePresent(window, rgba, width, height, rects, count); });
 EM_JS(void, mirte_js_error_box, (const char* text), { Module.mirteErrorBox(UTF8ToString(text)); });
 
 namespace mirte::platform::web {
@@ -113,16 +113,17 @@ void CanvasSurface::present(std::span<const gfx::Rect> changed) {
   if (changed.empty()) {
     convert(frame.bounds());
   } else {
-    // Each area is converted; the canvas is put each of a few, or once where they all lie (a sky's
-    // thousands of stars): every put is a call into the browser, and one large costs it less.
+    // Each area is converted; the canvas is put each of a few, or once where they all lie: every put is
+    // a call into the browser, and one large costs it less than many small.
     gfx::Rect all{};
     std::size_t areas = 0;
     for (const gfx::Rect& area : changed) {
       const gfx::Rect r = gfx::intersect(area, frame.bounds());
       if (r.empty()) continue;
       convert(r);
-      all = all.empty() ? r : gfx::unite(all, r);
-      if (++areas <= kMostAreasShownApart) m_rects.insert(m_rects.end(), {r.left, r.top, r.width(), r.height()});
+      all = areas == 0 ? r : gfx::unite(all, r);
+      if (++areas <= kMostAreasShownApart)
+        m_rects.insert(m_rects.end(), {r.left, r.top, r.width(), r.height()});
     }
     if (areas == 0) return;  // nothing on the canvas changed
     if (areas > kMostAreasShownApart) m_rects = {all.left, all.top, all.width(), all.height()};
@@ -156,12 +157,14 @@ EMSCRIPTEN_KEEPALIVE int mirte_canvas_event(mirte::platform::web::CanvasPlatform
   } else {
     return 0;
   }
-  return platform->deliver_event({portable, static_cast<mirte::platform::WindowHandle>(window), x, y, code}) ? 1 : 0;
+  return platform->deliver_event({portable, static_cast<mirte::platform::WindowHandle>(window), x, y, code})
+             ? 1
+             : 0;
 }
 
 // The page's script tells a canvas's size in saver pixels.
-EMSCRIPTEN_KEEPALIVE void mirte_canvas_size(mirte::platform::web::CanvasPlatform* platform, int window, int width,
-                                            int height) {
+EMSCRIPTEN_KEEPALIVE void mirte_canvas_size(mirte::platform::web::CanvasPlatform* platform, int window,
+                                            int width, int height) {
   if (platform) platform->set_canvas_size(static_cast<mirte::platform::WindowHandle>(window), width, height);
 }
 

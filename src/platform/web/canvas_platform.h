@@ -26,9 +26,8 @@ class CanvasSurface final : public Surface {
   Memory memory() const override { return Memory::private_buffer; }
   gfx::View pixels() override { return m_pixels; }
   void present(std::span<const gfx::Rect> changed) override;
-  // The RGBA copy is brought up to date by the areas alone: a moving sky's stars are a few thousand
-  // pixels, its whole frame two million.
-  bool wants_small_areas() const override { return true; }
+  // A moving sky's frame is converted whole: its stars' thousands of runs lie all over two buffers of
+  // 8 MB at 1920 x 1080, and one pass in order costs less than reaching each (1.0 against 1.2 ms).
 
  private:
   WindowHandle m_window;

@@ -9,38 +9,50 @@
 #include "settings/dialog_layout.h"
 
 // The dialog's window: its caption, client size and font (face, size, colour as 0xRRGGBB).
-EM_JS(void, mirte_js_dialog_window, (const char* caption, int width, int height, const char* face, int size, int colour), {
-  Module.mirteDialog.window(UTF8ToString(caption), width, height, UTF8ToString(face), size, colour);
-});
+EM_JS(void, mirte_js_dialog_window,
+      (const char* caption, int width, int height, const char* face, int size, int colour),
+      { Module.mirteDialog.window(UTF8ToString(caption), width, height, UTF8ToString(face), size, colour); });
 // One control of the layout: its kind ("button", "scroll_bar", "radio_group", "label", "link_label",
 // "image"), name, box, caption, font and place in the tab order (-1: none).
-EM_JS(void, mirte_js_dialog_control, (const char* kind, const char* name, int left, int top, int width, int height,
-                                      const char* caption, int size, int bold, int underline, int colour, int tab_order), {
-  Module.mirteDialog.control({ kind: UTF8ToString(kind), name: UTF8ToString(name), left, top, width, height,
-    caption: UTF8ToString(caption), size, bold: !!bold, underline: !!underline, colour, tabOrder: tab_order });
-});
+EM_JS(void, mirte_js_dialog_control,
+      (const char* kind, const char* name, int left, int top, int width, int height, const char* caption,
+       int size, int bold, int underline, int colour, int tab_order),
+      {
+        Module.mirteDialog.control({
+          kind : UTF8ToString(kind),
+          name : UTF8ToString(name),
+          left,
+          top,
+          width,
+          height,
+          caption : UTF8ToString(caption),
+          size,
+          bold : !!bold,
+          underline : !!underline,
+          colour,
+          tabOrder : tab_order
+        });
+      });
 // A scroll bar's range and position.
-EM_JS(void, mirte_js_dialog_range, (const char* name, int min, int max, int position), {
-  Module.mirteDialog.range(UTF8ToString(name), min, max, position);
-});
+EM_JS(void, mirte_js_dialog_range, (const char* name, int min, int max, int position),
+      { Module.mirteDialog.range(UTF8ToString(name), min, max, position); });
 // Item `index` of a radio group, in its box within the client area.
-EM_JS(void, mirte_js_dialog_item, (const char* group, int index, int left, int top, int width, int height,
-                                   const char* caption), {
-  Module.mirteDialog.item(UTF8ToString(group), index, left, top, width, height, UTF8ToString(caption));
-});
+EM_JS(void, mirte_js_dialog_item,
+      (const char* group, int index, int left, int top, int width, int height, const char* caption), {
+        Module.mirteDialog.item(UTF8ToString(group), index, left, top, width, height, UTF8ToString(caption));
+      });
 // The item of a radio group selected (-1: none).
-EM_JS(void, mirte_js_dialog_selected, (const char* group, int index), {
-  Module.mirteDialog.selected(UTF8ToString(group), index);
-});
+EM_JS(void, mirte_js_dialog_selected, (const char* group, int index),
+      { Module.mirteDialog.selected(UTF8ToString(group), index); });
 // An image control's picture: width x height RGBA bytes.
 EM_JS(void, mirte_js_dialog_picture, (const char* name, const void* rgba, int width, int height), {
-  Module.mirteDialog.picture(UTF8ToString(name), new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice(),
-    width, height);
+  Module.mirteDialog.picture(UTF8ToString(name),
+                             new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice(), width,
+                             height);
 });
 // A label's text.
-EM_JS(void, mirte_js_dialog_text, (const char* name, const char* text), {
-  Module.mirteDialog.text(UTF8ToString(name), UTF8ToString(text));
-});
+EM_JS(void, mirte_js_dialog_text, (const char* name, const char* text),
+      { Module.mirteDialog.text(UTF8ToString(name), UTF8ToString(text)); });
 
 namespace mirte::platform::web {
 
@@ -79,10 +91,12 @@ std::vector<std::uint8_t> rgba_of(const gfx::XpmPicture& picture) {
   for (std::int32_t y = 0; y < b.height(); ++y) {
     for (std::int32_t x = 0; x < b.width(); ++x) {
       const gfx::Pixel p = b.at(x, y);
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width()) + static_cast<std::size_t>(x);
-      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                               static_cast<std::uint8_t>(p),
-                               static_cast<std::uint8_t>(i < picture.opaque.size() && picture.opaque[i] ? 255 : 0)});
+      const std::size_t i =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width()) + static_cast<std::size_t>(x);
+      rgba.insert(rgba.end(),
+                  {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                   static_cast<std::uint8_t>(p),
+                   static_cast<std::uint8_t>(i < picture.opaque.size() && picture.opaque[i] ? 255 : 0)});
     }
   }
   return rgba;
@@ -96,8 +110,8 @@ PageDialog::PageDialog(settings::SettingsStore& store, settings::LinkOperations&
 void PageDialog::open() {
   const settings::DialogLayout& layout = settings::kSettingsDialog;
   const std::string caption(layout.caption), face(layout.font_face);
-  mirte_js_dialog_window(caption.c_str(), layout.client_width, layout.client_height, face.c_str(), layout.font.size,
-                         rgb_of(layout.font.colour));
+  mirte_js_dialog_window(caption.c_str(), layout.client_width, layout.client_height, face.c_str(),
+                         layout.font.size, rgb_of(layout.font.colour));
   for (const ControlLayout& control : layout.controls) {
     const std::string name(control.name), text(control.caption);
     const settings::LayoutBox& box = control.box;
@@ -197,7 +211,8 @@ EMSCRIPTEN_KEEPALIVE void mirte_dialog_scroll(mirte::platform::web::PageDialog* 
 }
 
 // The page's script hands over a click of a control (PageDialog::click).
-EMSCRIPTEN_KEEPALIVE void mirte_dialog_click(mirte::platform::web::PageDialog* dialog, const char* name, int index) {
+EMSCRIPTEN_KEEPALIVE void mirte_dialog_click(mirte::platform::web::PageDialog* dialog, const char* name,
+                                             int index) {
   if (dialog && name) dialog->click(name, index);
 }
 

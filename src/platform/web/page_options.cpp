@@ -70,8 +70,9 @@ std::optional<PageOptions> page_options(std::string_view query, std::string& err
       if (name == "scale") {
         options.scale = *given;
       } else {
-        (name == "speed" ? options.settings.speed : name == "count" ? options.settings.count
-                                                                    : options.settings.background) = given;
+        (name == "speed"   ? options.settings.speed
+         : name == "count" ? options.settings.count
+                           : options.settings.background) = given;
       }
     } else if (name == "kiosk") {
       if (value != "0" && value != "1") {

@@ -100,9 +100,10 @@ EMSCRIPTEN_KEEPALIVE platform::web::PageDialog* mirte_web_start_screen(Page* pag
   if (!page->canvas || page->dialog) return page->dialog.get();
   page->preview = std::make_unique<preview::PreviewWindow>(*page->canvas, true);
   platform::PlatformError error;
-  if (const auto window = page->canvas->create_window(
-          {std::string(platform::window_class(platform::InstanceRole::preview)), "Prev", platform::Placement::child, 0},
-          page->preview.get(), error)) {
+  if (const auto window =
+          page->canvas->create_window({std::string(platform::window_class(platform::InstanceRole::preview)),
+                                       "Prev", platform::Placement::child, 0},
+                                      page->preview.get(), error)) {
     page->preview->set_window(*window);
     page->preview->create();
     const gfx::Rect size = page->canvas->client_rect(*window);

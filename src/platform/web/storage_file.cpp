@@ -8,15 +8,14 @@
 EM_JS(int, mirte_js_storage_length, (const char* key), {
   try {
     const text = window.localStorage.getItem(UTF8ToString(key));
-    return text === null ? -1 : lengthBytesUTF8(text);
+    return text == null ? -1 : lengthBytesUTF8(text);
   } catch (e) {
     return -2;
   }
 });
 // Copies the item's text as UTF-8 into `size` bytes (and a NUL after them).
-EM_JS(void, mirte_js_storage_copy, (const char* key, char* into, int size), {
-  stringToUTF8(window.localStorage.getItem(UTF8ToString(key)) || "", into, size + 1);
-});
+EM_JS(void, mirte_js_storage_copy, (const char* key, char* into, int size),
+      { stringToUTF8(window.localStorage.getItem(UTF8ToString(key)) || "", into, size + 1); });
 // Stores `length` bytes of UTF-8 text as the item; 0 when the storage refuses.
 EM_JS(int, mirte_js_storage_write, (const char* key, const char* text, int length), {
   try {
