@@ -1,4 +1,5 @@
-// The page's program: what the page's script calls. The script opens one Page and hands it to every call.
+// The page's program: what the page's script calls. The script opens one Page, which lives as long as the
+// page, and hands it to every call.
 // The start screen is the preview's window and the settings dialog; the saver is started the way the
 // runner starts it (app::SaverRun), and the page's own animation frames drive it (app::run_due_steps),
 // its input reaching the saver's window through the canvas platform.
