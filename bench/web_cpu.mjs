@@ -1,13 +1,17 @@
 // CPU use of Chromium headless showing the page: the browser and every process it started, between
-// `--settle` seconds after loading and `seconds` later, as a percentage of one core. Beside it, in turns
-// (page, rAF page, blank, page, ...) so that each sees the load the others saw: the same browser with a
-// page that only asks for every animation frame and draws nothing (what a page costs that wakes at every
-// display refresh), with a page that wakes for one animation frame every 170 ms and draws nothing (what the
-// saver's frame rate costs before anything is drawn), with a page that puts a whole picture of that size on a canvas at the next animation
-// frame after every 170 ms and does nothing else (what showing a frame that changes all over, as a moving
-// star sky does, costs this browser at the saver's rate), and with a blank page (what the browser costs
-// without any page of ours). Each round's figures, then the medians and the median of the rounds' ratios
-// page / rAF page. Given another build's site, its page is measured in the same turns (before and after).
+// `settle` seconds after loading and `seconds` later, as a percentage of one core. Beside it, in turns
+// (each page once a round, in the same order every round) so that each sees the load the others saw, the
+// same browser showing:
+// - a page that only asks for every animation frame and draws nothing: what a page costs that wakes at
+//   every display refresh;
+// - a page that wakes for one animation frame every 170 ms and draws nothing: what the saver's frame rate
+//   costs before anything is drawn;
+// - a page that puts a whole picture of the page's size on a canvas at the next animation frame after
+//   every 170 ms and does nothing else: what showing a frame that changes all over, as a moving star sky
+//   does, costs this browser at the saver's rate;
+// - a blank page: what the browser costs without any page of ours;
+// - given another build's site, its page (before and after).
+// Each round's figures, then the medians and the median of the rounds' ratios page / rAF page.
 // Usage: node bench/web_cpu.mjs SITE_DIR [SECONDS] [WIDTHxHEIGHT] [ROUNDS] [OTHER_SITE_DIR]
 import { readFileSync, readdirSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
