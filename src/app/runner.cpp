@@ -53,21 +53,47 @@ void run(platform::Platform& platform, platform::WindowLogic& logic) {
   }
 }
 
+std::optional<std::uint32_t> run_due_steps(platform::Platform& platform, platform::WindowLogic& logic,
+                                           int most) {
+  std::optional<std::uint32_t> due;
+  for (int steps = 0; steps < most && !logic.finished(); ++steps) {
+    const std::uint32_t now = platform.tick_count();
+    due = logic.tick(now);
+    if (logic.finished() || !due || !reached(*due, now)) break;
+    platform.dispatch_events();
+  }
+  return logic.finished() ? std::nullopt : due;
+}
+
+SaverRun::SaverRun(platform::Platform& platform, saver::Random& random, std::int32_t scale)
+    : m_platform(platform), m_saver(platform, random) {
+  m_saver.set_scale_option(scale);
+}
+
+bool SaverRun::start(settings::SettingsStore& store, platform::Placement placement,
+                     platform::WindowHandle host, platform::PlatformError& error) {
+  m_window = m_platform.create_window(
+      {std::string(platform::window_class(platform::InstanceRole::saver)), "SCRForm", placement, host},
+      &m_saver, error);
+  if (!m_window) return false;
+  m_saver.set_window(*m_window);
+  m_saver.create(store);
+  m_platform.show_window(*m_window, true);
+  return true;
+}
+
+SaverRun::~SaverRun() {
+  if (!m_window) return;
+  m_saver.destroy();
+  m_platform.destroy_window(*m_window);
+}
+
 bool run_saver(platform::Platform& platform, settings::SettingsStore& store, saver::Random& random,
                platform::Placement placement, platform::WindowHandle host, platform::PlatformError& error,
                std::int32_t scale) {
-  saver::SaverWindow saver(platform, random);
-  saver.set_scale_option(scale);
-  const auto window = platform.create_window(
-      {std::string(platform::window_class(platform::InstanceRole::saver)), "SCRForm", placement, host},
-      &saver, error);
-  if (!window) return false;
-  saver.set_window(*window);
-  saver.create(store);
-  platform.show_window(*window, true);
-  run(platform, saver);
-  saver.destroy();
-  platform.destroy_window(*window);
+  SaverRun saver(platform, random, scale);
+  if (!saver.start(store, placement, host, error)) return false;
+  run(platform, saver.saver());
   return true;
 }
 

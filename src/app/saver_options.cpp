@@ -63,6 +63,35 @@ Mode requested_mode(const std::vector<std::string>& arguments) {
   return is_saver_flag(argument1) ? Mode::saver : mode_for_argument(argument1);
 }
 
+std::optional<std::int32_t> option_value(std::string_view name, const std::optional<std::string>& value,
+                                         std::string& error) {
+  const std::string text = value.value_or("");
+  std::optional<std::int32_t> result;
+  std::string takes;
+  if (name == "speed") {
+    result = in_range(text, settings::kSpeedBar);
+    takes = "takes the frame period in milliseconds, " + range_text(settings::kSpeedBar);
+  } else if (name == "count") {
+    result = in_range(text, settings::kCountBar);
+    takes = "takes the number of chicks, " + range_text(settings::kCountBar);
+  } else if (name == "background") {
+    for (std::size_t k = 0; k < kBackgrounds.size(); ++k)
+      if (text == kBackgrounds[k]) result = static_cast<std::int32_t>(k);
+    takes = "takes star, black or desktop";
+  } else {
+    if (text == "auto") return 0;
+    const auto number = whole_number(text);
+    if (number && *number >= 1 && *number <= gfx::kMaxScale) result = static_cast<std::int32_t>(*number);
+    takes = "takes 1 to " + std::to_string(gfx::kMaxScale) + " or auto";
+  }
+  if (!result) error = takes + value_given(value);
+  return result;
+}
+
+std::string value_given(const std::optional<std::string>& value) {
+  return value ? ", not '" + shown_text(*value, kQuotedValueCharacters) + "'" : ", and none was given";
+}
+
 std::optional<settings::SettingsOverride> saver_options(const std::vector<std::string>& arguments,
                                                         std::string& error) {
   settings::SettingsOverride result;
@@ -74,32 +103,15 @@ std::optional<settings::SettingsOverride> saver_options(const std::vector<std::s
     }
     const auto name = option_name(flag);
     if (!name) continue;
-    const bool has_value = i + 1 < arguments.size();
-    const std::string value = has_value ? arguments[++i] : std::string();
-    const std::string shown =
-        has_value ? ", not '" + shown_text(value, kQuotedValueCharacters) + "'" : ", and none was given";
-    if (*name == "speed") {
-      result.speed = in_range(value, settings::kSpeedBar);
-      if (!result.speed) {
-        error = "mirte: " + flag + " takes the frame period in milliseconds, " +
-                range_text(settings::kSpeedBar) + shown;
-        return std::nullopt;
-      }
-    } else if (*name == "count") {
-      result.count = in_range(value, settings::kCountBar);
-      if (!result.count) {
-        error = "mirte: " + flag + " takes the number of chicks, " + range_text(settings::kCountBar) + shown;
-        return std::nullopt;
-      }
-    } else {
-      result.background.reset();
-      for (std::size_t k = 0; k < kBackgrounds.size(); ++k)
-        if (value == kBackgrounds[k]) result.background = static_cast<std::int32_t>(k);
-      if (!result.background) {
-        error = "mirte: " + flag + " takes star, black or desktop" + shown;
-        return std::nullopt;
-      }
+    const std::optional<std::string> value =
+        i + 1 < arguments.size() ? std::optional<std::string>(arguments[++i]) : std::nullopt;
+    std::string takes;
+    const std::optional<std::int32_t> setting = option_value(*name, value, takes);
+    if (!setting) {
+      error = "mirte: " + flag + " " + takes;
+      return std::nullopt;
     }
+    (*name == "speed" ? result.speed : *name == "count" ? result.count : result.background) = setting;
   }
   return result;
 }
@@ -113,20 +125,15 @@ std::optional<std::int32_t> scale_option(const std::vector<std::string>& argumen
       continue;
     }
     if (flag != "-scale" && flag != "--scale") continue;
-    const bool has_value = i + 1 < arguments.size();
-    const std::string value = has_value ? arguments[++i] : std::string();
-    if (value == "auto") {
-      scale = 0;
-      continue;
-    }
-    const auto number = whole_number(value);
-    if (!number || *number < 1 || *number > gfx::kMaxScale) {
-      error =
-          "mirte: " + flag + " takes 1 to " + std::to_string(gfx::kMaxScale) + " or auto" +
-          (has_value ? ", not '" + shown_text(value, kQuotedValueCharacters) + "'" : ", and none was given");
+    const std::optional<std::string> value =
+        i + 1 < arguments.size() ? std::optional<std::string>(arguments[++i]) : std::nullopt;
+    std::string takes;
+    const std::optional<std::int32_t> asked = option_value("scale", value, takes);
+    if (!asked) {
+      error = "mirte: " + flag + " " + takes;
       return std::nullopt;
     }
-    scale = static_cast<std::int32_t>(*number);
+    scale = *asked;
   }
   return scale;
 }

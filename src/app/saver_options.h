@@ -22,6 +22,17 @@ bool is_saver_flag(std::string_view argument);
 // through the two-character table.
 Mode requested_mode(const std::vector<std::string>& arguments);
 
+// The check of one option's value by the option's name without its dashes: speed, count and background
+// give the setting (the background's index: star 0, black 1, desktop 2), scale 1 to 8 or 0 for auto. A
+// bad or missing (nothing) value gives nothing, and `error` says what the option takes, with the value
+// quoted as messages quote outside text: "takes the number of chicks, 1 to 50, not '51'".
+std::optional<std::int32_t> option_value(std::string_view name, const std::optional<std::string>& value,
+                                         std::string& error);
+
+// How a message about an option's bad value ends: ", not '51'" with the value quoted as messages quote
+// outside text, or ", and none was given".
+std::string value_given(const std::optional<std::string>& value);
+
 // The values the options anywhere on the command line give (the last of each wins). A missing value,
 // or one outside what the settings dialog allows, fills `error` with one line and returns nothing.
 std::optional<settings::SettingsOverride> saver_options(const std::vector<std::string>& arguments,

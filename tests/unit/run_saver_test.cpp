@@ -158,5 +158,60 @@ TEST(RunSaver, InAHostsWindowDrawsThereAndLeavesItStanding) {
   EXPECT_EQ(p.window(host + 1)->frame.bounds(), (gfx::Rect{0, 0, 640, 480}));
 }
 
+// A host's own frames take the steps the runner's loop would take at the same times: a frame, the count
+// at its period's end with the next frame, nothing when called early, the events waiting by then between
+// a count and the next frame.
+TEST(RunDueSteps, TakeTheStepsDueByNowAsTheRunnersLoopDoes) {
+  HeadlessPlatform p(64, 48);
+  settings::MemoryStore store(100, 3, 1);
+  Random random = Random::fixed(5);
+  {
+    SaverRun run(p, random);
+    platform::PlatformError error;
+    ASSERT_TRUE(run.start(store, Placement::cover_screen, 0, error)) << error.message();
+    const platform::headless::HeadlessWindow& shown = p.windows().at(*run.window());
+    EXPECT_TRUE(shown.shown);
+    const struct {
+      std::uint64_t advance;  // the clock moves on by this before the call
+      std::optional<std::uint32_t> due;
+      int presents, frames_shown;
+    } steps[] = {
+        {0, 100, 1, 0},    // the first frame
+        {40, 100, 1, 0},   // early: nothing
+        {60, 200, 2, 1},   // its period ended: counted, and the next frame
+        {110, 300, 3, 2},  // late by less than half a period: due from when it was due
+        {300, 610, 4, 3},  // later than that: from now, and no frame made up
+    };
+    for (const auto& step : steps) {
+      p.advance(step.advance);
+      SCOPED_TRACE(p.elapsed());
+      EXPECT_EQ(run_due_steps(p, run.saver(), 2), step.due);
+      EXPECT_EQ(shown.presents, step.presents);
+      EXPECT_EQ(run.saver().frames_shown(), step.frames_shown);
+    }
+    // A key waiting when the period ends is handed over after the count: no frame follows.
+    p.post_at(610, {EventType::key_down, *run.window(), 0, 0, 27});
+    p.advance(100);
+    EXPECT_EQ(run_due_steps(p, run.saver(), 2), std::nullopt);
+    EXPECT_TRUE(run.saver().finished());
+    EXPECT_EQ(shown.presents, 4);
+    EXPECT_EQ(run.saver().frames_shown(), 4);
+  }
+  EXPECT_TRUE(p.windows().at(1).destroyed) << "the run's end ends the window";
+  EXPECT_EQ(p.cursor_count(), 0);
+}
+
+// With no frame period every step is a frame: a host still gets its loop back after `most` of them.
+TEST(RunDueSteps, StepsDueAtOnceStopAtTheMost) {
+  HeadlessPlatform p(64, 48);
+  settings::MemoryStore store(0, 3, 1);
+  Random random = Random::fixed(5);
+  SaverRun run(p, random);
+  platform::PlatformError error;
+  ASSERT_TRUE(run.start(store, Placement::cover_screen, 0, error));
+  EXPECT_EQ(run_due_steps(p, run.saver(), 2), 0u) << "due at once";
+  EXPECT_EQ(p.windows().at(1).presents, 2);
+}
+
 }  // namespace
 }  // namespace mirte::app

@@ -104,5 +104,34 @@ TEST(OverrideStore, GivenKeysReplaceTheFilesAndNothingIsWritten) {
   EXPECT_EQ(settings::read_settings(over_empty, settings::kSaverDefaults), (settings::Settings{60, 20, 0}));
 }
 
+// One option's check as a caller that names the option itself (the web page's address) uses it: a value
+// cut short by a NUL or carrying a control character is refused and quoted as the command line quotes it.
+TEST(SaverOptions, OneValueCheckedByTheOptionsName) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::optional<std::string> value;
+    std::optional<std::int32_t> given;
+    const char* error;
+  } cases[] = {
+      {"speed", "170", 170, ""},
+      {"count", "5\0abc"s, {}, "takes the number of chicks, 1 to 50, not '5?abc'"},
+      {"count", "5\n", {}, "takes the number of chicks, 1 to 50, not '5?'"},
+      {"background", "black", 1, ""},
+      {"background", "star\0"s, {}, "takes star, black or desktop, not 'star?'"},
+      {"background", "\xFF", {}, "takes star, black or desktop, not '?'"},
+      {"scale", "auto", 0, ""},
+      {"scale", "8", 8, ""},
+      {"scale", {}, {}, "takes 1 to 8 or auto, and none was given"},
+      {"speed", "", {}, "takes the frame period in milliseconds, 50 to 300, not ''"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.value.value_or("(none)"));
+    std::string error;
+    EXPECT_EQ(option_value(c.name, c.value, error), c.given);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 }  // namespace
 }  // namespace mirte::app

@@ -9,7 +9,7 @@ import { inflateSync } from 'node:zlib';
 
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-// Serves the folder's files and nothing above it.
+// Serves the folder's files and nothing above it; any other address is a blank page of the same origin.
 export async function serve(folder) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
@@ -19,7 +19,7 @@ export async function serve(folder) {
       if (!file.startsWith(folder)) throw new Error('outside');
       body = readFileSync(file);
     } catch {
-      response.writeHead(404).end();
+      response.writeHead(404, { 'Content-Type': 'text/html' }).end('<!doctype html><title>not here</title>');
       return;
     }
     response.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' });
@@ -68,6 +68,13 @@ export async function launch(chromium, { width, height }) {
   });
   const browser = {
     send,
+    // Calls `listener` with every event the browser sends (method, params, sessionId) until it returns true.
+    listen(listener) {
+      const entry = (message) => {
+        if (message.method && listener(message)) listeners.splice(listeners.indexOf(entry), 1);
+      };
+      listeners.push(entry);
+    },
     pid: child.pid,
     stderr: () => stderr,
     async close() {
@@ -82,17 +89,35 @@ export async function launch(chromium, { width, height }) {
       const command = (method, params) => send(method, params, sessionId);
       await command('Page.enable');
       await command('Runtime.enable');
-      return new Page(command, targetId, browser);
+      return new Page(command, targetId, sessionId, browser);
     },
   };
   return browser;
 }
 
 class Page {
-  constructor(command, targetId, browser) {
+  constructor(command, targetId, sessionId, browser) {
     this.command = command;
     this.targetId = targetId;
+    this.sessionId = sessionId;
     this.browser = browser;
+  }
+  // The params of the next event `method` of this tab for which `accept` holds; on timeout fails.
+  event(method, accept = () => true, seconds = 20) {
+    return new Promise((resolve, reject) => {
+      let done = false;
+      const timer = setTimeout(() => {
+        done = true;
+        reject(new Error(`no ${method} within ${seconds} s`));
+      }, seconds * 1000);
+      this.browser.listen((message) => {
+        if (done) return true;
+        if (message.method !== method || message.sessionId !== this.sessionId || !accept(message.params)) return false;
+        clearTimeout(timer);
+        resolve(message.params);
+        return true;
+      });
+    });
   }
   // The value of a page expression (awaited when it is a promise).
   async eval(expression) {
@@ -119,9 +144,14 @@ class Page {
     return Promise.all(['keyDown', 'keyUp'].map((type) =>
       this.command('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode })));
   }
-  async click(x, y) {
-    await this.command('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
-    await this.command('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
+  click(x, y) {
+    return this.press(x, y, 'left');
+  }
+  // A press and release of `button` (left, middle, right, back, forward) at (x, y).
+  async press(x, y, button) {
+    const buttons = { left: 1, right: 2, middle: 4, back: 8, forward: 16 }[button];
+    await this.command('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button, buttons, clickCount: 1 });
+    await this.command('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button, buttons: 0, clickCount: 1 });
   }
   move(x, y) {
     return this.command('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });

@@ -1,30 +1,30 @@
 #pragma once
 
 // The page's settings, from its address: ?speed=170&count=15&background=star|black&scale=auto|1..8
-// &kiosk=0|1&seed=N. Speed, count, background and scale make the saver's command line, checked as any
-// is, with its messages; the others are the page's own.
+// &kiosk=0|1&seed=N. Speed, count, background and scale are checked as the command line checks its
+// options of those names; the others are the page's own.
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
-#include "app/request.h"
+#include "settings/override_store.h"
 
 namespace mirte::platform::web {
 
 struct PageOptions {
-  app::Request request;  // the saver with the address's speed, count, background and scale, as a command line
-  std::int32_t scale = 0;  // 0: from the device pixel ratio
-  bool kiosk = false;      // runs at once, and input ends nothing
-  std::optional<std::int32_t> seed;  // fixed random numbers (tests); none: from the clock
+  settings::SettingsOverride settings;  // the address's speed, count and background, for one run
+  std::int32_t scale = 0;               // 0: from the device pixel ratio
+  bool kiosk = false;                   // runs at once, and input ends nothing
+  std::optional<std::int32_t> seed;     // fixed random numbers (tests); none: from the clock
 };
 
-// The address's parameters in order, as name and value (already decoded). Names the page does not know
-// are left alone: a shared link may carry others. The last of a name wins. A bad value fills `error`
-// with one line and returns nothing.
-std::optional<PageOptions> page_options(const std::vector<std::pair<std::string, std::string>>& parameters,
-                                        std::string& error);
+// The options of the address's query (what follows its "?", as the address holds it). Its parameters are
+// name=value, apart at "&", each byte %XX in either written as that byte and every other byte as itself
+// ("+" too): a value is checked exactly as it was given. Names the page does not know are left alone (a
+// shared link may carry others); the last of a name wins; a name without "=" has no value. A bad value
+// fills `error` with one line, in the page's terms ("count", not "--count"), and returns nothing.
+std::optional<PageOptions> page_options(std::string_view query, std::string& error);
 
 }  // namespace mirte::platform::web

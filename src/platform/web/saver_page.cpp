@@ -1,152 +1,161 @@
-// The saver in the page: what the page's script calls. The page owns the loop: its animation frames call
-// mirte_web_tick, which hands the saver window's logic the frame's time; the logic never waits.
+// The page's program: what the page's script calls. The script opens one Page, which lives as long as the
+// page, and hands it to every call.
+// The start screen is the preview's window and the settings dialog; the saver is started the way the
+// runner starts it (app::SaverRun), and the page's own animation frames drive it (app::run_due_steps),
+// its input reaching the saver's window through the canvas platform.
 #include <emscripten.h>
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include "app/backend_table.h"
+#include "app/request.h"
+#include "app/runner.h"
 #include "platform/backend_row.h"
 #include "platform/web/canvas_platform.h"
+#include "platform/web/page_dialog.h"
+#include "platform/web/page_links.h"
 #include "platform/web/page_options.h"
-#include "saver/saver_window.h"
-#include "settings/memory_store.h"
+#include "platform/web/storage_file.h"
+#include "preview/preview_window.h"
+#include "settings/ini_file_store.h"
 #include "settings/override_store.h"
 
 namespace {
 
 using namespace mirte;
 
-struct Page {
-  std::vector<std::pair<std::string, std::string>> parameters;
-  std::string error;
-  std::optional<platform::web::PageOptions> options;
-  // The backend the program's table opens for the page's request: the canvas.
-  std::unique_ptr<platform::Platform> backend;
-  platform::web::CanvasPlatform* canvas = nullptr;
-  settings::MemoryStore no_file;  // a page has no settings file: the saver's defaults
-};
+// A frame period of 0 or less makes every step a frame: an animation frame takes no more than this many.
+constexpr int kMostStepsPerFrame = 2;
 
 // One saver run: from a start to the close the exit rules ask for (or the page's stop).
 struct Run {
-  explicit Run(Page& page)
-      : random(page.options->seed ? saver::Random::fixed(static_cast<std::uint64_t>(*page.options->seed))
-                                  : saver::Random::from_clock()),
-        form(*page.canvas, random) {}
+  Run(platform::Platform& platform, std::optional<std::int32_t> seed)
+      : random(seed ? saver::Random::fixed(static_cast<std::uint64_t>(*seed)) : saver::Random::from_clock()),
+        saver(platform, random) {}
   saver::Random random;
-  saver::SaverWindow form;
-  platform::WindowHandle window = 0;
-  std::optional<double> due;  // when the next step is due, in the page's milliseconds; none: at once
+  app::SaverRun saver;
 };
 
-// The saver's clock: milliseconds wrapping at 2^32, as on the desktop.
-std::uint32_t saver_clock(double page_ms) {
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(page_ms));
-}
-
-// Animation frames come on the display's refreshes, so a step is taken up to one refresh after it was
-// due. Taken that late, it counts from when it was due, so that the frame period holds on average; after a
-// longer gap (a hidden tab) from now, so no burst of frames follows.
-constexpr double kRefreshSlack = 34.0;
-
-Page& page() {
-  static Page the_page;
-  return the_page;
-}
-std::unique_ptr<Run> run;
+struct Page {
+  std::string error;
+  std::optional<platform::web::PageOptions> options;
+  // The backend the program's table opens for the saver over the page: the canvases.
+  std::unique_ptr<platform::Platform> backend;
+  platform::web::CanvasPlatform* canvas = nullptr;
+  // The settings file: the browser's storage.
+  platform::web::StorageFile file;
+  settings::IniFileStore kept{file};
+  platform::web::PageLinks links;
+  // The start screen: the preview and the dialog (none in kiosk mode).
+  std::unique_ptr<preview::PreviewWindow> preview;
+  std::unique_ptr<platform::web::PageDialog> dialog;
+  std::unique_ptr<Run> run;
+};
 
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void mirte_web_parameter(const char* name, const char* value) {
-  page().parameters.emplace_back(name, value);
-}
-
-// Checks the parameters given; returns "" when they are good, else the one line to show.
-EMSCRIPTEN_KEEPALIVE const char* mirte_web_check() {
-  Page& p = page();
-  p.error.clear();
-  p.options = platform::web::page_options(p.parameters, p.error);
-  if (p.options && !p.backend) {
-    app::OpenedBackend opened = app::open_backend(platform::backend_table(), p.options->request);
+// Reads the address's query (what follows its "?") and opens the canvases. mirte_web_error says whether
+// that went well.
+EMSCRIPTEN_KEEPALIVE Page* mirte_web_open(const char* query) {
+  auto page = std::make_unique<Page>();
+  page->options = platform::web::page_options(query ? query : "", page->error);
+  if (page->options) {
+    app::OpenedBackend opened = app::open_backend(platform::backend_table(), app::parse_request({"mirte"}));
     if (opened.platform) {
-      p.backend = std::move(opened.platform);
-      // This program's table has the canvas's row alone.
-      p.canvas = static_cast<platform::web::CanvasPlatform*>(p.backend.get());
+      page->backend = std::move(opened.platform);
+      // This program's table has the canvases' row alone.
+      page->canvas = static_cast<platform::web::CanvasPlatform*>(page->backend.get());
     } else {
-      p.error = "mirte: " + opened.error.message();
-      p.options.reset();
+      page->error = "mirte: " + opened.error.message();
+      page->options.reset();
     }
   }
-  return p.error.c_str();
+  return page.release();
 }
 
-EMSCRIPTEN_KEEPALIVE int mirte_web_scale() {
-  return page().options ? page().options->scale : 0;
+// "" when the page opened, else the one line to show.
+EMSCRIPTEN_KEEPALIVE const char* mirte_web_error(Page* page) {
+  return page->error.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int mirte_web_kiosk() {
-  return page().options && page().options->kiosk ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE platform::web::CanvasPlatform* mirte_web_platform(Page* page) {
+  return page->canvas;
 }
 
-// Starts a saver on a canvas of width x height saver pixels.
-EMSCRIPTEN_KEEPALIVE void mirte_web_start(int width, int height) {
-  Page& p = page();
-  if (!p.options || !p.canvas) return;
-  run.reset();
-  p.canvas->set_canvas_size(width, height);
-  run = std::make_unique<Run>(p);
+EMSCRIPTEN_KEEPALIVE int mirte_web_scale(Page* page) {
+  return page->options ? page->options->scale : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int mirte_web_kiosk(Page* page) {
+  return page->options && page->options->kiosk ? 1 : 0;
+}
+
+// The start screen: the preview in its canvas (sized before), and the settings dialog, whose elements are
+// made now. Returns the dialog, for its controls' input.
+EMSCRIPTEN_KEEPALIVE platform::web::PageDialog* mirte_web_start_screen(Page* page) {
+  if (!page->canvas || page->dialog) return page->dialog.get();
+  page->preview = std::make_unique<preview::PreviewWindow>(*page->canvas, true);
   platform::PlatformError error;
-  const auto window =
-      p.canvas->create_window({std::string(platform::window_class(platform::InstanceRole::saver)), "SCRForm",
-                               platform::Placement::cover_screen, 0},
-                              &run->form, error);
-  run->window = *window;
-  run->form.set_window(run->window);
-  settings::OverrideStore store(p.no_file, p.options->request.options.value_or(settings::SettingsOverride{}));
-  run->form.create(store);
+  if (const auto window =
+          page->canvas->create_window({std::string(platform::window_class(platform::InstanceRole::preview)),
+                                       "Prev", platform::Placement::child, 0},
+                                      page->preview.get(), error)) {
+    page->preview->set_window(*window);
+    page->preview->create();
+    const gfx::Rect size = page->canvas->client_rect(*window);
+    page->preview->start(size.width(), size.height());
+  }
+  page->dialog = std::make_unique<platform::web::PageDialog>(page->kept, page->links, *page->canvas);
+  page->dialog->open();
+  return page->dialog.get();
 }
 
-// One step at `now` (the animation frame's time): a frame when one is due. Returns when the next is due.
-EMSCRIPTEN_KEEPALIVE double mirte_web_tick(double now) {
-  if (!run) return now;
-  if (run->due && now < *run->due) return *run->due;
-  const double step_time = run->due && now - *run->due < kRefreshSlack ? *run->due : now;
-  const std::uint32_t clock = saver_clock(step_time);
-  // A frame's period ends with a step that counts the frame and asks for the next at once: both are taken
-  // here, events having come in before this animation frame.
-  std::optional<std::uint32_t> next = run->form.tick(clock);
-  for (int steps = 1; steps < 3 && next && static_cast<std::int32_t>(*next - clock) <= 0 && !run->form.finished();
-       ++steps)
-    next = run->form.tick(clock);
-  run->due = next ? step_time + static_cast<std::int32_t>(*next - clock) : step_time;
-  return *run->due;
+// Starts a saver on the saver's canvas (sized before): from the start screen with the settings its dialog
+// holds, in kiosk mode with the kept ones and the saver's defaults; the address's for this run over
+// either. "" when it started, else the one line to show.
+EMSCRIPTEN_KEEPALIVE const char* mirte_web_start(Page* page) {
+  page->run.reset();
+  page->error.clear();
+  if (!page->canvas) return page->error.c_str();
+  std::optional<settings::OverrideStore> shown;
+  if (page->dialog) {
+    const settings::Settings s = page->dialog->settings();
+    shown.emplace(page->kept, settings::SettingsOverride{s.speed, s.count, s.background});
+  }
+  settings::OverrideStore store(shown ? static_cast<settings::SettingsStore&>(*shown) : page->kept,
+                                page->options->settings);
+  page->run = std::make_unique<Run>(*page->canvas, page->options->seed);
+  platform::PlatformError error;
+  if (!page->run->saver.start(store, platform::Placement::cover_screen, 0, error)) {
+    page->error = "mirte: " + error.message();
+    page->run.reset();
+  }
+  return page->error.c_str();
 }
 
-// Input on the canvas: 0 a key, 1 a button, 2 a movement to (x, y) in saver pixels. Returns 1 when the
-// saver asks to close.
-EMSCRIPTEN_KEEPALIVE int mirte_web_input(int kind, int x, int y) {
-  if (!run) return 1;
-  static constexpr platform::EventType kTypes[] = {platform::EventType::key_down, platform::EventType::mouse_down,
-                                                   platform::EventType::mouse_move};
-  if (kind < 0 || kind > 2) return 0;
-  run->form.on_event({kTypes[kind], run->window, x, y, 0});
-  return run->form.finished() ? 1 : 0;
+// The steps due by now (the animation frame's). Returns in how many milliseconds the next is due; -1 when
+// none is (the saver finished, or waits for an event).
+EMSCRIPTEN_KEEPALIVE int mirte_web_step(Page* page) {
+  if (!page->run) return -1;
+  const std::optional<std::uint32_t> due =
+      app::run_due_steps(*page->canvas, page->run->saver.saver(), kMostStepsPerFrame);
+  if (!due) return -1;
+  const auto wait = static_cast<std::int32_t>(*due - page->canvas->tick_count());
+  return wait > 0 ? wait : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void mirte_web_resize(int width, int height) {
-  if (!run) return;
-  page().canvas->set_canvas_size(width, height);
-  run->form.on_event({platform::EventType::resize, run->window, width, height, 0});
+// 1 once the saver asked to close (or none runs).
+EMSCRIPTEN_KEEPALIVE int mirte_web_finished(Page* page) {
+  return !page->run || page->run->saver.saver().finished() ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void mirte_web_stop() {
-  if (run) run->form.destroy();
-  run.reset();
+EMSCRIPTEN_KEEPALIVE void mirte_web_stop(Page* page) {
+  page->run.reset();
 }
 
 }  // extern "C"
