@@ -3,56 +3,9 @@
 # Real input (wtype for keys, a virtual pointer device for the pointer) and real screenshots (grim);
 # every step waits for what it causes: a picture, a new frame, a process's end.
 . "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/lib.sh"
 build=$2
 mirte=$build/mirte
-desktop=12AB34 # sway's background (with_sway.sh)
-
-# Takes shot $1 and is true when it shows chicks (the yellow of their bodies).
-shows_chicks() {
-  saver_alive
-  shot "$1"
-  [ "$(count_colour "$1" FFFF00)" -gt 200 ]
-}
-
-# Takes shot $1 and is true when it shows at least $2 pixels of the desktop's colour.
-shows_desktop() {
-  shot "$1"
-  [ "$(count_colour "$1" "$desktop")" -ge "$2" ]
-}
-
-# Waits until the screen has shown $1 frames more than the picture in $work/last.ppm; the sky moves
-# every frame, so each new frame is a new picture.
-wait_frames() {
-  frames_left=$1
-  new_frame_shown() {
-    saver_alive
-    shot "$work/next.ppm"
-    cmp -s "$work/next.ppm" "$work/last.ppm" && return 1
-    mv "$work/next.ppm" "$work/last.ppm"
-    frames_left=$((frames_left - 1))
-    [ "$frames_left" -le 0 ]
-  }
-  wait_until $((10 + 2 * $1)) "$1 new frames" new_frame_shown
-}
-
-# The virtual pointer: started once, then fed commands; each waits for the compositor's "ok".
-start_pointer() {
-  mkfifo "$work/pointer.in"
-  # (In the background, the open of the FIFO for reading waits for the writer below.)
-  "$build/mirte_wl_pointer" <"$work/pointer.in" >"$work/pointer.out" 2>&1 &
-  pids+=("$!")
-  exec 7>"$work/pointer.in"
-  e2e_cleanup+=('exec 7>&-')
-  wait_line 10 "$work/pointer.out" ready "$!"
-}
-pointer_answered() { [ "$(grep -c '^ok' "$work/pointer.out")" -gt "$1" ]; }
-pointer() {
-  local before
-  before=$(grep -c '^ok' "$work/pointer.out")
-  echo "$1" >&7
-  step "sent to the pointer: $1"
-  wait_until 10 "pointer command '$1'" pointer_answered "$before"
-}
 
 case_changed_areas() {
   # Frames composed in the compositor's buffers, each naming only its changed square: every square
@@ -62,7 +15,6 @@ case_changed_areas() {
   saver_pid=$!
   pids+=("$saver_pid")
   wait_until 15 "the probe's frames" grep -q '^ready 640x480' "$work/probe.out"
-  grep -q '^ready 640x480 display$' "$work/probe.out" || fail "frames not composed in the buffers: $(cat "$work/probe.out")"
   probe_picture() {
     shot "$1"
     [ "$(count_colour "$1" 00FF00)" -eq $((11 * 40 * 40)) ]
@@ -89,7 +41,6 @@ held_buffers() {
   spawn probe "$build/mirte_wayland_probe" "$1"
   saver_pid=$spawned_pid
   wait_line 15 "$work/probe.out" 'ready 640x480' "$saver_pid"
-  grep -q '^ready 640x480 display$' "$work/probe.out" || fail "frames not composed in the buffers: $(cat "$work/probe.out")"
   kill -STOP "$MIRTE_SWAY_PID"
   e2e_cleanup+=("kill -CONT $MIRTE_SWAY_PID")
   frames_before=$(grep -c '^frame ' "$work/probe.out")
@@ -124,11 +75,9 @@ case_held_buffers() {
 }
 
 case_held_buffers_scene() {
-  # The saver's scene, started with its first picture sent apart: every frame composed in a buffer by
-  # its age equals the frame composed in a bitmap of its own, one frame old each time.
+  # The saver's scene: every frame composed in a buffer by its age equals the frame composed in a bitmap
+  # of its own, one frame old each time.
   held_buffers scene
-  # The first picture's buffer comes back once sway lets it go (when, depends on sway's pace: said only).
-  step "frames composed in the first picture's buffer: $(grep -c "^first picture's buffer again" "$work/probe.out")"
   wtype -s 300 -k a
   wait_exit "$saver_pid"
   expect_eq "$exit_code" 0 "probe exit code"
@@ -171,8 +120,8 @@ case_movement() {
 }
 
 case_first_enter() {
-  # A pointer that appears only after the fifth frame enters the saver's surface: no movement. Its
-  # first real movement is.
+  # A pointer that appears only after the fifth frame (a device plugged in) enters the saver's surface:
+  # no movement. Its first real movement is.
   settings 300 5 0
   start_saver /s
   wait_until 15 "chicks on screen" shows_chicks "$work/last.ppm"
@@ -433,24 +382,6 @@ case_x11_only() {
   expect_eq "$(cat "$work/err")" "mirte: Wayland: cannot connect to the compositor no-such-compositor: No such file or directory" "message without a compositor"
 }
 
-case_without_module() {
-  # The Wayland backend is a module of its own: a program copied alone says on one line that it cannot
-  # load it, names the file it looked for, shows nothing and exits with 1; one beside a shared object
-  # that is not the module says so. The compositor keeps showing the desktop.
-  mkdir -p "$work/alone"
-  cp "$mirte" "$work/alone/mirte"
-  "$work/alone/mirte" /s 2>"$work/err"
-  expect_eq "$?" 1 "exit code without the module"
-  expect_eq "$(cat "$work/err")" "mirte: Wayland: the Wayland backend cannot be loaded: no $work/alone/mirte-wayland.so" \
-    "message without the module"
-  cp "$build/mirte-dialog.so" "$work/alone/mirte-wayland.so"
-  "$work/alone/mirte" /s 2>"$work/err"
-  expect_eq "$?" 1 "exit code beside another shared object"
-  expect_eq "$(cat "$work/err")" "mirte: Wayland: the Wayland backend cannot be loaded: $work/alone/mirte-wayland.so is not of this build" \
-    "message beside another shared object"
-  wait_until 15 "the whole desktop after the refusals" shows_desktop "$work/h.ppm" $((640 * 480))
-}
-
 case_grim_refused() {
   # A grim (first on PATH) that hangs (its child in a session of its own, too), floods, or writes a
   # picture the saver must not take (a whole one with more after it among them): each
@@ -570,25 +501,138 @@ FAKE
   done <"$work/grim.pids"
 }
 
-case_first_picture() {
-  # A first frame sent apart, in a buffer of its own written through its file, is the frame the scene
-  # composes. A key ends the probe.
-  "$build/mirte_wayland_probe" first "$work/expected.ppm" >"$work/probe.out" 2>&1 &
-  saver_pid=$!
-  pids+=("$saver_pid")
-  wait_until 15 "the probe's first picture" grep -q '^ready 640x480' "$work/probe.out"
-  grep -q '^ready 640x480 taken=1$' "$work/probe.out" || fail "first picture not sent apart: $(cat "$work/probe.out")"
-  shows_first_frame() {
-    shot "$1"
-    local unlike
-    unlike=$(differing "$1" "$work/expected.ppm")
-    step "pixels unlike the first frame: $unlike"
-    [ "$unlike" = 0 ]
+case_first_frame() {
+  # The first buffer the saver commits is a whole frame for the output's size and scale. The probe makes
+  # it as the saver makes its first (a scene of the window's size at the window's scale, composed in the
+  # surface) and commits nothing after it: the screen shows exactly that frame, at scale 1 and at 2.
+  for scale in 1 2; do
+    swaymsg "output HEADLESS-1 scale $scale" >/dev/null || fail "swaymsg output scale $scale"
+    spawn probe "$build/mirte_wayland_probe" first "$work/expected$scale.ppm"
+    saver_pid=$spawned_pid
+    wait_line 15 "$work/probe.out" ready "$saver_pid"
+    expect_eq "$(sed -n 's/^ready //p' "$work/probe.out")" "640x480 scale $scale" "the probe's window at scale $scale"
+    shows_first_frame() {
+      shot "$1"
+      local unlike
+      unlike=$(differing "$1" "$2")
+      step "pixels unlike the first frame: $unlike"
+      [ "$unlike" = 0 ]
+    }
+    wait_until 10 "the first frame at scale $scale" shows_first_frame "$work/first$scale.ppm" "$work/expected$scale.ppm"
+    wtype -s 300 -k a
+    wait_exit "$saver_pid"
+    expect_eq "$exit_code" 0 "probe exit code at scale $scale"
+  done
+  # The saver itself, with frames of 8 s at scale 2: while its first frame shows, one 64-pixel chick
+  # (32 with --scale 1), and every buffer it made is of the output's pixels, committed at scale 2.
+  settings 8000 1 1
+  for option in auto 1; do
+    WAYLAND_DEBUG=client start_saver /s --scale "$option"
+    height=$([ "$option" = auto ] && echo "68 40" || echo "36 24")
+    # shellcheck disable=SC2086 # two numbers
+    wait_until 15 "one chick sized for --scale $option (the last blobs' sizes: sizes.txt)" chicks_sized "$work/s.ppm" 1 $height
+    commits=$(grep -c -- '-> wl_surface@[0-9]*\.attach(wl_buffer' "$work/saver.err")
+    expect_eq "$commits" 1 "buffers committed while the first frame shows (--scale $option)"
+    sizes=$(sed -n 's/.*create_buffer(new id wl_buffer@[0-9]*, 0, \([0-9]*\), \([0-9]*\),.*/\1x\2/p' "$work/saver.err" | sort -u | tr '\n' ' ')
+    expect_eq "$sizes" "640x480 " "sizes of the saver's buffers (--scale $option)"
+    scales=$(sed -n 's/.*set_buffer_scale(\([0-9]*\)).*/\1/p' "$work/saver.err" | sort -u | tr '\n' ' ')
+    expect_eq "$scales" "2 " "buffer scales (--scale $option)"
+    wtype -s 300 -k Return
+    wait_exit "$saver_pid"
+    expect_eq "$exit_code" 0 "exit code (--scale $option)"
+  done
+}
+
+case_windows_keep_places() {
+  # An ordinary window and a full-screen one over it: while the saver covers the output, and after a key
+  # has ended it, both keep their places and sizes, the full-screen one its full screen and, once the
+  # saver is gone, the focus.
+  spawn plain "$build/mirte_wl_window" plain 0000FF
+  wait_line 10 "$work/plain.out" ready "$spawned_pid"
+  spawn full "$build/mirte_wl_window" full FF0000 fullscreen
+  wait_line 10 "$work/full.out" ready "$spawned_pid"
+  windows() {
+    swaymsg -t get_tree | jq -c '[.. | objects | select(.app_id? == "plain" or .app_id? == "full") |
+      {app_id, rect, fullscreen_mode, focused}] | sort_by(.app_id)'
   }
-  wait_until 10 "the first frame on the output" shows_first_frame "$work/first.ppm"
-  wtype -s 300 -k a
+  full_shown() { [ "$(count_colour "$1" FF0000)" = $((640 * 480)) ]; }
+  shot "$work/before.ppm"
+  full_shown "$work/before.ppm" || fail "the full-screen window does not cover the output"
+  before=$(windows)
+  step "windows before the saver: $before"
+  settings 50 15 0
+  start_saver /s
+  wait_until 15 "chicks on screen" shows_chicks "$work/s.ppm"
+  expect_eq "$(count_colour "$work/s.ppm" FF0000)" 0 "pixels of the full-screen window under the saver"
+  during=$(windows)
+  expect_eq "$(jq -c 'map(del(.focused))' <<<"$during")" "$(jq -c 'map(del(.focused))' <<<"$before")" "the windows under the saver"
+  wtype -s 300 -k Return
   wait_exit "$saver_pid"
-  expect_eq "$exit_code" 0 "probe exit code"
+  expect_eq "$exit_code" 0 "exit code after a key"
+  full_back() { shot "$1"; full_shown "$1"; }
+  wait_until 10 "the full-screen window again" full_back "$work/after.ppm"
+  expect_eq "$(windows)" "$before" "the windows after the saver"
+}
+
+case_desktop_mixed_scales() {
+  # A desktop background over a scale-1 output beside a scale-2 one is each output's own picture, pixel
+  # for pixel but where the one chick flies (at most 64 x 64 pixels of an output). The desktop is a
+  # picture of random pixels, tiled, so that any resampling shows.
+  convert -size 97x89 xc: +noise Random -depth 8 "$work/noise.png"
+  chmod a+r "$work/noise.png"
+  swaymsg create_output >/dev/null || fail "swaymsg create_output"
+  swaymsg "output HEADLESS-2 resolution 800x600 position 640 0 scale 2" >/dev/null || fail "swaymsg output HEADLESS-2"
+  swaymsg "output * bg $work/noise.png tile" >/dev/null || fail "swaymsg output bg"
+  # Each output's desktop, once swaybg has drawn it and it rests.
+  desktop_rests() {
+    shot_output "$work/d1.ppm" HEADLESS-1
+    shot_output "$work/d2.ppm" HEADLESS-2
+    [ "$(count_colour "$work/d1.ppm" "$desktop")" = 0 ] && [ "$(count_colour "$work/d2.ppm" "$desktop")" = 0 ] || return 1
+    shot_output "$work/d1b.ppm" HEADLESS-1
+    shot_output "$work/d2b.ppm" HEADLESS-2
+    cmp -s "$work/d1.ppm" "$work/d1b.ppm" && cmp -s "$work/d2.ppm" "$work/d2b.ppm"
+  }
+  wait_until 15 "the tiled desktop on both outputs" desktop_rests
+  expect_eq "$(identify -format %wx%h "$work/d1.ppm") $(identify -format %wx%h "$work/d2.ppm")" "640x480 800x600" "the outputs' pictures"
+  settings 50 1 2
+  start_saver /s
+  # The chick shows on one output or two; the rest of both is the desktop.
+  saver_shows_desktop() {
+    saver_alive
+    shot_output "$work/s1.ppm" HEADLESS-1
+    shot_output "$work/s2.ppm" HEADLESS-2
+    local first second
+    first=$(differing "$work/s1.ppm" "$work/d1.ppm")
+    second=$(differing "$work/s2.ppm" "$work/d2.ppm")
+    step "pixels unlike the desktop: $first on HEADLESS-1, $second on HEADLESS-2"
+    [ "$((first + second))" -gt 0 ] && [ "$first" -le $((64 * 64)) ] && [ "$second" -le $((64 * 64)) ]
+  }
+  wait_until 15 "the saver over each output's own desktop" saver_shows_desktop
+  expect_eq "$(wc -c <"$work/saver.err")" 0 "stderr"
+  wtype -s 300 -k Return
+  wait_exit "$saver_pid"
+  expect_eq "$exit_code" 0 "exit code"
+}
+
+case_resting_pointer_two_outputs() {
+  # Two outputs, 640 x 480 at scale 1 and 1280 x 720 at scale 2, the pointer resting on the second: sway
+  # tells the saver where it is when its surfaces show, and again a moment later. Neither is a movement,
+  # however long the saver runs; a real one ends it. Three starts.
+  swaymsg create_output >/dev/null || fail "swaymsg create_output"
+  swaymsg "output HEADLESS-2 resolution 1280x720 position 640 0 scale 2" >/dev/null || fail "swaymsg output HEADLESS-2"
+  start_pointer
+  pointer "move -5000 -5000"
+  pointer "move 900 200"
+  settings 50 15 1
+  for run in 1 2 3; do
+    start_saver /s
+    wait_until 15 "chicks on screen (start $run)" shows_chicks "$work/last.ppm"
+    wait_frames 20
+    still_running "$saver_pid" "saver with the pointer resting (start $run)"
+    pointer "move 40 40"
+    wait_exit "$saver_pid"
+    expect_eq "$exit_code" 0 "exit code after a real movement (start $run)"
+  done
 }
 
 e2e_main "$1"

@@ -1,5 +1,7 @@
 // The desktop as a picture, taken by the screenshot tool grim: Wayland lets no ordinary client read the
-// screen, but wlroots compositors hand it to grim. It runs (found on PATH, with "-t ppm -", no shell)
+// screen, but wlroots compositors hand it to grim. Each output is taken on its own, at its own scale, so
+// that a scale-1 output beside a scale-2 one is not sampled back down from a picture of the whole layout
+// at scale 2. It runs (found on PATH, with "-t ppm [-o OUTPUT] -", no shell)
 // inside the platform's own wait, so termination signals and the compositor's events are still taken in
 // meanwhile; it gets a few seconds, a picture no larger than the outputs and nothing past its pixels,
 // a few kilobytes of its stderr reach ours, and it is ended with everything it started.
@@ -9,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "gfx/canvas.h"
 #include "platform/linux/piped_program.h"
@@ -94,16 +98,23 @@ class ScreenshotBytes {
 
 }  // namespace
 
-std::optional<gfx::Bitmap> WaylandPlatform::take_screenshot(const char* program, std::string& error) {
+std::optional<gfx::Bitmap> WaylandPlatform::take_screenshot(const char* program, const Output* output,
+                                                            std::string& error) {
   error.clear();
   const std::string name = program;
-  // The tool's picture covers the outputs' union, in buffer pixels: at most the largest scale.
+  // The tool's picture covers the output, or the outputs' union, in buffer pixels: at most the largest
+  // scale.
   std::int32_t scale = 1;
-  for (const auto& output : m_outputs) scale = std::max(scale, output->scale);
-  ScreenshotBytes picture(static_cast<std::uint32_t>(m_area.width()) * scale,
-                          static_cast<std::uint32_t>(m_area.height()) * scale);
+  for (const auto& each : m_outputs) scale = std::max(scale, each->scale);
+  const gfx::Rect area = output ? logical_size(*output) : m_area;
+  if (output) scale = output->scale;
+  ScreenshotBytes picture(static_cast<std::uint32_t>(area.width()) * scale,
+                          static_cast<std::uint32_t>(area.height()) * scale);
+  std::vector<std::string> command = {name, "-t", "ppm"};
+  if (output) command.insert(command.end(), {"-o", output->output_name});
+  command.push_back("-");
   linux_only::PipedProgram tool;
-  if (!tool.start({name, "-t", "ppm", "-"})) {
+  if (!tool.start(command)) {
     error = name + " could not be started";
     return std::nullopt;
   }
@@ -155,17 +166,57 @@ std::optional<gfx::Bitmap> WaylandPlatform::take_screenshot(const char* program,
   return result;
 }
 
-// The desktop before the saver's surfaces show (they have no buffer yet), from the top-left corner of
-// the outputs' union; black, with one line on stderr, when grim cannot give it in time.
+namespace {
+
+// Draws `picture` over `area` of `into`, enlarged or reduced to its size by the nearest pixel.
+void place_picture(const gfx::Bitmap& picture, gfx::View into, const gfx::Rect& area) {
+  const gfx::Rect inside = gfx::intersect(area, into.bounds());
+  if (inside.empty() || picture.width() <= 0 || picture.height() <= 0) return;
+  std::vector<std::int32_t> columns;
+  columns.reserve(static_cast<std::size_t>(inside.width()));
+  for (std::int32_t x = inside.left; x < inside.right; ++x)
+    columns.push_back(gfx::stretch_source(x - area.left, picture.width(), area.width()));
+  for (std::int32_t y = inside.top; y < inside.bottom; ++y) {
+    const gfx::Pixel* from = picture.row(gfx::stretch_source(y - area.top, picture.height(), area.height()));
+    gfx::Pixel* to = into.row(y) + inside.left;
+    for (const std::int32_t column : columns) *to++ = from[column];
+  }
+}
+
+}  // namespace
+
+// The desktop before the saver's surfaces show (they have no buffer yet), in the window's pixels: each
+// output's own picture at its place, from the top-left corner of the outputs' union, or one picture of
+// them all where the outputs have no names. Black, with one line on stderr, when grim cannot give it in
+// time.
 bool WaylandPlatform::capture_screen(platform::WindowHandle, gfx::Bitmap& into) {
   gfx::fill_black(into, into.bounds());
-  std::string error;
-  const auto picture = take_screenshot("grim", error);
-  if (!picture) {
-    if (!error.empty()) std::fprintf(stderr, "Wayland: %s; the desktop background is black\n", error.c_str());
-    return false;
+  std::vector<const Output*> shown;
+  for (const auto& output : m_outputs)
+    if (output->surface) shown.push_back(output.get());
+  const bool named = !shown.empty() && std::all_of(shown.begin(), shown.end(), [](const Output* output) {
+    return !output->output_name.empty();
+  });
+  if (!named) shown.assign(1, nullptr);
+  for (const Output* output : shown) {
+    std::string error;
+    const auto picture = take_screenshot("grim", output, error);
+    if (!picture) {
+      if (!error.empty())
+        std::fprintf(stderr, "Wayland: %s; the desktop background is black\n", error.c_str());
+      gfx::fill_black(into, into.bounds());
+      return false;
+    }
+    if (!output) {
+      gfx::copy_rect(*picture, into, gfx::intersect(picture->bounds(), into.bounds()));
+      continue;
+    }
+    const gfx::Rect size = logical_size(*output);
+    const gfx::Rect area{(output->x - m_area.left) * m_scale, (output->y - m_area.top) * m_scale,
+                         (output->x - m_area.left + size.width()) * m_scale,
+                         (output->y - m_area.top + size.height()) * m_scale};
+    place_picture(*picture, into.view(), area);
   }
-  gfx::copy_rect(*picture, into, gfx::intersect(picture->bounds(), into.bounds()));
   return true;
 }
 

@@ -2,6 +2,8 @@
 // them close the saver is the portable code's business; here positions become the saver's coordinates.
 #include <unistd.h>
 
+#include <cmath>
+
 #include "platform/wayland/wayland_platform.h"
 
 namespace mirte::wayland {
@@ -37,6 +39,7 @@ void WaylandPlatform::on_seat_capabilities(void* data, wl_seat* seat, std::uint3
     wl_pointer_release(self->m_pointer);
     self->m_pointer = nullptr;
     self->m_pointer_surface = nullptr;
+    self->m_pointer_base.reset();
   }
   const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
   if (keyboard && !self->m_keyboard) {
@@ -62,8 +65,12 @@ void WaylandPlatform::show_cursor(bool show) {
   hide_pointer();
 }
 
-// The first enter only says where the pointer already was when the saver appeared: no movement. Later
-// ones (from one output's surface to another's) are movements to the new place.
+// The pointer as the saver sees it is one path in the window's pixels that moves only when the pointer
+// does. Its arrival on our surfaces (the first enter, where the seat had a pointer when the window was
+// made) is its place; from then on only motion moves it, by how far the pointer went in the layout. So a
+// re-entry after an output change, a compositor's motion to where the pointer already was, or an output's
+// new scale or place moves it not at all, and is not reported; a pointer that comes later (a device
+// plugged in) starts where the saver's rule assumes it rests.
 void WaylandPlatform::on_pointer_enter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface,
                                        wl_fixed_t x, wl_fixed_t y) {
   auto* self = static_cast<WaylandPlatform*>(data);
@@ -72,12 +79,14 @@ void WaylandPlatform::on_pointer_enter(void* data, wl_pointer*, std::uint32_t se
   self->m_enter_serial = serial;
   self->m_pointer_surface = surface;
   self->hide_pointer();
-  const bool first = !self->m_pointer_entered;
-  self->m_pointer_entered = true;
-  if (!first) {
-    self->emit(platform::EventType::mouse_move, self->pointer_pixel(output->x - self->m_area.left, x),
-               self->pointer_pixel(output->y - self->m_area.top, y));
+  const PointerPlace place{output->x + wl_fixed_to_double(x), output->y + wl_fixed_to_double(y)};
+  if (self->m_arrival_pending) {
+    self->m_arrival_pending = false;
+    self->m_pointer_at = {(place.x - self->m_area.left) * self->m_scale,
+                          (place.y - self->m_area.top) * self->m_scale};
+    self->report_pointer(true);
   }
+  self->m_pointer_base = place;
 }
 
 void WaylandPlatform::on_pointer_leave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
@@ -89,8 +98,22 @@ void WaylandPlatform::on_pointer_motion(void* data, wl_pointer*, std::uint32_t, 
   auto* self = static_cast<WaylandPlatform*>(data);
   const Output* output = self->output_of(self->m_pointer_surface);
   if (!output) return;
-  self->emit(platform::EventType::mouse_move, self->pointer_pixel(output->x - self->m_area.left, x),
-             self->pointer_pixel(output->y - self->m_area.top, y));
+  const PointerPlace place{output->x + wl_fixed_to_double(x), output->y + wl_fixed_to_double(y)};
+  if (self->m_pointer_base) {
+    self->m_pointer_at.x += (place.x - self->m_pointer_base->x) * self->m_scale;
+    self->m_pointer_at.y += (place.y - self->m_pointer_base->y) * self->m_scale;
+    self->report_pointer(false);
+  }
+  self->m_pointer_base = place;
+}
+
+// Tells the saver where the pointer is when that is somewhere new to it (`always`: its arrival).
+void WaylandPlatform::report_pointer(bool always) {
+  const std::array<std::int32_t, 2> at = {static_cast<std::int32_t>(std::floor(m_pointer_at.x)),
+                                          static_cast<std::int32_t>(std::floor(m_pointer_at.y))};
+  if (!always && m_reported_pointer == at) return;
+  m_reported_pointer = at;
+  emit(platform::EventType::mouse_move, at[0], at[1]);
 }
 
 void WaylandPlatform::on_pointer_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t,

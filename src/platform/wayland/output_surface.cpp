@@ -42,24 +42,31 @@ const xdg_toplevel_listener OutputSurface::kToplevelListener = [] {
   return listener;
 }();
 const wl_callback_listener OutputSurface::kFrameListener = {.done = &OutputSurface::on_frame_done};
+const layer_shell::Listener OutputSurface::kLayerListener = {.configure = &OutputSurface::on_layer_configure,
+                                                             .closed = &OutputSurface::on_layer_closed};
 
-OutputSurface::OutputSurface(const WaylandGlobals& globals, wl_output* output, std::int32_t fallback_width,
-                             std::int32_t fallback_height, const char* title, const char* app_id,
-                             SurfaceOwner& owner)
-    : m_globals(globals),
-      m_output(output),
-      m_owner(owner),
-      m_width(fallback_width),
-      m_height(fallback_height) {
+OutputSurface::OutputSurface(const WaylandGlobals& globals, wl_output* output, std::int32_t width,
+                             std::int32_t height, const char* title, const char* app_id, SurfaceOwner& owner)
+    : m_globals(globals), m_output(output), m_owner(owner), m_width(width), m_height(height) {
   m_surface = wl_compositor_create_surface(m_globals.compositor);
   wl_surface_set_user_data(m_surface, this);
-  m_xdg_surface = xdg_wm_base_get_xdg_surface(m_globals.wm_base, m_surface);
-  xdg_surface_add_listener(m_xdg_surface, &kSurfaceListener, this);
-  m_toplevel = xdg_surface_get_toplevel(m_xdg_surface);
-  xdg_toplevel_add_listener(m_toplevel, &kToplevelListener, this);
-  xdg_toplevel_set_title(m_toplevel, title);
-  xdg_toplevel_set_app_id(m_toplevel, app_id);
-  xdg_toplevel_set_fullscreen(m_toplevel, output);
+  if (m_globals.layer_shell) {
+    m_layer_surface = layer_shell::get_layer_surface(m_globals.layer_shell, m_surface, output,
+                                                     layer_shell::kOverlayLayer, app_id);
+    layer_shell::add_listener(m_layer_surface, &kLayerListener, this);
+    layer_shell::set_anchor(m_layer_surface, layer_shell::kAllEdges);
+    layer_shell::set_size(m_layer_surface, 0, 0);
+    layer_shell::set_exclusive_zone(m_layer_surface, -1);
+    layer_shell::set_keyboard_interactivity(m_layer_surface, layer_shell::kKeyboardExclusive);
+  } else {
+    m_xdg_surface = xdg_wm_base_get_xdg_surface(m_globals.wm_base, m_surface);
+    xdg_surface_add_listener(m_xdg_surface, &kSurfaceListener, this);
+    m_toplevel = xdg_surface_get_toplevel(m_xdg_surface);
+    xdg_toplevel_add_listener(m_toplevel, &kToplevelListener, this);
+    xdg_toplevel_set_title(m_toplevel, title);
+    xdg_toplevel_set_app_id(m_toplevel, app_id);
+    xdg_toplevel_set_fullscreen(m_toplevel, output);
+  }
   // No buffer yet: the compositor answers with the size it wants before anything shows.
   wl_surface_commit(m_surface);
 }
@@ -67,8 +74,9 @@ OutputSurface::OutputSurface(const WaylandGlobals& globals, wl_output* output, s
 OutputSurface::~OutputSurface() {
   if (m_frame) wl_callback_destroy(m_frame);
   m_buffers = {};
-  xdg_toplevel_destroy(m_toplevel);
-  xdg_surface_destroy(m_xdg_surface);
+  if (m_layer_surface) layer_shell::destroy_layer_surface(m_layer_surface);
+  if (m_toplevel) xdg_toplevel_destroy(m_toplevel);
+  if (m_xdg_surface) xdg_surface_destroy(m_xdg_surface);
   wl_surface_destroy(m_surface);
 }
 
@@ -79,19 +87,36 @@ void OutputSurface::on_toplevel_configure(void* data, xdg_toplevel*, std::int32_
   self->m_next_height = height;
 }
 
-// The configure sequence ends here: take the size (0 leaves it to us: the output's), and acknowledge.
+// The configure sequence ends here: acknowledge, and take the size.
 void OutputSurface::on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial) {
   auto* self = static_cast<OutputSurface*>(data);
   xdg_surface_ack_configure(surface, serial);
-  const std::int32_t width = self->m_next_width > 0 ? self->m_next_width : self->m_width;
-  const std::int32_t height = self->m_next_height > 0 ? self->m_next_height : self->m_height;
-  if (self->m_configured && width == self->m_width && height == self->m_height) return;
-  self->m_width = width;
-  self->m_height = height;
-  self->m_configured = true;
-  self->m_whole_next = true;
-  self->m_damage.clear();
-  self->m_owner.on_surface_configured();
+  self->take_size(self->m_next_width, self->m_next_height);
+}
+
+void OutputSurface::on_layer_configure(void* data, wl_proxy* layer_surface, std::uint32_t serial,
+                                       std::uint32_t width, std::uint32_t height) {
+  auto* self = static_cast<OutputSurface*>(data);
+  layer_shell::ack_configure(layer_surface, serial);
+  self->take_size(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+}
+
+void OutputSurface::on_layer_closed(void* data, wl_proxy*) {
+  auto* self = static_cast<OutputSurface*>(data);
+  self->m_owner.on_surface_closed(*self);
+}
+
+// A size of 0 leaves it to us: the output's (sway's first configure of a full-screen toplevel says 0 x 0).
+void OutputSurface::take_size(std::int32_t width, std::int32_t height) {
+  if (width <= 0) width = m_width;
+  if (height <= 0) height = m_height;
+  if (m_configured && width == m_width && height == m_height) return;
+  m_width = width;
+  m_height = height;
+  m_configured = true;
+  m_whole_next = true;
+  m_damage.clear();
+  m_owner.on_surface_configured();
 }
 
 void OutputSurface::on_toplevel_close(void* data, xdg_toplevel*) {
@@ -264,6 +289,9 @@ ShmBuffer* OutputSurface::draw_buffer(std::uint64_t composed) {
     if (!best || rank(*buffer) < rank(**best)) best = &buffer;
   }
   ShmBuffer* chosen = best ? best->get() : new_buffer();
+  // A frame that waited in it for the compositor is overtaken: nothing may commit the buffer while the
+  // next frame is composed in it.
+  if (chosen && chosen == m_waiting) m_waiting = nullptr;
   if (chosen && chosen->frame() == ShmBuffer::kUnknown) {
     gfx::fill_black(chosen->pixels(), chosen->pixels().bounds());
     chosen->set_frame(ShmBuffer::kBlack);

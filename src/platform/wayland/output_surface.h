@@ -1,10 +1,12 @@
 #pragma once
 
-// The saver's surface on one output: a full-screen xdg toplevel that shows its part of each frame
-// through wl_shm buffers, so one can be filled while the compositor reads another. Frames are either
-// composed straight into a buffer (draw_buffer, present_drawn) or copied in from a frame of the whole
-// picture (present). Each buffer remembers which frame it holds, so a frame composed in it draws only
-// what changed since; none is written while the compositor holds it.
+// The saver's surface on one output, showing its part of each frame through wl_shm buffers, so one can
+// be filled while the compositor reads another. Where the compositor has layer-shell it is a layer
+// surface above every window that takes the keyboard, so the windows keep their places and their full
+// screens; elsewhere a full-screen xdg toplevel. Frames are either composed straight into a buffer
+// (draw_buffer, present_drawn) or copied in from a frame of the whole picture (present). Each buffer
+// remembers which frame it holds, so a frame composed in it draws only what changed since; none is
+// written while the compositor holds it.
 
 #include <wayland-client.h>
 
@@ -15,10 +17,13 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "platform/wayland/layer_shell.h"
 #include "platform/wayland/shm_buffer.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace mirte::wayland {
+
+class OutputSurface;
 
 // What a surface tells the platform.
 class SurfaceOwner {
@@ -27,6 +32,8 @@ class SurfaceOwner {
   virtual void on_surface_configured() = 0;
   // The compositor asks the toplevel to close.
   virtual void on_surface_close() = 0;
+  // The compositor will show the layer surface no more: it is to go.
+  virtual void on_surface_closed(OutputSurface& surface) = 0;
 
  protected:
   ~SurfaceOwner() = default;
@@ -37,12 +44,14 @@ struct WaylandGlobals {
   std::uint32_t compositor_version = 0;
   wl_shm* shm = nullptr;
   xdg_wm_base* wm_base = nullptr;
+  wl_proxy* layer_shell = nullptr;  // zwlr_layer_shell_v1, where the compositor has it
 };
 
 class OutputSurface {
  public:
-  OutputSurface(const WaylandGlobals& globals, wl_output* output, std::int32_t fallback_width,
-                std::int32_t fallback_height, const char* title, const char* app_id, SurfaceOwner& owner);
+  // `width` x `height`: the output's size in the layout, which the surface has until the compositor says.
+  OutputSurface(const WaylandGlobals& globals, wl_output* output, std::int32_t width, std::int32_t height,
+                const char* title, const char* app_id, SurfaceOwner& owner);
   ~OutputSurface();
   OutputSurface(const OutputSurface&) = delete;
   OutputSurface& operator=(const OutputSurface&) = delete;
@@ -84,9 +93,13 @@ class OutputSurface {
   static void on_toplevel_configure(void* data, xdg_toplevel* toplevel, std::int32_t width,
                                     std::int32_t height, wl_array* states);
   static void on_toplevel_close(void* data, xdg_toplevel* toplevel);
+  static void on_layer_configure(void* data, wl_proxy* layer_surface, std::uint32_t serial,
+                                 std::uint32_t width, std::uint32_t height);
+  static void on_layer_closed(void* data, wl_proxy* layer_surface);
   static void on_frame_done(void* data, wl_callback* callback, std::uint32_t time);
   static const xdg_surface_listener kSurfaceListener;
   static const xdg_toplevel_listener kToplevelListener;
+  static const layer_shell::Listener kLayerListener;
   static const wl_callback_listener kFrameListener;
 
   ShmBuffer* free_buffer();
@@ -97,6 +110,8 @@ class OutputSurface {
   bool fits(const ShmBuffer& buffer) const;
   void commit(ShmBuffer& buffer);
   void buffer_released(ShmBuffer& buffer);
+  // The size of a configure sequence that has ended (0: the current one).
+  void take_size(std::int32_t width, std::int32_t height);
   // The compositor has taken the last commit: a frame composed meanwhile is committed now.
   void commit_taken();
   // `changed` (in the picture, with this surface's corner at left, top) in this surface's pixels; all of
@@ -108,6 +123,7 @@ class OutputSurface {
   wl_output* m_output;
   SurfaceOwner& m_owner;
   wl_surface* m_surface = nullptr;
+  wl_proxy* m_layer_surface = nullptr;  // the layer surface, or:
   xdg_surface* m_xdg_surface = nullptr;
   xdg_toplevel* m_toplevel = nullptr;
   // The last commit, until the compositor is known to have taken it; till then the next frame waits.

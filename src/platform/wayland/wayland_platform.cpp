@@ -56,6 +56,7 @@ WaylandPlatform::~WaylandPlatform() {
   if (m_pointer) wl_pointer_destroy(m_pointer);
   if (m_keyboard) wl_keyboard_destroy(m_keyboard);
   if (m_seat) wl_seat_destroy(m_seat);
+  if (m_globals.layer_shell) layer_shell::destroy_shell(m_globals.layer_shell);
   if (m_globals.wm_base) xdg_wm_base_destroy(m_globals.wm_base);
   if (m_globals.shm) wl_shm_destroy(m_globals.shm);
   if (m_globals.compositor) wl_compositor_destroy(m_globals.compositor);
@@ -104,6 +105,9 @@ void WaylandPlatform::on_global(void* data, wl_registry* registry, std::uint32_t
     self->m_seat =
         static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 3u)));
     wl_seat_add_listener(self->m_seat, &listener, self);
+  } else if (which == layer_shell::kShellInterface.name) {
+    self->m_globals.layer_shell =
+        static_cast<wl_proxy*>(wl_registry_bind(registry, name, &layer_shell::kShellInterface, 1));
   } else if (which == zxdg_output_manager_v1_interface.name) {
     self->m_output_manager = static_cast<zxdg_output_manager_v1*>(
         wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 2u)));
@@ -137,10 +141,7 @@ void WaylandPlatform::on_global_remove(void* data, wl_registry*, std::uint32_t n
                                   [name](const auto& output) { return output->name == name; });
   if (found == self->m_outputs.end()) return;
   if ((*found)->xdg_output) zxdg_output_v1_destroy((*found)->xdg_output);
-  if ((*found)->surface && (*found)->surface->surface() == self->m_pointer_surface)
-    self->m_pointer_surface = nullptr;
-  if (self->m_frame_surface) self->m_frame_surface->output_going((*found)->surface.get());
-  (*found)->surface.reset();
+  self->drop_surface(**found);
   wl_output_destroy((*found)->output);
   self->m_outputs.erase(found);
   self->check_layout();
@@ -152,11 +153,13 @@ void WaylandPlatform::on_ping(void*, xdg_wm_base* wm_base, std::uint32_t serial)
 
 void WaylandPlatform::on_output_geometry(void* data, wl_output* output, std::int32_t x, std::int32_t y,
                                          std::int32_t, std::int32_t, std::int32_t, const char*, const char*,
-                                         std::int32_t) {
+                                         std::int32_t transform) {
   auto* self = static_cast<WaylandPlatform*>(data);
   for (auto& entry : self->m_outputs) {
+    if (entry->output != output) continue;
+    entry->transform = transform;
     // xdg-output's place, where there is one, is the one to trust.
-    if (entry->output == output && !entry->xdg_output) {
+    if (!entry->xdg_output) {
       entry->x = x;
       entry->y = y;
     }
@@ -203,7 +206,7 @@ void WaylandPlatform::describe_place(Output& output) {
     table.logical_position = &on_xdg_output_position;
     table.logical_size = &on_xdg_output_size;
     table.done = &on_xdg_output_done;
-    table.name = [](void*, zxdg_output_v1*, const char*) {};
+    table.name = &on_xdg_output_name;
     table.description = [](void*, zxdg_output_v1*, const char*) {};
     return table;
   }();
@@ -222,7 +225,20 @@ void WaylandPlatform::on_xdg_output_position(void* data, zxdg_output_v1* xdg_out
   }
 }
 
-void WaylandPlatform::on_xdg_output_size(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+void WaylandPlatform::on_xdg_output_size(void* data, zxdg_output_v1* xdg_output, std::int32_t width,
+                                         std::int32_t height) {
+  for (auto& entry : static_cast<WaylandPlatform*>(data)->m_outputs) {
+    if (entry->xdg_output == xdg_output) {
+      entry->logical_width = width;
+      entry->logical_height = height;
+    }
+  }
+}
+
+void WaylandPlatform::on_xdg_output_name(void* data, zxdg_output_v1* xdg_output, const char* name) {
+  for (auto& entry : static_cast<WaylandPlatform*>(data)->m_outputs)
+    if (entry->xdg_output == xdg_output) entry->output_name = name;
+}
 
 void WaylandPlatform::on_xdg_output_done(void* data, zxdg_output_v1*) {
   static_cast<WaylandPlatform*>(data)->check_layout();
@@ -250,9 +266,28 @@ void WaylandPlatform::show_error_box(std::string_view title, std::string_view te
 }
 
 void WaylandPlatform::add_surface(Output& output) {
-  output.surface = std::make_unique<OutputSurface>(m_globals, output.output, output.width, output.height,
+  const gfx::Rect size = logical_size(output);
+  output.surface = std::make_unique<OutputSurface>(m_globals, output.output, size.width(), size.height(),
                                                    "SCRForm", "mirte", static_cast<SurfaceOwner&>(*this));
   output.surface->set_refresh(output.refresh);
+}
+
+// The output's surface goes (the output went, or the compositor closed the surface) with everything
+// that pointed at it.
+void WaylandPlatform::drop_surface(Output& output) {
+  if (!output.surface) return;
+  if (output.surface->surface() == m_pointer_surface) m_pointer_surface = nullptr;
+  if (m_frame_surface) m_frame_surface->output_going(output.surface.get());
+  output.surface.reset();
+}
+
+gfx::Rect WaylandPlatform::logical_size(const Output& output) {
+  if (output.logical_width > 0 && output.logical_height > 0)
+    return {0, 0, output.logical_width, output.logical_height};
+  const bool turned = (output.transform & 1) != 0;
+  const std::int32_t width = turned ? output.height : output.width;
+  const std::int32_t height = turned ? output.width : output.height;
+  return {0, 0, (width + output.scale - 1) / output.scale, (height + output.scale - 1) / output.scale};
 }
 
 // The union of the outputs that have a size: the saver's whole picture.
@@ -261,8 +296,9 @@ gfx::Rect WaylandPlatform::layout() const {
   bool any = false;
   for (const auto& output : m_outputs) {
     const bool sized = output->surface && output->surface->configured();
-    const std::int32_t width = sized ? output->surface->width() : output->width;
-    const std::int32_t height = sized ? output->surface->height() : output->height;
+    const gfx::Rect size = logical_size(*output);
+    const std::int32_t width = sized ? output->surface->width() : size.width();
+    const std::int32_t height = sized ? output->surface->height() : size.height();
     if (!output->done || width <= 0 || height <= 0) continue;
     const gfx::Rect here{output->x, output->y, output->x + width, output->y + height};
     area = any ? gfx::Rect{std::min(area.left, here.left), std::min(area.top, here.top),
@@ -293,6 +329,9 @@ std::int32_t WaylandPlatform::window_scale(platform::WindowHandle window) {
 // or went); while the window is being made, it just takes it.
 void WaylandPlatform::check_layout() {
   if (!m_window) return;
+  // Where the pointer is now seen in the layout may have moved with the outputs: the next motion only
+  // says where it is.
+  m_pointer_base.reset();
   const gfx::Rect now = layout();
   const std::int32_t scale = outputs_scale();
   const bool resized = now.width() != m_area.width() || now.height() != m_area.height() || scale != m_scale;
@@ -311,6 +350,18 @@ void WaylandPlatform::on_surface_configured() {
 
 void WaylandPlatform::on_surface_close() {
   emit(platform::EventType::close_request);
+}
+
+// Not the saver's end: its other outputs go on, and the output (should it stay) gets a surface again
+// when it is next described (enabled again, say).
+void WaylandPlatform::on_surface_closed(OutputSurface& surface) {
+  for (auto& output : m_outputs) {
+    if (output->surface.get() == &surface) {
+      drop_surface(*output);
+      output->done = false;
+    }
+  }
+  check_layout();
 }
 
 WaylandPlatform::Output* WaylandPlatform::output_of(wl_surface* surface) {
@@ -339,6 +390,7 @@ std::optional<platform::WindowHandle> WaylandPlatform::create_window(const platf
   m_window = true;
   m_sink = sink;
   m_creating = true;
+  m_arrival_pending = m_pointer != nullptr;
   m_lock_fd = open_saver_lock();
   if (m_lock_fd >= 0) flock(m_lock_fd, LOCK_EX | LOCK_NB);
   for (auto& output : m_outputs) {

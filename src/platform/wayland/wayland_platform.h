@@ -1,12 +1,13 @@
 #pragma once
 
-// The platform on a Wayland compositor, for the saver's own full-screen window only: one xdg-shell
-// toplevel per output, fullscreened on it, showing wl_shm buffers. The window is the union of the
-// outputs, so the portable code sees one screen as it does on X11.
+// The platform on a Wayland compositor, for the saver's own full-screen window only: one surface per
+// output covering it (a layer surface above the windows, else a full-screen xdg toplevel), showing wl_shm
+// buffers. The window is the union of the outputs, so the portable code sees one screen as it does on X11.
 
 #include <poll.h>
 #include <wayland-client.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -56,8 +57,11 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
     zxdg_output_v1* xdg_output = nullptr;  // where the compositor has it: the output's place
     std::int32_t x = 0, y = 0;             // in the compositor's layout
     std::int32_t width = 0, height = 0;    // the current mode
+    std::int32_t transform = 0;            // how the mode is turned (odd: a quarter turn)
     std::int32_t refresh = 0;              // its refresh rate in mHz, 0 when unknown
     std::int32_t scale = 1;                // buffer pixels per layout pixel
+    std::int32_t logical_width = 0, logical_height = 0;  // xdg-output's size in the layout, 0 without
+    std::string output_name;                             // xdg-output's ("HEADLESS-1"), empty without
     bool done = false;                     // its first description is complete
     std::unique_ptr<OutputSurface> surface;
   };
@@ -66,6 +70,8 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   bool read_globals(platform::PlatformError& error);
   void add_surface(Output& output);
   void describe_place(Output& output);
+  // The output's size in the layout: xdg-output's where there is one, else its mode turned and scaled.
+  static gfx::Rect logical_size(const Output& output);
   gfx::Rect layout() const;
   std::vector<PlacedOutput> placed_outputs() const;
   std::int32_t outputs_scale() const;
@@ -75,18 +81,16 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   void emit(platform::EventType type, std::int32_t x = 0, std::int32_t y = 0, std::uint32_t code = 0);
   void check_layout();
   void read_socket(int timeout_ms, std::span<pollfd> also = {});
-  std::optional<gfx::Bitmap> take_screenshot(const char* program, std::string& error);
+  std::optional<gfx::Bitmap> take_screenshot(const char* program, const Output* output, std::string& error);
   void read_signals();
   [[noreturn]] void end_now();
   void hide_pointer();
-  // A pointer coordinate on a surface whose edge is `offset` layout units into the window, in the window's
-  // pixels: the exit rule counts screen pixels at every scale.
-  std::int32_t pointer_pixel(std::int32_t offset, wl_fixed_t position) const {
-    return offset * m_scale + static_cast<std::int32_t>(wl_fixed_to_double(position) * m_scale);
-  }
+  void report_pointer(bool always);
 
   void on_surface_configured() override;
   void on_surface_close() override;
+  void on_surface_closed(OutputSurface& surface) override;
+  void drop_surface(Output& output);
 
   // Listeners; their data is the platform (outputs: the Output).
   static void on_global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -103,6 +107,7 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   static void on_xdg_output_size(void* data, zxdg_output_v1* xdg_output, std::int32_t width,
                                  std::int32_t height);
   static void on_xdg_output_done(void* data, zxdg_output_v1* xdg_output);
+  static void on_xdg_output_name(void* data, zxdg_output_v1* xdg_output, const char* name);
   static void on_seat_capabilities(void* data, wl_seat* seat, std::uint32_t capabilities);
   static void on_seat_name(void* data, wl_seat* seat, const char* name);
   static void on_pointer_enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface,
@@ -149,7 +154,16 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
   int m_cursor_count = 0;
   std::uint32_t m_enter_serial = 0;
   wl_surface* m_pointer_surface = nullptr;
-  bool m_pointer_entered = false;  // the pointer has entered one of our surfaces before
+  // The pointer as the saver is told of it (input.cpp): where it is in the window's pixels, where it was
+  // last seen in the layout (none after an enter's leave or a change of the outputs), and what was last
+  // reported.
+  struct PointerPlace {
+    double x = 0, y = 0;
+  };
+  bool m_arrival_pending = false;  // the next enter is the pointer's arrival
+  PointerPlace m_pointer_at;
+  std::optional<PointerPlace> m_pointer_base;
+  std::optional<std::array<std::int32_t, 2>> m_reported_pointer;
 
   linux_only::TerminationSignals m_signals;
   std::optional<std::uint32_t> m_signal_tick;  // when SIGTERM or SIGINT arrived

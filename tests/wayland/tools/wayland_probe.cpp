@@ -3,26 +3,24 @@
 // changed each time. Like the scene, it trusts the surface's age: before drawing each frame it checks
 // that the pixels it is handed hold the frame that many frames back (black for 0), printing
 // "stale x,y RRGGBB" for the first pixel that does not, and then draws only the squares that differ from
-// that frame. It then prints "ready WxH MEMORY" (display: composed in the compositor's buffers), keeps
-// presenting and checking, and prints one line per input event until a key, a button or a close request.
+// that frame. It then prints "ready WxH", keeps presenting and checking, and prints one line per input
+// event until a key, a button or a close request.
 //
 // With the argument "held", after "ready" it keeps changing one square a frame (green and blue in turn),
-// printing "frame N age A" for each ("frame N age A private" for one composed in the surface's private
-// bitmap, which it says by wanting small areas), so the compositor can be stopped meanwhile. After SIGUSR1 (the
+// printing "frame N age A" for each, so the compositor can be stopped meanwhile. After SIGUSR1 (the
 // compositor runs again), once it has been handed a buffer at least 3 frames old (or after 400 frames in
 // all) it turns the squares green again, one a frame, and prints "oldest A" (the oldest age it was
 // handed since SIGUSR1) and "settled".
 //
 // With the argument "scene", it does the same with the saver's own scene (a moving star sky and 15
-// chicks, seed 7) instead of squares, starting as the saver does with the first picture sent apart:
-// each frame is composed in the pixels handed out by their age, and must equal the same scene's frame
-// composed in a private bitmap, always one frame old; the first pixel that does not is printed as
-// "differs N x,y RRGGBB RRGGBB" (frame, where, got, expected). A frame composed in the first picture's
-// own buffer says "first picture's buffer again, age A".
+// chicks, seed 7) instead of squares: each frame is composed in the pixels handed out by their age, and
+// must equal the same scene's frame composed in a private bitmap, always one frame old; the first pixel
+// that does not is printed as "differs N x,y RRGGBB RRGGBB" (frame, where, got, expected).
 //
-// With the arguments "first FILE", it shows a scene's first picture sent apart (in a buffer of its own),
-// writes the frame it must show to FILE (PPM), prints "ready WxH taken=1" (0: the surface would not take
-// it apart) and waits for a key, a button or a close request.
+// With the arguments "first FILE", it composes and presents one frame of the saver's scene at the size
+// and scale the platform gives the window, as the saver makes its first, writes that frame to FILE
+// (PPM), prints "ready WxH scale S" and presents nothing more until a key, a button or a close request:
+// the screen shows the first committed buffer for as long as it runs.
 #include <csignal>
 #include <algorithm>
 #include <array>
@@ -211,9 +209,11 @@ int main(int argc, char** argv) {
   const gfx::Rect size = wayland->client_rect(*window);
   platform::Surface* surface = wayland->surface(*window, size.width(), size.height());
   if (first_mode) {
-    const gfx::Bitmap expected = probe::show_first_frame(*surface, size, 1);
+    // As the saver makes its first frame: a scene of the window's size at the window's scale.
+    const std::int32_t scale = wayland->window_scale(*window);
+    const gfx::Bitmap expected = probe::show_first_frame(*surface, size, scale);
     if (!probe::write_ppm(expected, argv[2])) return 1;
-    std::printf("ready %dx%d\n", size.width(), size.height());
+    std::printf("ready %dx%d scale %d\n", size.width(), size.height(), scale);
     std::fflush(stdout);
     while (!printer.done) {
       wayland->dispatch_events();
