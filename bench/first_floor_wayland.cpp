@@ -1,8 +1,9 @@
 // The floor the saver's first picture is measured against on Wayland (bench/first_picture.sh): the least
-// a client can do to show a picture over a whole output with the protocol the saver uses, a full-screen
-// xdg-shell toplevel. It waits for the compositor's first configure, attaches one wl_shm buffer of the
-// output's size (new shared memory is zero, so black, without being written) with one 64 x 64 image
-// at its centre, asks for a frame callback as the saver does, and stays until it is killed.
+// a client can do to show a picture over a whole output with the protocol the saver uses, an overlay
+// layer surface where the compositor has layer-shell, else a full-screen xdg-shell toplevel. It waits
+// for the compositor's first configure, attaches one wl_shm buffer of the output's size (new shared
+// memory is zero, so black, without being written) with one 64 x 64 image at its centre, asks for a
+// frame callback as the saver does, and stays until it is killed.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/wayland/layer_shell.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace {
@@ -20,6 +22,7 @@ struct State {
   wl_shm* shm = nullptr;
   xdg_wm_base* wm_base = nullptr;
   wl_output* output = nullptr;
+  wl_proxy* layer_shell = nullptr;
   std::int32_t output_width = 0, output_height = 0;
   std::int32_t width = 0, height = 0;  // from the toplevel's configure
   bool configured = false;
@@ -33,6 +36,9 @@ void on_global(void* data, wl_registry* registry, std::uint32_t name, const char
     state->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
     state->wm_base = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+  } else if (std::strcmp(interface, mirte::wayland::layer_shell::kShellInterface.name) == 0) {
+    state->layer_shell = static_cast<wl_proxy*>(
+        wl_registry_bind(registry, name, &mirte::wayland::layer_shell::kShellInterface, 1));
   } else if (std::strcmp(interface, wl_output_interface.name) == 0 && !state->output) {
     state->output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
   }
@@ -83,6 +89,17 @@ void on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial
 }
 const xdg_surface_listener kSurface = {on_surface_configure};
 
+void on_layer_configure(void* data, wl_proxy* layer_surface, std::uint32_t serial, std::uint32_t width,
+                        std::uint32_t height) {
+  mirte::wayland::layer_shell::ack_configure(layer_surface, serial);
+  auto* state = static_cast<State*>(data);
+  state->width = static_cast<std::int32_t>(width);
+  state->height = static_cast<std::int32_t>(height);
+  state->configured = true;
+}
+void on_layer_closed(void*, wl_proxy*) {}
+const mirte::wayland::layer_shell::Listener kLayer = {on_layer_configure, on_layer_closed};
+
 }  // namespace
 
 int main() {
@@ -102,11 +119,22 @@ int main() {
   wl_output_add_listener(state.output, &kOutput, &state);
   xdg_wm_base_add_listener(state.wm_base, &kWmBase, &state);
   wl_surface* surface = wl_compositor_create_surface(state.compositor);
-  xdg_surface* shell_surface = xdg_wm_base_get_xdg_surface(state.wm_base, surface);
-  xdg_surface_add_listener(shell_surface, &kSurface, &state);
-  xdg_toplevel* toplevel = xdg_surface_get_toplevel(shell_surface);
-  xdg_toplevel_add_listener(toplevel, &kToplevel, &state);
-  xdg_toplevel_set_fullscreen(toplevel, state.output);
+  if (state.layer_shell) {
+    namespace layer_shell = mirte::wayland::layer_shell;
+    wl_proxy* layer_surface = layer_shell::get_layer_surface(state.layer_shell, surface, state.output,
+                                                             layer_shell::kOverlayLayer, "floor");
+    layer_shell::add_listener(layer_surface, &kLayer, &state);
+    layer_shell::set_anchor(layer_surface, layer_shell::kAllEdges);
+    layer_shell::set_size(layer_surface, 0, 0);
+    layer_shell::set_exclusive_zone(layer_surface, -1);
+    layer_shell::set_keyboard_interactivity(layer_surface, layer_shell::kKeyboardExclusive);
+  } else {
+    xdg_surface* shell_surface = xdg_wm_base_get_xdg_surface(state.wm_base, surface);
+    xdg_surface_add_listener(shell_surface, &kSurface, &state);
+    xdg_toplevel* toplevel = xdg_surface_get_toplevel(shell_surface);
+    xdg_toplevel_add_listener(toplevel, &kToplevel, &state);
+    xdg_toplevel_set_fullscreen(toplevel, state.output);
+  }
   wl_surface_commit(surface);
   while (!state.configured && wl_display_dispatch(display) >= 0) {
   }

@@ -10,23 +10,18 @@
 #     damage before the screen rests 60 ms, when the server had drawn all of it (the saver's picture is
 #     sent in many requests; at Speed 170 the second frame comes later).
 #   Wayland: read from the compositor's protocol log (mirte-first-watch-wayland): "commit", the first
-#     commit that brings a buffer; "shown", the first frame callback answered after it. Each round also
-#     times the page floor (mirte-first-page-floor): only filling a fresh buffer of the output's size
-#     with the first picture's bytes, as the saver fills it. The floor program writes 64 rows and leaves
-#     the rest of its buffer untouched, so what the machine allows the saver is about floor + page fill,
-#     and the saver's ratio to that is printed too.
+#     commit that brings a buffer, which is a whole frame; "shown", the first frame callback answered
+#     after it, once sway has drawn the output with it. Goal: shown within one 60 Hz refresh (16.7 ms)
+#     of the process start at 1920x1080, two (33 ms) at 3840x2160.
 # Usage: bench/first_picture.sh [-n RUNS] [-s SIZE[,SIZE...]] [-b x11|wayland|both] [BUILD_DIR [BEFORE_DIR]]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" = "--inner" ]; then
-  # One server's runs: BACKEND RUNS BUILD CONFIG SIZE [BEFORE]. Prints "floor|mirte|before|page NAME VALUE"
+  # One server's runs: BACKEND RUNS BUILD CONFIG SIZE [BEFORE]. Prints "floor|mirte|before NAME VALUE"
   # lines.
   backend=$2 runs=$3 build=$4 config=$5 size=$6 before=${7:-}
   for ((i = 1; i <= runs; i++)); do
-    if [ "$backend" = wayland ]; then
-      "$build/mirte-first-page-floor" "${size%x*}" "${size#*x}" | sed "s/^/page /"
-    fi
     # The two savers take turns at following the floor, so that neither gains by its place. (One build
     # in both places still differs by about 0.15 ms at 3840x2160 over 31 rounds, either way: noise.)
     order="mirte ${before:+before}"
@@ -67,7 +62,7 @@ if [ $# -ge 2 ]; then
   [ -x "$before/mirte" ] || { echo "first_picture: $before/mirte not built" >&2; exit 1; }
 fi
 [ "$backends" = both ] && backends="x11 wayland"
-for program in mirte mirte-first-floor-x11 mirte-first-watch-x11 mirte-first-floor-wayland mirte-first-watch-wayland mirte-first-page-floor; do
+for program in mirte mirte-first-floor-x11 mirte-first-watch-x11 mirte-first-floor-wayland mirte-first-watch-wayland; do
   [ -x "$build/$program" ] || { echo "first_picture: $build/$program not built" >&2; exit 1; }
 done
 
@@ -91,10 +86,6 @@ for backend in $backends; do
       lines=$(MIRTE_SWAY_PROTOCOL_LOG=1 "$here/../tests/wayland/with_sway.sh" -s "$size" \
         bash "$here/first_picture.sh" --inner wayland "$runs" "$build" "$config" "$size" "$before")
       figures="first_commit_ms first_shown_ms"
-      page=$(echo "$lines" | awk '$1 == "page" && $2 == "page_fill_ms" { print $3 }')
-      page_median=$(echo "$page" | median)
-      echo "page_fill_ms page floor: $(echo $page)"
-      echo "picture_ms (the scene made and its first picture worked out, alone): $(echo "$lines" | awk '$1 == "page" && $2 == "picture_ms" { print $3 }' | median) median"
     fi
     for figure in $figures; do
       floor=$(echo "$lines" | awk -v f="$figure" '$1 == "floor" && $2 == f { print $3 }')
@@ -106,9 +97,10 @@ for backend in $backends; do
         echo "$figure $who: $(echo $saver)"
         awk -v b="$backend" -v s="$size" -v f="$figure" -v w="$who" -v a="$floor_median" -v m="$saver_median" \
           'BEGIN { printf "%s %s %s median: floor %.2f, %s %.2f, %s / floor %.2f\n", b, s, f, a, w, m, w, m / a }'
-        if [ "$backend" = wayland ]; then
-          awk -v b="$backend" -v s="$size" -v f="$figure" -v w="$who" -v a="$floor_median" -v m="$saver_median" \
-            -v p="$page_median" 'BEGIN { printf "%s %s %s median: floor + page fill %.2f, %s / (floor + page fill) %.2f\n", b, s, f, a + p, w, m / (a + p) }'
+        if [ "$backend" = wayland ] && [ "$figure" = first_shown_ms ]; then
+          awk -v s="$size" -v w="$who" -v m="$saver_median" 'BEGIN {
+            goal = (s == "1920x1080") ? 16.7 : (s == "3840x2160") ? 33 : 0
+            if (goal > 0) printf "wayland %s first whole picture shown, %s: %.2f ms (goal <= %.1f ms: %s)\n", s, w, m, goal, (m <= goal) ? "met" : "missed" }'
         fi
       done
     done

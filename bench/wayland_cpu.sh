@@ -1,45 +1,36 @@
 #!/usr/bin/env bash
-# CPU use of the real saver in a private headless sway (pixman renderer): 1920x1080, Speed 170,
-# 15 chicks, star sky, 20 s, as bench/x11_cpu.sh measures it on Xvfb. Prints the saver's time on a CPU
-# (the scheduler's count, in nanoseconds) as a percentage of one core, the compositor's over the same
-# time, and the saver's peak resident memory (VmHWM: the wl_shm buffers count as far as the saver mapped
-# them, as the shared image does on X11; a buffer only written through its file does not).
-# Usage: bench/wayland_cpu.sh [BUILD_DIR] [SECONDS]
+# What the real saver costs on Wayland as the user pays it: the saver plus its compositor, a private
+# headless sway (pixman renderer), Speed 170, 15 chicks, star sky, at 1920x1080 unless a size is given.
+# CPU is the scheduler's nanosecond count of every thread of both over SECONDS (default 20) after a 2 s
+# start (the start is bench/first_picture.sh's), as a percentage of one core; memory is the saver's peak
+# resident set (VmHWM: the wl_shm buffers count as far as the saver touched them, as the shared image does
+# on X11). Prints "wayland_cpu SIZE: saver + sway T % of one core (saver S %, sway C %); peak memory M MiB".
+# Usage: bench/wayland_cpu.sh [BUILD_DIR] [SECONDS] [WIDTHxHEIGHT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != "--inside" ]; then
   build=$(cd "${1:-$here/../build}" && pwd)
+  size=${3:-1920x1080}
   [ -x "$build/mirte" ] || { echo "wayland_cpu: $build/mirte not built" >&2; exit 1; }
-  exec "$here/../tests/wayland/with_sway.sh" -s 1920x1080 bash "$here/wayland_cpu.sh" --inside "$build" "${2:-20}"
+  exec "$here/../tests/wayland/with_sway.sh" -s "$size" bash "$here/wayland_cpu.sh" --inside "$build" "${2:-20}" "$size"
 fi
-build=$2
-seconds=$3
+build=$2 seconds=$3 size=$4
 
-# Nanoseconds process $1 has been on a CPU so far: the first field of each thread's schedstat.
-cpu_ns() {
-  local total=0 run task
-  for task in /proc/"$1"/task/*/schedstat; do
-    read -r run _ <"$task"
-    total=$((total + run))
-  done
-  echo "$total"
-}
+# Nanoseconds every thread of process $1 has run.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {print n + 0}'; }
 
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
-mkdir -p "$config/mirte"
-printf '[MIRTE03]\r\nSpeed=170\r\nNumber=15\r\nBkGround=0\r\n' >"$config/mirte/MIRTE03.INI"
-sway_before=$(cpu_ns "$MIRTE_SWAY_PID")
-XDG_CONFIG_HOME=$config "$build/mirte" /s &
+XDG_CONFIG_HOME=$config "$build/mirte" /s --speed 170 --count 15 --background star &
 pid=$!
-# Start-up (the star sky, the sprite sheet) counts too: measure from the process's start.
+sleep 2
+saver_before=$(cpu_ns "$pid") sway_before=$(cpu_ns "$MIRTE_SWAY_PID")
 sleep "$seconds"
 kill -0 "$pid" 2>/dev/null || { echo "wayland_cpu: the saver ended early" >&2; exit 1; }
-used=$(cpu_ns "$pid")
-sway_used=$(($(cpu_ns "$MIRTE_SWAY_PID") - sway_before))
+saver=$(($(cpu_ns "$pid") - saver_before)) sway=$(($(cpu_ns "$MIRTE_SWAY_PID") - sway_before))
 peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
 kill -TERM "$pid"
 wait "$pid" || true
-awk -v used="$used" -v sway="$sway_used" -v s="$seconds" -v peak="$peak" 'BEGIN {
-  printf "wayland_cpu: %.3f s of CPU in %d s = %.3f %% of one core (goal < 2 %%); sway (pixman): %.3f %%; peak memory %.1f MiB\n",
-    used / 1e9, s, 100 * used / 1e9 / s, 100 * sway / 1e9 / s, peak / 1024 }'
+awk -v saver="$saver" -v sway="$sway" -v s="$seconds" -v peak="$peak" -v size="$size" 'BEGIN {
+  printf "wayland_cpu %s: saver + sway %.3f %% of one core (saver %.3f %%, sway %.3f %%); peak memory %.1f MiB\n",
+    size, (saver + sway) / 1e7 / s, saver / 1e7 / s, sway / 1e7 / s, peak / 1024 }'
