@@ -130,16 +130,9 @@ void OutputSurface::on_frame_done(void* data, wl_callback* callback, std::uint32
   self->commit_taken();
 }
 
-// A compositor lets the buffer a commit replaced go once it has taken the commit; one that copies
-// buffers lets the committed one itself go.
-void OutputSurface::buffer_released(ShmBuffer& buffer) {
-  if (m_untaken && (&buffer == m_replaced || &buffer == m_committed)) commit_taken();
-}
-
 void OutputSurface::commit_taken() {
   if (!m_untaken) return;
   m_untaken = false;
-  m_replaced = nullptr;
   // A frame composed while the compositor was busy shows now, not a frame period later.
   ShmBuffer* waiting = std::exchange(m_waiting, nullptr);
   if (waiting && !m_damage.empty() && fits(*waiting)) commit(*waiting);
@@ -170,7 +163,6 @@ ShmBuffer* OutputSurface::free_buffer() {
 ShmBuffer* OutputSurface::keep(std::unique_ptr<ShmBuffer>& slot, std::unique_ptr<ShmBuffer> buffer) {
   drop(slot);
   slot = std::move(buffer);
-  if (slot) slot->on_released([this](ShmBuffer& released) { buffer_released(released); });
   return slot.get();
 }
 
@@ -178,8 +170,6 @@ void OutputSurface::drop(std::unique_ptr<ShmBuffer>& slot) {
   if (!slot) return;
   const ShmBuffer* going = slot.get();
   if (going == m_waiting) m_waiting = nullptr;
-  if (going == m_committed) m_committed = nullptr;
-  if (going == m_replaced) m_replaced = nullptr;
   slot.reset();
 }
 
@@ -211,25 +201,11 @@ void OutputSurface::commit(ShmBuffer& buffer) {
     }
   }
   m_damage.clear();
-  // While the compositor holds the buffer shown so far, its release tells when this commit is taken;
-  // otherwise (the first commit, a compositor that let it go at once) the frame callback does, as it
-  // does for frames that come faster than the output refreshes.
-  const auto now = std::chrono::steady_clock::now();
-  const bool faster_than_output =
-      m_refresh_mhz > 0 && now - m_commit_time < std::chrono::microseconds(1'000'000'000 / m_refresh_mhz);
-  m_commit_time = now;
-  m_replaced = !faster_than_output && m_committed && m_committed != &buffer && m_committed->busy()
-                   ? m_committed
-                   : nullptr;
-  // A frame callback asked for an earlier commit would say nothing of this one.
-  if (m_frame) wl_callback_destroy(std::exchange(m_frame, nullptr));
-  if (!m_replaced) {
-    m_frame = wl_surface_frame(m_surface);
-    wl_callback_add_listener(m_frame, &kFrameListener, this);
-  }
+  // Its frame callback tells when the compositor has taken it.
+  m_frame = wl_surface_frame(m_surface);
+  wl_callback_add_listener(m_frame, &kFrameListener, this);
   wl_surface_commit(m_surface);
   buffer.set_busy();
-  m_committed = &buffer;
   m_untaken = true;
 }
 

@@ -11,7 +11,6 @@
 #include <wayland-client.h>
 
 #include <array>
-#include <chrono>
 #include <memory>
 #include <span>
 #include <vector>
@@ -68,10 +67,6 @@ class OutputSurface {
   // Buffer pixels per layout unit from the next frame on (1 where the compositor cannot be told). A new
   // scale makes new buffers, black, shown whole.
   void set_scale(std::int32_t scale);
-  // The output's refresh rate in mHz, 0 when unknown. A commit that comes sooner than a refresh after
-  // the one before waits for that one to be shown, not only taken: the compositor would show only one of
-  // them.
-  void set_refresh(std::int32_t millihertz) { m_refresh_mhz = std::max(millihertz, 0); }
 
   // Shows the part of `frame` that lies on this output, whose top-left corner is at (`left`, `top`) of
   // the frame; both in buffer pixels. `changed` lists the frame's only changed areas; empty means all of it.
@@ -109,7 +104,6 @@ class OutputSurface {
   void drop(std::unique_ptr<ShmBuffer>& slot);
   bool fits(const ShmBuffer& buffer) const;
   void commit(ShmBuffer& buffer);
-  void buffer_released(ShmBuffer& buffer);
   // The size of a configure sequence that has ended (0: the current one).
   void take_size(std::int32_t width, std::int32_t height);
   // The compositor has taken the last commit: a frame composed meanwhile is committed now.
@@ -126,16 +120,10 @@ class OutputSurface {
   wl_proxy* m_layer_surface = nullptr;  // the layer surface, or:
   xdg_surface* m_xdg_surface = nullptr;
   xdg_toplevel* m_toplevel = nullptr;
-  // The last commit, until the compositor is known to have taken it; till then the next frame waits.
-  // Known by the release of the buffer the commit replaced (a compositor that reads buffers in place
-  // holds the one it shows until it takes the next), else by the commit's frame callback, asked for
-  // only then: one wake-up a frame fewer than a frame callback for every commit.
+  // The last commit, until its frame callback says the compositor has taken it; till then the next
+  // frame waits, so no more frames are sent than the output shows.
   bool m_untaken = false;
-  ShmBuffer* m_committed = nullptr;  // the buffer of the last commit
-  ShmBuffer* m_replaced = nullptr;   // the buffer it replaced, still held when it was made; or null
-  wl_callback* m_frame = nullptr;    // the frame callback of the last commit that asked for one
-  std::int32_t m_refresh_mhz = 0;
-  std::chrono::steady_clock::time_point m_commit_time;  // of the last commit
+  wl_callback* m_frame = nullptr;  // the last commit's frame callback
   bool m_configured = false;
   std::int32_t m_width, m_height;                    // the size the compositor gave, else the output's
   std::int32_t m_next_width = 0, m_next_height = 0;  // from the toplevel's configure, until acked

@@ -70,7 +70,6 @@ ShmBuffer::~ShmBuffer() {
 void ShmBuffer::on_release(void* data, wl_buffer*) {
   auto* self = static_cast<ShmBuffer*>(data);
   self->m_busy = false;
-  if (self->m_released) self->m_released(*self);
 }
 
 const wl_buffer_listener ShmBuffer::kListener = {.release = &ShmBuffer::on_release};

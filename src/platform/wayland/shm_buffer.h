@@ -5,10 +5,8 @@
 #include <wayland-client.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "gfx/bitmap.h"
@@ -32,8 +30,6 @@ class ShmBuffer {
   // The compositor may still read it: attached and not yet released.
   bool busy() const { return m_busy; }
   void set_busy() { m_busy = true; }
-  // Called when the compositor lets the buffer go, after busy() turns false.
-  void on_released(std::function<void(ShmBuffer&)> released) { m_released = std::move(released); }
 
   // Which frame the pixels hold, by the count of frames composed on the surface: kBlack for a new buffer,
   // kUnknown for pixels that are no frame composed here (a part of a larger picture, a frame of another
@@ -59,7 +55,6 @@ class ShmBuffer {
   std::int32_t m_width, m_height;
   gfx::View m_pixels;  // the mapped memory
   bool m_busy = false;
-  std::function<void(ShmBuffer&)> m_released;
   std::uint64_t m_frame = kBlack;
   std::vector<gfx::Rect> m_stale;
 };

@@ -167,15 +167,13 @@ void WaylandPlatform::on_output_geometry(void* data, wl_output* output, std::int
 }
 
 void WaylandPlatform::on_output_mode(void* data, wl_output* output, std::uint32_t flags, std::int32_t width,
-                                     std::int32_t height, std::int32_t refresh) {
+                                     std::int32_t height, std::int32_t) {
   if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
   auto* self = static_cast<WaylandPlatform*>(data);
   for (auto& entry : self->m_outputs) {
     if (entry->output == output) {
       entry->width = width;
       entry->height = height;
-      entry->refresh = refresh;
-      if (entry->surface) entry->surface->set_refresh(refresh);
     }
   }
 }
@@ -269,7 +267,6 @@ void WaylandPlatform::add_surface(Output& output) {
   const gfx::Rect size = logical_size(output);
   output.surface = std::make_unique<OutputSurface>(m_globals, output.output, size.width(), size.height(),
                                                    "SCRForm", "mirte", static_cast<SurfaceOwner&>(*this));
-  output.surface->set_refresh(output.refresh);
 }
 
 // The output's surface goes (the output went, or the compositor closed the surface) with everything

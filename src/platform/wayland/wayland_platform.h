@@ -58,7 +58,6 @@ class WaylandPlatform final : public platform::Platform, private SurfaceOwner {
     std::int32_t x = 0, y = 0;             // in the compositor's layout
     std::int32_t width = 0, height = 0;    // the current mode
     std::int32_t transform = 0;            // how the mode is turned (odd: a quarter turn)
-    std::int32_t refresh = 0;              // its refresh rate in mHz, 0 when unknown
     std::int32_t scale = 1;                // buffer pixels per layout pixel
     std::int32_t logical_width = 0, logical_height = 0;  // xdg-output's size in the layout, 0 without
     std::string output_name;                             // xdg-output's ("HEADLESS-1"), empty without
