@@ -2,8 +2,10 @@
 
 // The saver window's surface: the picture over every output. With one output showing all of it, frames
 // are composed straight in that output's wl_shm buffers, each in whichever the compositor has let go, and
-// presenting copies nothing; otherwise they are composed in a private bitmap whose changed areas each
-// output copies its part of.
+// presenting copies nothing: at 1920 x 1080, Speed 170, that spares the saver plus sway about 0.6 % of a
+// core and 8 MiB against composing in a bitmap of its own (bench/wayland_x11_cpu.sh, 1.36 % against
+// 2.01 %). Otherwise frames are composed in a private bitmap whose changed areas each output copies its
+// part of.
 
 #include <wayland-client.h>
 
