@@ -202,6 +202,7 @@ void OutputSurface::commit(ShmBuffer& buffer) {
   }
   m_damage.clear();
   // Its frame callback tells when the compositor has taken it.
+  if (m_frame) wl_callback_destroy(m_frame);
   m_frame = wl_surface_frame(m_surface);
   wl_callback_add_listener(m_frame, &kFrameListener, this);
   wl_surface_commit(m_surface);
