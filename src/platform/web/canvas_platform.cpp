@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "gfx/canvas.h"
+
 // The page shows `count` areas (left, top, width, height) of the RGBA picture on the window's canvas, or
 // all of it for none.
 EM_JS(void, mirte_js_present,
