@@ -54,7 +54,7 @@ struct HeadlessSaver {
         headless.create_window({"TSCRForm", "SCRForm", platform::Placement::cover_screen, 0}, &form, error);
     form.set_window(*window);
   }
-  platform::headless::HeadlessPlatform headless;
+  headless::HeadlessPlatform headless;
   settings::MemoryStore store;
   saver::Random random;
   saver::SaverWindow form;

@@ -53,7 +53,7 @@ gfx::Bitmap render_sheet() {
 // Frame n of a saver run on a headless screen; the desktop is a soft gradient so that background 2 shows.
 gfx::Bitmap render_frame(std::int32_t w, std::int32_t h, std::int32_t background, std::int32_t number,
                          std::int32_t seed, std::int32_t n, std::int32_t scale) {
-  platform::headless::HeadlessPlatform headless(w, h);
+  headless::HeadlessPlatform headless(w, h);
   headless.set_scale(scale);
   for (std::int32_t y = 0; y < h; ++y)
     for (std::int32_t x = 0; x < w; ++x)

@@ -23,7 +23,7 @@ using platform::Placement;
 using platform::PlatformError;
 using platform::Showing;
 using platform::Start;
-using platform::headless::HeadlessPlatform;
+using headless::HeadlessPlatform;
 
 Request request_for(const std::string& command_line, std::vector<std::string_view> own = {}) {
   return parse_request(split_command_line("mirte " + command_line), own);

@@ -7,7 +7,7 @@
 
 #include "gfx/canvas.h"
 
-namespace mirte::platform::headless {
+namespace mirte::headless {
 namespace {
 
 struct Recorder : EventSink {
@@ -319,4 +319,4 @@ TEST(HeadlessPlatform, HostWindowsAtChosenHandles) {
 }
 
 }  // namespace
-}  // namespace mirte::platform::headless
+}  // namespace mirte::headless

@@ -11,7 +11,7 @@ namespace mirte::preview {
 namespace {
 
 using platform::EventType;
-using platform::headless::HeadlessPlatform;
+using headless::HeadlessPlatform;
 
 TEST(Preview, PictureOffsets) {
   struct Case {

@@ -19,7 +19,7 @@ namespace {
 
 using platform::EventType;
 using platform::Placement;
-using platform::headless::HeadlessPlatform;
+using headless::HeadlessPlatform;
 
 using testing::FakeDialog;
 using testing::NoLinks;

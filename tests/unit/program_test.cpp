@@ -26,7 +26,7 @@ using platform::EventType;
 using platform::Placement;
 using platform::PlatformError;
 using platform::WindowHandle;
-using platform::headless::HeadlessPlatform;
+using headless::HeadlessPlatform;
 using testing::FakeDialog;
 using testing::NoLinks;
 

@@ -11,7 +11,7 @@ namespace {
 
 using platform::EventType;
 using platform::Placement;
-using platform::headless::HeadlessPlatform;
+using headless::HeadlessPlatform;
 using saver::Random;
 
 // Saver mode in its own window over the screen.
@@ -169,7 +169,7 @@ TEST(RunDueSteps, TakeTheStepsDueByNowAsTheRunnersLoopDoes) {
     SaverRun run(p, random);
     platform::PlatformError error;
     ASSERT_TRUE(run.start(store, Placement::cover_screen, 0, error)) << error.message();
-    const platform::headless::HeadlessWindow& shown = p.windows().at(*run.window());
+    const headless::HeadlessWindow& shown = p.windows().at(*run.window());
     EXPECT_TRUE(shown.shown);
     const struct {
       std::uint64_t advance;  // the clock moves on by this before the call

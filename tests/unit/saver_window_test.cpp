@@ -17,7 +17,7 @@ namespace {
 
 using platform::Event;
 using platform::EventType;
-using platform::headless::HeadlessPlatform;
+using headless::HeadlessPlatform;
 using reference::build_star_sky;
 using reference::stretch_copy;
 

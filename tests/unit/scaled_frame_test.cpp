@@ -16,7 +16,7 @@
 namespace mirte {
 namespace {
 
-using platform::headless::HeadlessPlatform;
+using headless::HeadlessPlatform;
 
 // One frame as the runner drives it: the step that shows it, the events until its period ends, then the
 // step that counts it.

@@ -4,7 +4,7 @@
 
 #include "gfx/canvas.h"
 
-namespace mirte::platform::headless {
+namespace mirte::headless {
 
 HeadlessPlatform::HeadlessPlatform(std::int32_t width, std::int32_t height, std::uint32_t clock_start)
     : m_width(width), m_height(height), m_clock_start(clock_start), m_desktop(width, height) {}
@@ -251,4 +251,4 @@ void HeadlessPlatform::wait_for_event(std::uint32_t timeout_ms) {
   m_elapsed = m_queue.empty() ? deadline : std::min(m_queue.front().at, deadline);
 }
 
-}  // namespace mirte::platform::headless
+}  // namespace mirte::headless

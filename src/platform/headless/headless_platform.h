@@ -16,7 +16,19 @@
 
 #include "platform/platform.h"
 
-namespace mirte::platform::headless {
+namespace mirte::headless {
+
+// The portable interface's names this backend implements, said once.
+using platform::Event;
+using platform::EventSink;
+using platform::EventType;
+using platform::InstanceRole;
+using platform::Placement;
+using platform::Platform;
+using platform::PlatformError;
+using platform::Surface;
+using platform::WindowHandle;
+using platform::WindowSpec;
 
 class HeadlessPlatform;
 
@@ -180,4 +192,4 @@ class HeadlessPlatform : public Platform {
   int m_captures_over_own_window = 0;
 };
 
-}  // namespace mirte::platform::headless
+}  // namespace mirte::headless

@@ -11,7 +11,7 @@ bool saver_over_screen(const platform::Start& start) {
 }
 
 std::unique_ptr<platform::Platform> open_canvas(const platform::Start&, platform::PlatformError&) {
-  return std::make_unique<platform::web::CanvasPlatform>();
+  return std::make_unique<web::CanvasPlatform>();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ EM_JS(void, mirte_js_present,
       { Module.mirtePresent(window, rgba, width, height, rects, count); });
 EM_JS(void, mirte_js_error_box, (const char* text), { Module.mirteErrorBox(UTF8ToString(text)); });
 
-namespace mirte::platform::web {
+namespace mirte::web {
 
 namespace {
 
@@ -124,24 +124,24 @@ void CanvasSurface::present(std::span<const gfx::Rect> changed) {
       if (r.empty()) continue;
       convert(r);
       all = areas == 0 ? r : gfx::unite(all, r);
-      if (++areas <= kMostAreasShownApart)
+      if (++areas <= platform::kMostAreasShownApart)
         m_rects.insert(m_rects.end(), {r.left, r.top, r.width(), r.height()});
     }
     if (areas == 0) return;  // nothing on the canvas changed
-    if (areas > kMostAreasShownApart) m_rects = {all.left, all.top, all.width(), all.height()};
+    if (areas > platform::kMostAreasShownApart) m_rects = {all.left, all.top, all.width(), all.height()};
   }
   mirte_js_present(static_cast<int>(m_window), m_rgba.data(), w, h, m_rects.data(),
                    static_cast<int>(m_rects.size() / 4));
 }
 
-}  // namespace mirte::platform::web
+}  // namespace mirte::web
 
 extern "C" {
 
 // The page's script hands over a browser event of a canvas's window, by its type ("keydown", "mousedown",
 // "mousemove", "mouseover", "fullscreenexit": full screen left by the browser's own means), at (x, y) in
 // the canvas's saver pixels, `code` the key's or the button's number. Returns 1 when a window took it.
-EMSCRIPTEN_KEEPALIVE int mirte_canvas_event(mirte::platform::web::CanvasPlatform* platform, int window,
+EMSCRIPTEN_KEEPALIVE int mirte_canvas_event(mirte::web::CanvasPlatform* platform, int window,
                                             const char* type, int x, int y, unsigned code) {
   using mirte::platform::EventType;
   if (!platform || !type) return 0;
@@ -165,8 +165,8 @@ EMSCRIPTEN_KEEPALIVE int mirte_canvas_event(mirte::platform::web::CanvasPlatform
 }
 
 // The page's script tells a canvas's size in saver pixels.
-EMSCRIPTEN_KEEPALIVE void mirte_canvas_size(mirte::platform::web::CanvasPlatform* platform, int window,
-                                            int width, int height) {
+EMSCRIPTEN_KEEPALIVE void mirte_canvas_size(mirte::web::CanvasPlatform* platform, int window, int width,
+                                            int height) {
   if (platform) platform->set_canvas_size(static_cast<mirte::platform::WindowHandle>(window), width, height);
 }
 

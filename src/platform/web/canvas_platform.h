@@ -11,7 +11,19 @@
 
 #include "platform/platform.h"
 
-namespace mirte::platform::web {
+namespace mirte::web {
+
+// The portable interface's names this backend implements, said once.
+using platform::Event;
+using platform::EventSink;
+using platform::EventType;
+using platform::InstanceRole;
+using platform::Placement;
+using platform::Platform;
+using platform::PlatformError;
+using platform::Surface;
+using platform::WindowHandle;
+using platform::WindowSpec;
 
 // The page's windows, by the canvas that shows them.
 inline constexpr WindowHandle kSaverCanvas = 1;
@@ -79,4 +91,4 @@ class CanvasPlatform final : public Platform {
   Canvas m_saver, m_preview;
 };
 
-}  // namespace mirte::platform::web
+}  // namespace mirte::web

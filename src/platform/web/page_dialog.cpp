@@ -54,7 +54,7 @@ EM_JS(void, mirte_js_dialog_picture, (const char* name, const void* rgba, int wi
 EM_JS(void, mirte_js_dialog_text, (const char* name, const char* text),
       { Module.mirteDialog.text(UTF8ToString(name), UTF8ToString(text)); });
 
-namespace mirte::platform::web {
+namespace mirte::web {
 
 namespace {
 
@@ -104,7 +104,8 @@ std::vector<std::uint8_t> rgba_of(const gfx::XpmPicture& picture) {
 
 }  // namespace
 
-PageDialog::PageDialog(settings::SettingsStore& store, settings::LinkOperations& links, Platform& platform)
+PageDialog::PageDialog(settings::SettingsStore& store, settings::LinkOperations& links,
+                       platform::Platform& platform)
     : m_model(store, *this), m_link(links), m_platform(platform) {}
 
 void PageDialog::open() {
@@ -200,24 +201,23 @@ void PageDialog::count_text_changed() {
   }
 }
 
-}  // namespace mirte::platform::web
+}  // namespace mirte::web
 
 extern "C" {
 
 // The page's script hands over the user's move of a scroll bar (PageDialog::scroll).
-EMSCRIPTEN_KEEPALIVE void mirte_dialog_scroll(mirte::platform::web::PageDialog* dialog, const char* name,
+EMSCRIPTEN_KEEPALIVE void mirte_dialog_scroll(mirte::web::PageDialog* dialog, const char* name,
                                               const char* move, int value) {
   if (dialog && name && move) dialog->scroll(name, move, value);
 }
 
 // The page's script hands over a click of a control (PageDialog::click).
-EMSCRIPTEN_KEEPALIVE void mirte_dialog_click(mirte::platform::web::PageDialog* dialog, const char* name,
-                                             int index) {
+EMSCRIPTEN_KEEPALIVE void mirte_dialog_click(mirte::web::PageDialog* dialog, const char* name, int index) {
   if (dialog && name) dialog->click(name, index);
 }
 
 // The dialog's window got the focus.
-EMSCRIPTEN_KEEPALIVE void mirte_dialog_activated(mirte::platform::web::PageDialog* dialog) {
+EMSCRIPTEN_KEEPALIVE void mirte_dialog_activated(mirte::web::PageDialog* dialog) {
   if (dialog) dialog->activated();
 }
 

@@ -5,7 +5,7 @@
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
 
-namespace mirte::platform::web {
+namespace mirte::web {
 
 // The settings dialog on the page's start screen: its window and controls made as the page's elements from
 // the dialog's layout table, the dialog's logic behind them, and the link label's logic over the page's
@@ -13,7 +13,7 @@ namespace mirte::platform::web {
 class PageDialog final : public settings::DialogHost {
  public:
   // `store` is read when the dialog opens and written on OK; a failed write is told in `platform`'s box.
-  PageDialog(settings::SettingsStore& store, settings::LinkOperations& links, Platform& platform);
+  PageDialog(settings::SettingsStore& store, settings::LinkOperations& links, platform::Platform& platform);
   PageDialog(const PageDialog&) = delete;
   PageDialog& operator=(const PageDialog&) = delete;
 
@@ -43,7 +43,7 @@ class PageDialog final : public settings::DialogHost {
 
   settings::DialogModel m_model;
   settings::LinkLabel m_link;
-  Platform& m_platform;
+  platform::Platform& m_platform;
 };
 
-}  // namespace mirte::platform::web
+}  // namespace mirte::web

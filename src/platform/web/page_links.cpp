@@ -10,11 +10,11 @@ EM_JS(int, mirte_js_open_tab, (const char* address), {
   return 1;
 });
 
-namespace mirte::platform::web {
+namespace mirte::web {
 
 bool PageLinks::open_with_desktop(std::string_view address) {
   const std::string text(address);
   return mirte_js_open_tab(text.c_str()) == 1;
 }
 
-}  // namespace mirte::platform::web
+}  // namespace mirte::web

@@ -6,7 +6,7 @@
 
 #include "settings/link_label.h"
 
-namespace mirte::platform::web {
+namespace mirte::web {
 
 // What a page can do with a link: open it in a new tab. It has no handlers' command lines to run.
 class PageLinks final : public settings::LinkOperations {
@@ -16,4 +16,4 @@ class PageLinks final : public settings::LinkOperations {
   void launch(std::string_view) override {}
 };
 
-}  // namespace mirte::platform::web
+}  // namespace mirte::web

@@ -26,7 +26,7 @@ EM_JS(int, mirte_js_storage_write, (const char* key, const char* text, int lengt
   }
 });
 
-namespace mirte::platform::web {
+namespace mirte::web {
 
 StorageFile::ReadStatus StorageFile::read_all(std::string& into) {
   into.clear();
@@ -45,4 +45,4 @@ bool StorageFile::replace_all(std::string_view bytes) {
   return mirte_js_storage_write(item.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 1;
 }
 
-}  // namespace mirte::platform::web
+}  // namespace mirte::web

@@ -5,7 +5,7 @@
 
 #include "settings/ini_file_store.h"
 
-namespace mirte::platform::web {
+namespace mirte::web {
 
 // The settings file of a page: the browser's storage of the page's origin, whose item named as the file
 // ("MIRTE03.INI") holds the file's text. A browser that refuses the storage (it is off, or full) is a file
@@ -16,4 +16,4 @@ class StorageFile final : public settings::FileAccess {
   bool replace_all(std::string_view bytes) override;
 };
 
-}  // namespace mirte::platform::web
+}  // namespace mirte::web

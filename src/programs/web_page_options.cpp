@@ -1,4 +1,4 @@
-#include "platform/web/page_options.h"
+#include "programs/web_page_options.h"
 
 #include <utility>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "app/saver_options.h"
 #include "common/int_text.h"
 
-namespace mirte::platform::web {
+namespace mirte::web {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::optional<PageOptions> page_options(std::string_view query, std::string& err
   return options;
 }
 
-}  // namespace mirte::platform::web
+}  // namespace mirte::web

@@ -17,9 +17,9 @@
 #include "platform/web/canvas_platform.h"
 #include "platform/web/page_dialog.h"
 #include "platform/web/page_links.h"
-#include "platform/web/page_options.h"
 #include "platform/web/storage_file.h"
 #include "preview/preview_window.h"
+#include "programs/web_page_options.h"
 #include "settings/ini_file_store.h"
 #include "settings/override_store.h"
 
@@ -41,17 +41,17 @@ struct Run {
 
 struct Page {
   std::string error;
-  std::optional<platform::web::PageOptions> options;
+  std::optional<web::PageOptions> options;
   // The backend the program's table opens for the saver over the page: the canvases.
   std::unique_ptr<platform::Platform> backend;
-  platform::web::CanvasPlatform* canvas = nullptr;
+  web::CanvasPlatform* canvas = nullptr;
   // The settings file: the browser's storage.
-  platform::web::StorageFile file;
+  web::StorageFile file;
   settings::IniFileStore kept{file};
-  platform::web::PageLinks links;
+  web::PageLinks links;
   // The start screen: the preview and the dialog (none in kiosk mode).
   std::unique_ptr<preview::PreviewWindow> preview;
-  std::unique_ptr<platform::web::PageDialog> dialog;
+  std::unique_ptr<web::PageDialog> dialog;
   std::unique_ptr<Run> run;
 };
 
@@ -63,13 +63,13 @@ extern "C" {
 // that went well.
 EMSCRIPTEN_KEEPALIVE Page* mirte_web_open(const char* query) {
   auto page = std::make_unique<Page>();
-  page->options = platform::web::page_options(query ? query : "", page->error);
+  page->options = web::page_options(query ? query : "", page->error);
   if (page->options) {
     app::OpenedBackend opened = app::open_backend(platform::backend_table(), app::parse_request({"mirte"}));
     if (opened.platform) {
       page->backend = std::move(opened.platform);
       // This program's table has the canvases' row alone.
-      page->canvas = static_cast<platform::web::CanvasPlatform*>(page->backend.get());
+      page->canvas = static_cast<web::CanvasPlatform*>(page->backend.get());
     } else {
       page->error = "mirte: " + opened.error.message();
       page->options.reset();
@@ -83,7 +83,7 @@ EMSCRIPTEN_KEEPALIVE const char* mirte_web_error(Page* page) {
   return page->error.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE platform::web::CanvasPlatform* mirte_web_platform(Page* page) {
+EMSCRIPTEN_KEEPALIVE web::CanvasPlatform* mirte_web_platform(Page* page) {
   return page->canvas;
 }
 
@@ -97,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE int mirte_web_kiosk(Page* page) {
 
 // The start screen: the preview in its canvas (sized before), and the settings dialog, whose elements are
 // made now. Returns the dialog, for its controls' input.
-EMSCRIPTEN_KEEPALIVE platform::web::PageDialog* mirte_web_start_screen(Page* page) {
+EMSCRIPTEN_KEEPALIVE web::PageDialog* mirte_web_start_screen(Page* page) {
   if (!page->canvas || page->dialog) return page->dialog.get();
   page->preview = std::make_unique<preview::PreviewWindow>(*page->canvas, true);
   platform::PlatformError error;
@@ -110,7 +110,7 @@ EMSCRIPTEN_KEEPALIVE platform::web::PageDialog* mirte_web_start_screen(Page* pag
     const gfx::Rect size = page->canvas->client_rect(*window);
     page->preview->start(size.width(), size.height());
   }
-  page->dialog = std::make_unique<platform::web::PageDialog>(page->kept, page->links, *page->canvas);
+  page->dialog = std::make_unique<web::PageDialog>(page->kept, page->links, *page->canvas);
   page->dialog->open();
   return page->dialog.get();
 }

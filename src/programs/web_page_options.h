@@ -11,7 +11,7 @@
 
 #include "settings/override_store.h"
 
-namespace mirte::platform::web {
+namespace mirte::web {
 
 struct PageOptions {
   settings::SettingsOverride settings;  // the address's speed, count and background, for one run
@@ -27,4 +27,4 @@ struct PageOptions {
 // fills `error` with one line, in the page's terms ("count", not "--count"), and returns nothing.
 std::optional<PageOptions> page_options(std::string_view query, std::string& error);
 
-}  // namespace mirte::platform::web
+}  // namespace mirte::web
