@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real saver watched through a private Xvfb (mirte-x11-watch): the time from its start to the first
-# frame on screen, the whole frames shown per second after it, its CPU use and peak memory. Star sky, 15
+# frame on screen, the whole frames shown per second after it, and its peak memory (its whole cost, with
+# the server's, is bench/x11_cost.sh's). Star sky, 15
 # chicks. Goals at 3840x2160: first frame within 100 ms; at Speed 10, 100 frames a second. At 1920x1080:
 # first frame within 35 ms.
 # All runs share one server, started first, so that its own start is not in the figures; with several
@@ -51,7 +52,7 @@ run() {
           /^cpu_percent/ { c = $2 } /^peak_mib/ { p = $2 } END { print b, f, m, lo, c, p }' >>"$figures"
     done
   done
-  # Per build, in the order given: medians of the first frame, of the seconds' median, CPU and peak
+  # Per build, in the order given: medians of the first frame, of the seconds' median and of the peak
   # memory, and the lowest second of all runs.
   awk -v order="$build_list" "$(cat "$here/median.awk")"'
     { f[$1] = f[$1] " " $2; m[$1] = m[$1] " " $3; c[$1] = c[$1] " " $5; p[$1] = p[$1] " " $6
@@ -60,10 +61,10 @@ run() {
       n = split(order, b, " ")
       for (i = 1; i <= n; i++) {
         F[i] = median(f[b[i]]); M[i] = median(m[b[i]]); C[i] = median(c[b[i]]); P[i] = median(p[b[i]])
-        printf "x11_frames summary %s: first frame %.1f ms, frames a second median %s (lowest second %s), CPU %.2f %%, peak %.1f MiB\n", b[i], F[i], M[i], lo[b[i]], C[i], P[i]
+        printf "x11_frames summary %s: first frame %.1f ms, frames a second median %s (lowest second %s), peak %.1f MiB\n", b[i], F[i], M[i], lo[b[i]], P[i]
       }
       for (i = 2; i <= n; i++)
-        printf "x11_frames ratio %s / %s: first frame %.2f, frames a second %.3f, CPU %.2f, peak %.2f\n", b[i], b[1], F[i] / F[1], M[i] / M[1], C[i] / C[1], P[i] / P[1]
+        printf "x11_frames ratio %s / %s: first frame %.2f, frames a second %.3f, peak %.2f\n", b[i], b[1], F[i] / F[1], M[i] / M[1], P[i] / P[1]
     }' "$figures"
 }
 export -f run

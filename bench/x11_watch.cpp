@@ -1,7 +1,7 @@
 // Watches a saver from outside, through the X server: starts the command, finds the window it covers the
 // screen with, and from the server's damage reports takes the time from the start to the first frame that
 // shows a star (any pixel of the top rows not black) and the number of whole frames shown in each second
-// after it. At the end it reads the process's CPU time and peak resident memory and stops it with SIGTERM.
+// after it. At the end it reads the process's peak resident memory and stops it with SIGTERM.
 // It is meant for the star sky, whose every frame is presented whole.
 // Usage: mirte-x11-watch SECONDS COMMAND [ARG...]
 #include <X11/Xlib.h>
@@ -37,23 +37,6 @@ long peak_kib(pid_t pid) {
     if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   }
   return -1;
-}
-
-// User plus system CPU time of a process, in seconds; -1 when it cannot be read.
-double cpu_seconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  // After the name: state is field 3; utime and stime are fields 14 and 15.
-  long utime = 0, stime = 0;
-  for (int n = 3; n <= 15 && fields >> field; ++n) {
-    if (n == 14) utime = std::stol(field);
-    if (n == 15) stime = std::stol(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // True when some pixel of the window's top rows is not black.
@@ -151,8 +134,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  const double cpu = cpu_seconds(pid);
-  const double wall = ms_since(start) / 1000;
   const long peak = peak_kib(pid);
   kill(pid, SIGTERM);
   int status = 0;
@@ -166,7 +147,6 @@ int main(int argc, char** argv) {
   std::printf("first_frame_ms %.1f\n", first_frame_ms);
   std::printf("frames_per_second median %d min %d max %d over %zu s\n", sorted[sorted.size() / 2],
               sorted.front(), sorted.back(), sorted.size());
-  std::printf("cpu_percent %.2f of one core over %.1f s (start-up included)\n", 100 * cpu / wall, wall);
   std::printf("peak_mib %.1f\n", static_cast<double>(peak) / 1024);
   return 0;
 }
