@@ -70,8 +70,9 @@ app::Mode ref_mode(std::string_view argument) {
 // background one of three words; the last of each counts, and any bad or missing value fails it all.
 // Outside text as a message quotes it, from code point values: a sequence of the UTF-8 form is
 // decoded and then judged (shortest form, no surrogate, at most U+10FFFF), anything else is one byte;
-// a byte that is not text, or a control (below U+0020, U+007F to U+009F), shows as '?'. Past `max`
-// characters, the first max - 1 and "…".
+// a byte that is not text, a control (below U+0020, U+007F to U+009F) or a format character (Unicode
+// 15.1's category Cf, listed here from the standard's table) shows as '?'. Past `max` characters, the
+// first max - 1 and "…".
 std::string ref_shown_text(std::string_view text, std::size_t max) {
   std::vector<std::string> characters;
   for (std::size_t i = 0; i < text.size();) {
@@ -90,8 +91,15 @@ std::string ref_shown_text(std::string_view text, std::size_t max) {
     }
     constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
     whole = whole && value >= kLeast[n] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-    const bool control = value < 0x20 || (value >= 0x7F && value < 0xA0);
-    characters.push_back(whole && !control ? std::string(text.substr(i, n)) : "?");
+    constexpr std::uint32_t kFormat[][2] = {
+        {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},     {0x70F, 0x70F},
+        {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F}};
+    bool hidden = value < 0x20 || (value >= 0x7F && value < 0xA0);
+    for (const auto& range : kFormat) hidden = hidden || (value >= range[0] && value <= range[1]);
+    characters.push_back(whole && !hidden ? std::string(text.substr(i, n)) : "?");
     i += whole ? n : 1;
   }
   if (characters.size() > max) {
