@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/descriptor.h"
 #include "platform/posix/process.h"
 
 namespace mirte::linux_only {
@@ -50,16 +51,6 @@ std::vector<pid_t> children_of_this_process() {
   }
   ::closedir(proc);
   return children;
-}
-
-void write_fully(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace
@@ -119,11 +110,11 @@ void PipedProgram::pass_errors() {
     }
     const auto got = static_cast<std::size_t>(n);
     const std::size_t passed = std::min(got, kMaxPassedErrorBytes - m_passed_errors);
-    write_fully(STDERR_FILENO, buffer, passed);
+    posix::write_fully(STDERR_FILENO, {buffer, passed});
     m_passed_errors += passed;
     if (passed > 0) m_error_line_open = buffer[passed - 1] != '\n';
     // The cut: our own lines that follow start on a line of their own.
-    if (passed < got && m_dropped_errors == 0 && m_error_line_open) write_fully(STDERR_FILENO, "\n", 1);
+    if (passed < got && m_dropped_errors == 0 && m_error_line_open) posix::write_fully(STDERR_FILENO, "\n");
     m_dropped_errors += got - passed;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <string_view>
 #include <utility>
 
 namespace mirte::posix {
@@ -18,5 +20,16 @@ struct Descriptor {
 
   int fd;
 };
+
+// Writes all of `bytes` to `fd`, again after an interruption; false when a write fails or writes nothing.
+inline bool write_fully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 }  // namespace mirte::posix

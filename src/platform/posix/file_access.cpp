@@ -17,18 +17,6 @@
 namespace mirte::posix {
 namespace {
 
-bool write_fully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // The file a write must replace: the path with every symbolic link on it followed to its end,
 // whether or not that end exists yet. Nothing for a loop or a link that cannot be read.
 std::optional<std::filesystem::path> replace_target(const std::filesystem::path& path) {

@@ -155,7 +155,9 @@ void WindowSurface::present(std::span<const gfx::Rect> changed) {
   const bool all = changed.empty() || m_whole_next || changed.size() > platform::kMostAreasShownApart;
   m_whole_next = false;
   // The areas, cut to the frame, and what bounds them all: the one put sends that, clipped to the areas.
-  std::vector<XRectangle> clip;
+  // (Kept between frames: a black or desktop background lists its chicks' areas every frame.)
+  std::vector<XRectangle>& clip = m_clip;
+  clip.clear();
   gfx::Rect bounds = whole;
   if (!all) {
     bounds = {};

@@ -16,6 +16,7 @@
 #include <X11/Xutil.h>
 
 #include <span>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "platform/platform.h"
@@ -66,9 +67,10 @@ class WindowSurface final : public platform::Surface {
   bool m_whole_next = true;
   int m_width = 0, m_height = 0;
   SharedImage m_image;
-  int m_completion_type = -1;   // the event type of the server's word that it read a shared image
-  unsigned long m_read_by = 0;  // the put whose reading of the image has not been confirmed; 0: none
-  gfx::Bitmap m_converted;      // composed in when the image's pixels are not ours
+  int m_completion_type = -1;      // the event type of the server's word that it read a shared image
+  unsigned long m_read_by = 0;     // the put whose reading of the image has not been confirmed; 0: none
+  gfx::Bitmap m_converted;         // composed in when the image's pixels are not ours
+  std::vector<XRectangle> m_clip;  // the last present's areas, as the put's clip
   bool m_shown = false;
 };
 
